@@ -1,0 +1,3 @@
+#include "sim/SimServer.h"
+
+int main() { return 1; }
