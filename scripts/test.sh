@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The whole test run: dependencies, a warnings-as-errors build, every test, the benchmarks once as a
+# smoke check, then the core and its tests once more under AddressSanitizer + UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+JOBS=${JOBS:-2}
+export QT_QPA_PLATFORM=offscreen
+
+echo "== build (warnings are errors)"
+cmake -S . -B build-ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWGCONF_WERROR=ON
+cmake --build build-ci -j"$JOBS"
+
+echo "== tests"
+ctest --test-dir build-ci --output-on-failure -j"$JOBS" -L unit
+ctest --test-dir build-ci --output-on-failure -j1 -L integration
+
+echo "== benchmarks (smoke)"
+for b in build-ci/bin/bench_*; do
+  [ -x "$b" ] || continue
+  echo "-- $(basename "$b")"
+  WG_BENCH_QUICK=1 timeout 300 "$b"
+done
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWGCONF_WERROR=ON -DWGCONF_SANITIZE=ON -DWGCONF_BENCH=OFF
+cmake --build build-asan -j"$JOBS"
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-asan --output-on-failure -j"$JOBS" -L unit
+ctest --test-dir build-asan --output-on-failure -j1 -L integration
+echo "== all green"
