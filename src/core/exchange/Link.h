@@ -1,0 +1,116 @@
+#pragma once
+#include "exchange/Clock.h"
+#include "exchange/Transport.h"
+#include "service/PortProperties.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+// UI effects of the exchange thread. The GUI connects them queued (boxes, the exchange button,
+// the status bar); the CLI prints them.
+class ExchangeEvents : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void warningBox(const QString &caption, const QString &text);   // "Запись ПО" / "Контроллер не на связи!"
+    void infoBox(const QString &caption, const QString &text);      // memory-test report etc.
+    void statusBarText(const QString &text);                        // after a configuration read
+    void serialNumberWritten();                                     // auto serial counter + 1
+    void exchangeButtonReleased();                                  // the loop stopped
+    void exchangeFailed(const QString &message);                    // unexpected error stopped the exchange
+};
+
+// The context every exchange routine runs on: the port, the thread's copy of the settings,
+// the counters it publishes, the clock, and the break-mode timer.
+// Everything except the attempt counts and the break-mode switch is used on the exchange thread only.
+class Link {
+public:
+    Link(Transport *port, ExchangeEvents &events, Clock &clock = systemClock());
+
+    Transport &port() { return *m_port; }
+    void setPort(Transport *port) { m_port = port; }
+
+    // The thread's copy of the link settings.
+    const TPortProperties &settings() const { return m_settings; }
+    void setSettings(const TPortProperties &p) { m_settings = p; }
+    // Copies the settings and applies them to the open port (SetupPort).
+    bool setupPort(const TPortProperties &p);
+
+    // The application's current attempt counts, read at each check (set from the UI thread).
+    int tryCntRead() const { return m_tryRead.load(std::memory_order_relaxed); }
+    int tryCntWrite() const { return m_tryWrite.load(std::memory_order_relaxed); }
+    void setAttemptCounts(int read, int write)
+    {
+        m_tryRead.store(read, std::memory_order_relaxed);
+        m_tryWrite.store(write, std::memory_order_relaxed);
+    }
+
+    // Counters and progress published by the thread.
+    void addGood();
+    void addError();
+    int goodCount() const { return m_good; }
+    int errorCount() const { return m_error; }
+    void resetCounters();
+    void setProgress(double p);
+    double progress() const { return m_progress; }
+    void setBusy(bool b);
+    bool busy() const { return m_busy; }
+    // Called after every change of the counters, progress or busy (the thread republishes).
+    void setChangeHook(std::function<void()> hook) { m_changed = std::move(hook); }
+
+    // Break mode: the UI's switch, and the check made at the top of each pass and before the
+    // attempts of the register and firmware loops. True = a line break is asserted, do not send.
+    void setBreakMode(bool on) { m_breakMode.store(on, std::memory_order_relaxed); }
+    bool breakMode() const { return m_breakMode.load(std::memory_order_relaxed); }
+    bool FWriteBreak();
+    bool breakAsserted() const { return m_breakAsserted; }
+    void resetBreakTimer();   // BreakTick = now, BreakAsserted = false (start of the loop)
+
+    ExchangeEvents &events() { return m_events; }
+    Clock &clock() { return m_clock; }
+
+    // One attempt's common steps: append the CRC, purge (transmit then receive, as the settings
+    // say), pause max(10, 28000/baud) ms, one write. Returns false if the write failed.
+    bool sendRequest(const QByteArray &pduWithAddress);
+    // Fixed-count read. On a short read: detailed log "Error: dwbytes=<n>", and error + 1 when `count`.
+    QByteArray readExact(int n, bool *ok, bool count = true);
+    // CRC over the whole frame must be 0; else detailed log "FastCRC16" (+ error when `count`).
+    bool checkCrc(const QByteArray &frame, bool count = true);
+    // The first k bytes of the answer must repeat the request. Rejecting: one log line
+    // "Error: Ошибка заголовка" and false. Logged only: one line and one error per differing byte,
+    // and true.
+    bool checkEcho(const QByteArray &req, const QByteArray &ans, int k, bool rejecting, bool count = true);
+
+    void sleepMs(int ms) { m_clock.sleepMs(ms); }
+    quint8 address() const { return m_settings.RTU; }
+
+private:
+    void changed()
+    {
+        if (m_changed)
+            m_changed();
+    }
+
+    Transport *m_port;
+    ExchangeEvents &m_events;
+    Clock &m_clock;
+    TPortProperties m_settings;
+    std::atomic<int> m_tryRead{3};
+    std::atomic<int> m_tryWrite{5};
+    std::atomic<bool> m_breakMode{false};
+    bool m_breakAsserted = false;
+    quint32 m_breakTick = 0;
+    int m_good = 0;
+    int m_error = 0;
+    double m_progress = 0;
+    bool m_busy = false;
+    std::function<void()> m_changed;
+};
+
+// Detailed-log line (only while "Детализированный" is on).
+void detailedLog(const QString &text);
