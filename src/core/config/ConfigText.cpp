@@ -1,0 +1,220 @@
+#include "config/ConfigText.h"
+
+#include "service/Cp1251.h"
+#include "service/Crc.h"
+#include "service/Log.h"
+#include "service/Paths.h"
+#include "service/WgError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+// Four hex digits at `pos` (0-based). A field that is not four hex digits makes the line
+// malformed: loading a half-understood register silently would corrupt the module.
+std::uint16_t hexField(const QString &line, qsizetype pos)
+{
+    unsigned v = 0;
+    for (qsizetype i = pos; i < pos + 4; ++i) {
+        const int d = hexValue(line[i]);
+        if (d < 0)
+            throw WgError(kLineMalformed + line);
+        v = v * 16 + unsigned(d);
+    }
+    return std::uint16_t(v);
+}
+
+// Blanks and control characters (everything up to U+0020) are trimmed from both ends.
+QString trimLine(const QString &line)
+{
+    qsizetype b = 0, e = line.size();
+    while (b < e && line[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && line[e - 1].unicode() <= 0x20)
+        --e;
+    return line.mid(b, e - b);
+}
+
+QString hex4(unsigned v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper(); }
+
+} // namespace
+
+void TakeConfigLine(TDataw &image, const QString &rawLine)
+{
+    const QString line = trimLine(rawLine);
+    const qsizetype L = line.size();
+    if (L < 5)
+        throw WgError(kLineTooShort + line);
+
+    // Separator pairs at 1-based positions 6p+5, 6p+6; the pair before the last value is
+    // deliberately not examined (files in the field rely on it).
+    for (qsizetype p = 0; p <= (L + 1) / 6 - 2; ++p) {
+        const QChar sep = line[6 * p + 4];
+        if ((sep != QLatin1Char(',') && sep != QLatin1Char(':')) || line[6 * p + 5] != QLatin1Char(' '))
+            throw WgError(kLineMalformed + line);
+    }
+
+    const std::uint16_t address = hexField(line, 0);
+    const qsizetype n = (L - 4) / 6;
+    std::vector<std::uint16_t> values;
+    values.reserve(std::size_t(n));
+    for (qsizetype k = 0; k < n; ++k)
+        values.push_back(hexField(line, 6 + 6 * k));
+
+    // Plain integers: a block ending at 0xFFFF is never continued by a line at 0x0000.
+    if (!image.empty() && std::size_t(image.back().Start) + image.back().Values.size() == address) {
+        auto &dst = image.back().Values;
+        dst.insert(dst.end(), values.begin(), values.end());
+    } else {
+        image.push_back(TDatawRec{address, std::move(values)});
+    }
+}
+
+QStringList SplitConfigLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines.append(text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < size && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            start = ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < size)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QString DecodeConfigBytes(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    return cp1251::decode(bytes);
+}
+
+QByteArray ConfigToText(const TDataw &image)
+{
+    QString out;
+    for (const TDatawRec &block : image) {
+        const std::size_t count = block.Values.size();
+        for (std::size_t j = 0; j < count; ++j) {
+            if (j % kValuesPerLine == 0)
+                out += hex4(unsigned(block.Start + j)) + QStringLiteral(": ");
+            out += hex4(block.Values[j]);
+            if (j % kValuesPerLine == kValuesPerLine - 1 || j + 1 == count)
+                out += QStringLiteral("\r\n");
+            else
+                out += QStringLiteral(", ");
+        }
+    }
+    return cp1251::encode(out);
+}
+
+ConfigReadResult TakeConfigLines(TDataw &image, const QStringList &lines)
+{
+    ConfigReadResult r;
+    r.opened = true;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        try {
+            TakeConfigLine(image, lines[i]);
+        } catch (const WgError &e) {
+            r.lineNumber = int(i + 1);
+            r.error = e.message();
+            return r;
+        }
+        ++r.linesTaken;
+    }
+    r.ok = true;
+    return r;
+}
+
+ConfigReadResult ReadConfigFile(const QString &path, TDataw &image)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ConfigReadResult r;
+        r.error = f.errorString();
+        return r;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        ConfigReadResult r;
+        r.error = f.errorString();
+        return r;
+    }
+    return TakeConfigLines(image, SplitConfigLines(DecodeConfigBytes(bytes)));
+}
+
+QString ResolveConfigPath(const QString &fileName)
+{
+    return QDir(wgpaths::dataDir()).filePath(fileName);
+}
+
+bool Write_DataW_To_File(const QString &fileName, const TDataw &image)
+{
+    const QString path = ResolveConfigPath(fileName);
+    QSaveFile f(path);
+    QString error;
+    if (!f.open(QIODevice::WriteOnly)) {
+        error = f.errorString();
+    } else {
+        const QByteArray text = ConfigToText(image);
+        if (f.write(text) != text.size() || !f.commit())
+            error = f.errorString();
+    }
+    if (error.isEmpty())
+        return true;
+    f.cancelWriting();
+    ReportError(error + QStringLiteral(": ") + path, QStringLiteral("TfrmMain.Write_DataW_To_File"), false);
+    return false;
+}
+
+QString CfgFileNameForSave(const QString &name)
+{
+    return name.endsWith(QStringLiteral(".cfg"), Qt::CaseSensitive) ? name : name + QStringLiteral(".cfg");
+}
+
+QString CrcConfigText(const TDataw &image)
+{
+    QString text;
+    for (const TDatawRec &block : image) {
+        text += hex4(block.Start);
+        for (std::uint16_t v : block.Values)
+            text += hex4(v);
+    }
+    return text;
+}
+
+std::uint16_t CrcConfig(const TDataw &image)
+{
+    return FastCRC16(CrcConfigText(image).toLatin1());
+}
+
+std::size_t ImageValueCount(const TDataw &image)
+{
+    std::size_t n = 0;
+    for (const TDatawRec &b : image)
+        n += b.Values.size();
+    return n;
+}

@@ -1,0 +1,109 @@
+#include "config/Templates.h"
+
+#include "config/ConfigText.h"
+#include "service/Log.h"
+#include "service/ModuleTypes.h"
+#include "service/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+// Long enough for any real application name, short enough that base + name + ".dcfg"
+// stays within a file-name limit even in UTF-8.
+constexpr int kMaxAppNameChars = 100;
+
+bool unsafeFileChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0))
+        return true;
+    return QStringLiteral("\\/:*?\"<>|").contains(c);
+}
+} // namespace
+
+QString SafeAppNameForFile(const QString &appName)
+{
+    QString s = appName.left(kMaxAppNameChars);
+    for (QChar &c : s) {
+        if (unsafeFileChar(c))
+            c = QLatin1Char('_');
+    }
+    // ".." cannot climb without a separator, but keep it out of names anyway; Windows also
+    // drops trailing dots and blanks, which would merge names.
+    s.replace(QStringLiteral(".."), QStringLiteral("__"));
+    while (s.endsWith(QLatin1Char('.')) || s.endsWith(QLatin1Char(' ')))
+        s[s.size() - 1] = QLatin1Char('_');
+    return s;
+}
+
+bool IsNoAppName(const QString &appName)
+{
+    if (appName.isEmpty())
+        return true;
+    if (appName.size() != 4)
+        return false;
+    static const char none[] = "none";
+    for (int i = 0; i < 4; ++i) {
+        char16_t u = appName[i].unicode();
+        if (u >= 'A' && u <= 'Z')
+            u = char16_t(u + ('a' - 'A'));
+        if (u != char16_t(none[i]))
+            return false;
+    }
+    return true;
+}
+
+QString TemplateFileName(int moduleType, const QString &appName)
+{
+    if (moduleType < 0 || moduleType >= kModuleTypeCount)
+        return QStringLiteral("noname.dcfg");
+    const QString base = ModuleInfo(moduleType).templateBase;
+    if (IsNoAppName(appName))
+        return base + QStringLiteral(".dcfg");
+    return base + QLatin1Char('.') + SafeAppNameForFile(appName) + QStringLiteral(".dcfg");
+}
+
+QString TemplatePath(const QString &fileName)
+{
+    return QDir(wgpaths::dataDir()).filePath(fileName);
+}
+
+ReadDefConResult ReadDefCon(int moduleType, const QString &selectorText, const QString &appName, TDataw &image)
+{
+    ReadDefConResult r;
+    AddLog(QStringLiteral("Чтение шаблона для ") + selectorText);
+    if (moduleType < 0 || moduleType >= kModuleTypeCount)
+        return r;
+
+    r.started = true;
+    image.clear();
+
+    QString name = TemplateFileName(moduleType, appName);
+    if (!QFileInfo::exists(TemplatePath(name)))
+        name = TemplateFileName(moduleType, QString());
+    if (!QFileInfo::exists(TemplatePath(name))) {
+        AddLog(QStringLiteral("Шаблон конфигурации для ") + selectorText + QStringLiteral(" не найден"));
+        r.refreshViews = true;
+        return r;
+    }
+
+    r.fileName = name;
+    const ConfigReadResult read = ReadConfigFile(TemplatePath(name), image);
+    r.result = read.linesTaken > 0;
+    if (!read.opened) {
+        // An unreadable template counts as an empty one.
+        ReportError(read.error, QStringLiteral("TfrmMain.ReadDefCon"), false);
+    } else if (!read.ok) {
+        ReportError(read.error, QStringLiteral("TfrmMain.ReadDefCon"), false);
+        return r;
+    }
+    r.refreshViews = true;
+    r.statusPanel2 = QStringLiteral("Шаблон: ") + name;
+    return r;
+}
+
+bool SaveTemplate(int moduleType, const QString &appName, const TDataw &image)
+{
+    return Write_DataW_To_File(TemplatePath(TemplateFileName(moduleType, appName)), image);
+}

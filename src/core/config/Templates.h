@@ -1,0 +1,40 @@
+#pragma once
+#include "config/TDataw.h"
+
+#include <QString>
+
+// Template files (.dcfg) live in the program's data directory (wgpaths::dataDir()).
+// Their names: base + "." + application name + ".dcfg", or base + ".dcfg" when the
+// application name is empty or "none" (ASCII case ignored); "noname.dcfg" for a type
+// outside 0..9 (no selection).
+
+// The application name comes from the module over the wire: it is made safe to use as part
+// of a single file name (path separators, "..", drive colons, control and other characters
+// a file system refuses become '_'; an over-long name is cut).
+QString SafeAppNameForFile(const QString &appName);
+
+// True when `appName` selects the base template (empty, or "none" in any ASCII case).
+bool IsNoAppName(const QString &appName);
+
+// File name (no directory) of the template for a module type and application name.
+QString TemplateFileName(int moduleType, const QString &appName);
+
+// Full path of a template file name inside the template directory.
+QString TemplatePath(const QString &fileName);
+
+// What ReadDefCon leaves for the window to do.
+struct ReadDefConResult {
+    bool result = false;        // at least one line was taken into the image
+    bool started = false;       // status panel 2 was cleared and the image emptied
+    bool refreshViews = false;  // RefreshCfgGrid and RefreshControls are due
+    QString statusPanel2;       // "Шаблон: <file>" after a complete load, else empty
+    QString fileName;           // the template file used (no directory), empty if none
+};
+
+// Loads the template of `moduleType` (selected application name `appName`) into `image`.
+// `selectorText` is the text of the module selector, used in the log lines. Line and
+// file errors are reported with "TfrmMain.ReadDefCon".
+ReadDefConResult ReadDefCon(int moduleType, const QString &selectorText, const QString &appName, TDataw &image);
+
+// Saves the image as the template of the given identity (through Write_DataW_To_File).
+bool SaveTemplate(int moduleType, const QString &appName, const TDataw &image);

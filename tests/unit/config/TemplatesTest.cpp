@@ -1,0 +1,153 @@
+#include "config/ConfigText.h"
+#include "config/Templates.h"
+#include "service/Log.h"
+#include "service/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TemplateNames, BaseAppNameAndNoneRule)
+{
+    struct Case { int type; QString app; QString name; };
+    const Case cases[] = {
+        {5, "", "43.dcfg"},
+        {5, "none", "43.dcfg"},
+        {5, "NoNe", "43.dcfg"},
+        {5, QStringLiteral("nonе"), QStringLiteral("43.nonе.dcfg")},   // Cyrillic "е": not ASCII "none"
+        {5, "none ", "43.none_.dcfg"},
+        {5, "Pump2", "43.Pump2.dcfg"},
+        {0, "Pump2", "01.Pump2.dcfg"},
+        {7, "", QStringLiteral("WG-Х.U.dcfg")},
+        {8, "a", QStringLiteral("WG-Х.R.a.dcfg")},
+        {9, "", QStringLiteral("неопределен.dcfg")},
+        {10, "Pump2", "noname.dcfg"},
+        {255, "", "noname.dcfg"},
+        {-1, "", "noname.dcfg"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TemplateFileName(c.type, c.app), c.name) << c.type << " " << c.app.toStdString();
+}
+
+class TemplateDir : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        home = root.filePath("home");
+        ASSERT_TRUE(QDir().mkpath(home));
+        qputenv("WGCONF_HOME", home.toUtf8());
+        wgpaths::resetForTests();
+        LogHub::setBaseDirectory(root.filePath("logs"));
+        QObject::connect(&LogHub::instance(), &LogHub::screenLine, &receiver,
+                         [this](const QString &l) { log << l.section(' ', 1); });
+    }
+    void TearDown() override
+    {
+        qunsetenv("WGCONF_HOME");
+        wgpaths::resetForTests();
+    }
+    void put(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(QDir(home).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QTemporaryDir root;
+    QString home;
+    QObject receiver;
+    QStringList log;
+};
+
+TEST_F(TemplateDir, HostileApplicationNamesStayInsideTheTemplateDirectory)
+{
+    const QString hostile[] = {
+        "../../evil", "..\\..\\evil", "/etc/passwd", "C:\\Windows\\evil", "C:evil", "..",
+        "a/../../b", "x\ny\rz\t\x01", "name.", "name ", "a*b?c<d>e|f\"g", QString(400, 'z'),
+        QStringLiteral("..\u0000/.."),
+    };
+    const QString canonicalHome = QFileInfo(home).canonicalFilePath();
+    for (const QString &app : hostile) {
+        const QString name = TemplateFileName(5, app);
+        SCOPED_TRACE(app.toStdString());
+        EXPECT_TRUE(name.startsWith("43.") && name.endsWith(".dcfg")) << name.toStdString();
+        EXPECT_FALSE(name.contains('/') || name.contains('\\') || name.contains(':') || name.contains(".."));
+        for (QChar c : name)
+            EXPECT_GE(c.unicode(), 0x20);
+        EXPECT_LT(name.toUtf8().size(), 255);
+        ASSERT_TRUE(SaveTemplate(5, app, {{0xC001, {1}}}));
+        EXPECT_EQ(QFileInfo(TemplatePath(name)).canonicalPath(), canonicalHome);
+    }
+    // Nothing was written beside the template directory.
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 0);
+}
+
+TEST_F(TemplateDir, ReadDefConPrefersTheApplicationVariantAndFallsBack)
+{
+    put("43.dcfg", "C001: 0001\r\n");
+    put("43.Pump2.dcfg", "C001: 0002\r\nC002: 0003\r\n");
+    TDataw image{{0x1234, {9}}};
+
+    ReadDefConResult r = ReadDefCon(5, "WG-43", "Pump2", image);
+    EXPECT_TRUE(r.result);
+    EXPECT_TRUE(r.refreshViews);
+    EXPECT_EQ(r.statusPanel2, "Шаблон: 43.Pump2.dcfg");
+    EXPECT_EQ(image, (TDataw{{0xC001, {2, 3}}}));
+
+    r = ReadDefCon(5, "WG-43", "Other", image);
+    EXPECT_EQ(r.fileName, "43.dcfg");
+    EXPECT_EQ(image, (TDataw{{0xC001, {1}}}));
+    EXPECT_EQ(log.first(), "Чтение шаблона для WG-43");
+}
+
+TEST_F(TemplateDir, ReadDefConOutcomes)
+{
+    // Missing template: empty image, views refreshed, no status text.
+    TDataw image{{0x1234, {9}}};
+    ReadDefConResult r = ReadDefCon(3, "WG-41", "", image);
+    EXPECT_FALSE(r.result);
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.refreshViews);
+    EXPECT_TRUE(r.statusPanel2.isEmpty());
+    EXPECT_TRUE(image.empty());
+    EXPECT_EQ(log.last(), "Шаблон конфигурации для WG-41 не найден");
+
+    // Empty template: empty image, refreshed, status text, false.
+    put("41.dcfg", "");
+    r = ReadDefCon(3, "WG-41", "", image);
+    EXPECT_FALSE(r.result);
+    EXPECT_TRUE(r.refreshViews);
+    EXPECT_EQ(r.statusPanel2, "Шаблон: 41.dcfg");
+
+    // A bad line stops loading: earlier lines stay, no refresh, no status text, reported.
+    put("41.dcfg", "C001: 0001\r\nC0\r\nC100: 0002\r\n");
+    r = ReadDefCon(3, "WG-41", "", image);
+    EXPECT_TRUE(r.result);
+    EXPECT_FALSE(r.refreshViews);
+    EXPECT_TRUE(r.statusPanel2.isEmpty());
+    EXPECT_EQ(image, (TDataw{{0xC001, {1}}}));
+    EXPECT_TRUE(log.join('\n').contains("Длина строки меньше допустимой: C0\n[TfrmMain.ReadDefCon]"));
+
+    // No selection: nothing but the log line.
+    image = {{0x1234, {9}}};
+    r = ReadDefCon(255, "", "", image);
+    EXPECT_FALSE(r.result);
+    EXPECT_FALSE(r.started);
+    EXPECT_EQ(image, (TDataw{{0x1234, {9}}}));
+}
+
+TEST_F(TemplateDir, SavedTemplateLoadsBack)
+{
+    const TDataw image{{0xC001, {1, 2}}, {0xC100, std::vector<std::uint16_t>(256, 7)}};
+    ASSERT_TRUE(SaveTemplate(8, "App", image));
+    EXPECT_TRUE(QFileInfo::exists(QDir(home).filePath(QStringLiteral("WG-Х.R.App.dcfg"))));
+    TDataw back;
+    EXPECT_TRUE(ReadDefCon(8, QStringLiteral("WG-Х.R"), "App", back).result);
+    EXPECT_EQ(back, image);
+}
+
+} // namespace
