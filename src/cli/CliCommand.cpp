@@ -1,0 +1,71 @@
+#include "CliCommand.h"
+
+#include <QDateTime>
+
+#include <cstdio>
+#ifdef Q_OS_WIN
+#include <io.h>
+#define wg_isatty _isatty
+#define wg_fileno _fileno
+#else
+#include <unistd.h>
+#define wg_isatty isatty
+#define wg_fileno fileno
+#endif
+
+namespace {
+QList<CliCommandInfo> &registry()
+{
+    static QList<CliCommandInfo> list;
+    return list;
+}
+} // namespace
+
+void CliRegistry::add(CliCommandInfo info) { registry().append(std::move(info)); }
+const QList<CliCommandInfo> &CliRegistry::all() { return registry(); }
+
+const CliCommandInfo *CliRegistry::find(const QString &name)
+{
+    for (const CliCommandInfo &c : registry())
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+int CliContext::usageError(const QString &message)
+{
+    err << "wgconf-cli: " << message << "\n";
+    if (command)
+        err << "usage: wgconf-cli " << command->synopsis << "\n";
+    err.flush();
+    return kExitUsage;
+}
+
+CliProgress::CliProgress(QTextStream &err)
+    : m_err(err), m_tty(wg_isatty(wg_fileno(stderr))), m_startMs(QDateTime::currentMSecsSinceEpoch())
+{
+}
+
+void CliProgress::update(double fraction)
+{
+    if (!m_tty)
+        return;
+    const int percent = int(qBound(0.0, fraction, 1.0) * 100.0);
+    if (percent == m_lastPercent)
+        return;
+    m_lastPercent = percent;
+    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - m_startMs;
+    QString left;
+    if (fraction > 0.02)
+        left = QStringLiteral(" (осталось ~%1 с)").arg(qRound64(elapsed * (1.0 - fraction) / fraction / 1000.0));
+    m_err << "\r" << QStringLiteral("%1%").arg(percent, 3) << left << "    ";
+    m_err.flush();
+}
+
+void CliProgress::finish()
+{
+    if (m_tty && m_lastPercent >= 0) {
+        m_err << "\r" << QString(40, QLatin1Char(' ')) << "\r";
+        m_err.flush();
+    }
+}

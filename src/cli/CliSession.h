@@ -1,0 +1,45 @@
+#pragma once
+#include "exchange/TReadThread.h"
+#include "service/PortProperties.h"
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QTextStream>
+
+#include <memory>
+
+namespace wgsim {
+class SimServer;
+}
+
+// One link for one command: the saved link settings overridden by the options, an optional
+// in-process simulated module (--simulate), and a running exchange thread whose UI effects
+// (warning boxes, messages, the status-bar text) are printed.
+class CliSession {
+public:
+    // nullptr on failure; *exitCode is kExitUsage for a bad option, kExitFailed when the port did not open.
+    static std::unique_ptr<CliSession> open(const QCommandLineParser &parser, QString *why, int *exitCode);
+    ~CliSession();
+
+    TReadThread &thread() { return *m_thread; }
+    const TPortProperties &properties() const { return m_props; }
+    wgsim::SimServer *simulator() { return m_sim.get(); }
+
+    // Runs exchange passes until one has completed (identification + status); returns the snapshot.
+    std::shared_ptr<const Snapshot> firstPass();
+    // Waits for the first pass and reports "the module does not answer" when it is offline.
+    bool requireOnline(QTextStream &err);
+    // Posts nothing itself: waits for request `id`, printing progress while it runs; true when Ok.
+    bool waitRequest(RequestId id, QTextStream &err, bool showProgress);
+    // A generous bound for one pass with the current settings (for waits).
+    int passBudgetMs() const;
+
+private:
+    CliSession() = default;
+    TPortProperties m_props;
+    std::unique_ptr<wgsim::SimServer> m_sim;
+    std::unique_ptr<TReadThread> m_thread;
+};
+
+// Parses the link options into p (after the saved settings were read); false + message on a bad value.
+bool applyLinkOptions(const QCommandLineParser &parser, TPortProperties &p, QString *why);
