@@ -1,0 +1,57 @@
+#pragma once
+#include "firmware/TDataToWrite.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace firmware {
+
+// Largest Write Program block; each failed attempt on a block halves what the next one sends.
+inline constexpr int kBlockLimit = 245;
+// Serial-number area of the program memory.
+inline constexpr std::uint32_t kSerialNumberAddress = 0x00200000;
+
+inline int blockSize(int remaining, int attempt)
+{
+    if (attempt < 0 || attempt >= 31)
+        return 0;
+    return std::min(kBlockLimit, remaining) >> attempt;
+}
+
+inline std::uint32_t targetAddress(std::uint16_t upper, std::uint16_t offset, int position)
+{
+    return (std::uint32_t(upper) << 16) + offset + std::uint32_t(position);
+}
+
+// The upper 16 bits carried by a type-4 piece (most significant byte first).
+inline std::uint16_t upperAddress(const TDataToWriteRec &piece)
+{
+    if (piece.Data.size() < 2)
+        return 0;
+    return std::uint16_t((std::uint8_t(piece.Data[0]) << 8) | std::uint8_t(piece.Data[1]));
+}
+
+// Bytes counted for Progress: the data of every piece, whatever its type.
+std::int64_t totalBytes(const TDataToWrite &pieces);
+
+struct Block {
+    int piece = 0;    // index into the list
+    int position = 0; // first byte within the piece
+    int size = 0;
+    std::uint32_t address = 0;
+    friend bool operator==(const Block &, const Block &) = default;
+};
+
+// The blocks a write sends when every first attempt succeeds (type-0 pieces only).
+std::vector<Block> planBlocks(const TDataToWrite &pieces);
+
+// Request frames without CRC. The 32-bit program address goes least significant byte first.
+QByteArray writeProgramRequest(std::uint8_t rtu, std::uint32_t address, QByteArrayView data);
+// The Read Program request that verifies a Write Program request: its first 8 bytes with sub-code 7.
+QByteArray readProgramRequest(const QByteArray &writeRequest);
+
+} // namespace firmware
