@@ -1,0 +1,32 @@
+#include "CliRunner.h"
+
+#include <QProcessEnvironment>
+
+#ifndef WG_BIN_DIR
+#define WG_BIN_DIR "."
+#endif
+
+CliRunner::CliRunner() = default;
+
+QString CliRunner::binary(const QString &name) { return QStringLiteral(WG_BIN_DIR "/") + name; }
+
+CliRun CliRunner::run(const QStringList &args, int timeoutMs) const
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("WGCONF_HOME"), m_dir.path() + QStringLiteral("/data"));
+    p.setProcessEnvironment(env);
+    p.start(binary(QStringLiteral("wgconf-cli")), args);
+    CliRun r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("timed out");
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
