@@ -10,22 +10,31 @@
 
 namespace wgsim {
 
-// One injected misbehaviour. Grammar of a fault spec (parseFault):
-//   KIND[:PARAM][@FUNC][#N]
-//   KIND  silence | short | badcrc | addr | func | exception | garbage | gap | late
-//   PARAM integer (decimal or 0x..): short = bytes dropped from the end (default 1),
-//         exception = exception code (default 4), garbage = number of random bytes (default 8),
-//         gap = ms pause in the middle of the answer (default 50), late = ms before answering (default 500)
-//   FUNC  only requests with this function code (decimal or 0x..), default any
-//   N     only the first N matching requests, default every time
+// One injected misbehaviour. Grammar of a fault spec (parseFault), case-insensitive:
+//   KIND[:PARAM][@FUNC[.SUB]][#N]
+//   KIND   silence    no answer, the request is not acted on
+//          short      answer without its last PARAM bytes (default 1)
+//          badcrc     answer with a wrong CRC
+//          addr       answer from another address (valid CRC)
+//          func       answer with another function code (valid CRC)
+//          exception  exception answer with code PARAM (default 4), the request is not acted on
+//          garbage    PARAM random bytes (default 8) instead of the answer
+//          gap        a pause of PARAM ms (default 50) in the middle of the answer
+//          late       the answer PARAM ms late (default 800)
+//          refuse     0x6C/0x66 answered with status byte PARAM (default 1), the request is not acted on
+//   PARAM  decimal or 0x.. integer
+//   FUNC   only requests with this function code (decimal or 0x..); SUB: only this 0x6C sub-code
+//   N      only the first N matching requests
 // Examples: "silence", "short:3", "badcrc@0x03", "addr", "func", "exception:2@0x2B", "garbage:5",
-//           "gap:50", "late:800", "badcrc#2".
+//           "gap:50", "late:800", "badcrc#2", "refuse@0x6C.4".
+// Faults apply only to requests the module would answer (its address, good CRC); several may apply at once.
 struct Fault {
-    enum Kind { Silence, Short, BadCrc, WrongAddress, WrongFunction, Exception, Garbage, Gap, Late };
+    enum Kind { Silence, Short, BadCrc, WrongAddress, WrongFunction, Exception, Garbage, Gap, Late, Refuse };
     Kind kind = Silence;
-    int param = 0;
+    int param = 0;       // 0 = the default of the kind
     quint8 function = 0; // 0 = any function
     int firstN = -1;     // -1 = every time
+    int subCode = -1;    // 0x6C sub-code, -1 = any
 };
 
 Fault parseFault(const QString &spec, bool *ok);
@@ -34,8 +43,10 @@ struct SimOptions {
     int moduleType = 5;
     quint8 address = 247;
     QString appName;
-    quint32 baud = 0; // 0 = answer as fast as possible
+    quint32 baud = 0; // 0 = answer as fast as possible; else bytes in and out take their line time
     QList<Fault> faults;
+    int bitsPerChar = 10; // start + 8 data + stop; 11 with parity or two stop bits
+    bool verbose = false; // frames to stderr
 };
 
 class Module; // sim/Module.h
