@@ -1,0 +1,56 @@
+#pragma once
+#include "config/TDataw.h"
+#include "pages/PageControls.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+// Merges touching and overlapping blocks of the image (see CfgGrid for the range list).
+void Update_diap_cfg(TDataw &image);
+
+// The register grid of the "Конфигурация (HEX)" page (`cxTVCfg`: address, size, 16 value
+// columns, a hidden tag column), its status bar readouts and the range list beside it
+// (`cxGridListSizeTableView1`: "Адрес", "Количество").
+class CfgGrid {
+public:
+    enum Column { ColOffset = 0, ColSize = 1, ColValue0 = 2, ColValueF = 17, ColTag = 18 };
+
+    CfgGrid();
+
+    PageGrid cells;    // cxTVCfg
+    PageGrid ranges;   // cxGridListSizeTableView1
+    std::array<QString, 6> sbHex;   // status bar panels 0..5
+    QString cxTextEdit11;           // the single-precision field
+
+    // Warning boxes with an OK button.
+    std::function<void(const QString &text)> warning;
+    // RefreshControls of the window (the range list refreshes the pages after a change).
+    std::function<void()> refreshControls;
+    // Template save under AppliedModuleType/AppliedAppName after a successful Apply_Hex.
+    std::function<void(const TDataw &image)> templateSave;
+
+    // Sorts the image by Start and rebuilds the grid and the range list from it.
+    void RefreshCfgGrid(TDataw &image);
+    // Range list + grid -> image (by reading order within each block). False on a bad cell or
+    // too many values for a range; the image stays unchanged then.
+    bool Apply_Hex(TDataw &image);
+
+    void cxTVCfgCellClick(int row, int column);
+    void UpdateFloatValue(const QString &text);
+    // Value cell entry: empty or longer than 4 characters becomes "FFFF".
+    static QString DataColumn_0PropertiesValidate(const QString &entry);
+    // Size cell entry: logged as typed.
+    static void DataColumn_captPropertiesValidate(const QString &entry);
+    // Confirms a value cell entry (validated) into the grid.
+    void setValueCell(int row, int column, const QString &entry);
+
+    // Range list events. `record` is the list record being edited (= block index).
+    void cxGridListSizeTableView1Column1PropertiesValidate(TDataw &image, int record, const QString &text);
+    void cxGridListSizeTableView1Column2PropertiesValidate(TDataw &image, int record, const QString &text);
+    void cxGridListSizeTableView1DataControllerAfterInsert(TDataw &image);
+    void deleteRange(TDataw &image, int record);   // BeforeDelete + AfterDelete
+    // Grid row to bring into view for a click on record f, or -1 when the grid is shorter.
+    int cxGridListSizeTableView1CellDblClick(int record) const;
+};

@@ -1,0 +1,146 @@
+#pragma once
+#include "config/TDataw.h"
+#include "pages/PageControls.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+
+class DataExchangePages;
+
+// The parameter pages of every module type ("Системная шина", WG-01/03/05, WG-41/42/43, the
+// WG-Х input/output pages and the retransmission tables) as a model without widgets: the
+// refreshers fill the controls from the image, the appliers write them back.
+class ConfigPages {
+public:
+    ConfigPages();
+
+    // --- controls -------------------------------------------------------------------------
+    PageControl &control(const QString &name);
+    const PageControl &control(const QString &name) const;
+    bool hasControl(const QString &name) const { return m_controls.count(name) != 0; }
+    PageGrid &grid(const QString &name);
+    const PageGrid &grid(const QString &name) const;
+    const std::map<QString, PageControl> &controls() const { return m_controls; }
+    const std::map<QString, PageGrid> &grids() const { return m_grids; }
+
+    // Operator input as a view delivers it: the control's validator (clamp or padding) runs,
+    // then the control's change handler. Returns the text the control keeps.
+    QString enter(const QString &name, const QString &text);
+    void select(const QString &name, int index);   // list choice + its change handler
+    void check(const QString &name, bool on);      // check box + its change handler
+
+    // Warning boxes with one OK button (range errors of the tables).
+    std::function<void(const QString &text)> warning;
+    // Template save at the end of Apply_Cfg (SaveTemplate by default; the CLI turns it off).
+    std::function<void(int moduleType, const QString &appName, const TDataw &image)> templateSave;
+    // The IO Scanner / IOSSD pages of the controllers (not owned; may stay null).
+    void setDataExchangePages(DataExchangePages *pages) { m_exchange = pages; }
+    // The data-exchange appliers alone (after a configuration file was read).
+    void applyDataExchange(TDataw &image, int moduleType);
+
+    // The type whose rules apply (CurModuleType of the window).
+    int moduleType() const { return m_moduleType; }
+    void setModuleType(int moduleType);
+
+    // --- what the window runs ---------------------------------------------------------------
+    // Tab visibility for the type, RefreshCfg_ZEBUS, the type's refreshers, Update_diap_cfg.
+    // False when a refresher failed (reported with "TfrmMain.RefreshControls").
+    bool RefreshControls(TDataw &image, int moduleType, const QString &appName = {});
+    // Cfg_ZEBUS_Apply, the type's appliers, then the template save when the image is not
+    // empty. A failure is reported with "TfrmMain.Apply_Cfg" and skips the later steps.
+    bool Apply_Cfg(TDataw &image, int moduleType, const QString &appName);
+    // Parameter tabs shown for a type (besides "TS_System", always shown).
+    static QStringList pagesOf(int moduleType);
+    QStringList visiblePages() const;
+
+    // --- system bus ("Системная шина") --------------------------------------------------------
+    void RefreshCfg_ZEBUS(TDataw &image);
+    void Cfg_ZEBUS_Apply(TDataw &image);
+    // --- I/O modules ---------------------------------------------------------------------------
+    void Refresh_WG_01(TDataw &image);
+    void Apply_WG_01(TDataw &image);
+    void Refresh_WG_03(TDataw &image);
+    void Apply_WG_03(TDataw &image);
+    void Refresh_WG_05(TDataw &image);
+    void Apply_WG_05(TDataw &image);
+    void cxGridColumn30PropertiesValidate(TDataw &image, int row, const QString &text);
+    // --- controllers ---------------------------------------------------------------------------
+    void Refresh_WG_41(TDataw &image);
+    void Apply_WG_41(TDataw &image);
+    void Refresh_WG_42(TDataw &image);
+    void Apply_WG_42(TDataw &image);
+    void Refresh_WG_43(TDataw &image);
+    void Apply_WG_43(TDataw &image);
+    void Refresh_PV_X(TDataw &image);
+    void Apply_PV_X(TDataw &image);
+    void cxGridColumn109PropertiesValidate(TDataw &image, int row, const QString &text);
+
+    // --- change handlers of the link pages -----------------------------------------------------
+    void edCfg_ZEBUS_ProtocolPropertiesChange();
+    void edCfg_COM_ProtocolPropertiesChange();
+    void edCfg_RM_ProtocolPropertiesChange();
+    void actCfg_ZEBUS_ChangeExecute();
+    void edCfg_RM_trm_PropertiesChange();
+    void edCfg_RM_Pre_Carrier_PropertiesChange();
+    void edCfg_RModem_HWCD_Delay_Time_PropertiesChange();
+    void edCfg_RM_baudratePropertiesChange();
+    void edCfg_RM_RX_LevelPropertiesChange();
+    void edCfg_RM_TX_LevelPropertiesChange();
+    void edCfg_RM_CD_usedPropertiesChange();
+    void edCfg_COM_Dis_RetransPropertiesChange();
+    void edCfg_RM_Dis_RetransPropertiesChange();
+
+    // --- retransmission tables -----------------------------------------------------------------
+    // v.1 grid: station n sits in row n mod 26 of column pair n div 26.
+    static int retRow(int station) { return station % 26; }
+    static int retStationColumn(int station) { return 2 * (station / 26); }
+    static int retPartnerColumn(int station) { return 2 * (station / 26) + 1; }
+    QString partnerOf(int station) const;
+    // Confirms entry v in the partner cell of station m; false when refused (cell unchanged).
+    bool V_WG_43_RetColumn2PropertiesValidate(int station, const QString &entry);
+    void actRM_ResetretExecute();
+    // Confirms an entry in node column 1..6 of an extended-table row.
+    void TV_WG_43_ExtendedRet_RTU1PropertiesValidate(int row, int node, const QString &entry);
+    void actRefreshExtendedRetGridExecute();
+
+    // Controls of the visible pages by name (lists as their text, check boxes as booleans),
+    // grids by view name, and "state": {name: {enabled, visible[, caption]}}.
+    QJsonObject toJson() const;
+
+private:
+    void addControl(const QString &name, PageControl::Kind kind, const QString &page, QStringList items = {});
+    void addGrid(const QString &name, QStringList columns, int rows, const QString &page);
+    void setEnabled(const QString &name, bool on) { control(name).enabled = on; }
+    void setVisible(const QString &name, bool on) { control(name).visible = on; }
+    void setText(const QString &name, const QString &text) { control(name).text = text; }
+    qint64 intOf(const QString &name) const;
+
+    void buildSystemPage();
+    void buildLinkControls(const QString &area, const QString &page, bool com);
+    void buildRadioModemPage();
+    void buildIoPages();
+    void buildControllerPages();
+
+    void showLinkRegister(const QString &area, int offset, std::uint16_t v, bool withRetrans);
+    void applyLinkRegister(const QString &area, int offset, std::uint16_t &v, bool withRetrans);
+    void showRadioRegister(std::uint32_t address, TDatawRec &block, std::size_t k);
+    void applyRadioRegister(std::uint32_t address, TDatawRec &block, std::size_t k);
+    void protocolRule(const QString &area, int index);
+    void charTimeReadout(const QString &valueBox, const QString &baudList, const QString &readout, bool guardText);
+
+    void showV1Table(TDatawRec &block, std::size_t pos);
+    void applyV1Table(TDatawRec &block, std::size_t pos);
+    void showExtendedTable(TDatawRec &block, std::size_t pos);
+    void applyExtendedTable(TDatawRec &block, std::size_t pos);
+    void showPvxTables(std::uint32_t address, TDatawRec &block, std::size_t k);
+    void applyPvxTables(std::uint32_t address, TDatawRec &block, std::size_t k);
+
+    std::map<QString, PageControl> m_controls;
+    std::map<QString, PageGrid> m_grids;
+    DataExchangePages *m_exchange = nullptr;
+    int m_moduleType = 9;
+};

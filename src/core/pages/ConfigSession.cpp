@@ -1,0 +1,107 @@
+#include "pages/ConfigSession.h"
+
+#include "config/ConfigText.h"
+#include "config/Templates.h"
+#include "service/Log.h"
+#include "service/ModuleTypes.h"
+#include "service/WgError.h"
+
+ConfigSession::ConfigSession()
+{
+    hex.refreshControls = [this] { RefreshControls(); };
+    hex.templateSave = [this](const TDataw &image) { SaveTemplate(AppliedModuleType, AppliedAppName, image); };
+    readDefCon = [this] {
+        const ReadDefConResult r =
+            ReadDefCon(CurModuleType, ModuleInfo(CurModuleType).selectorText, CurAppName, ConfigImage);
+        if (r.started)
+            statusPanel2 = r.statusPanel2;
+        if (r.refreshViews) {
+            RefreshCfgGrid();
+            RefreshControls();
+        }
+        return r.result;
+    };
+}
+
+bool ConfigSession::actReadCfg_FromFile(const QString &fileName, QString *error)
+{
+    statusPanel2.clear();
+    ConfigImage.clear();
+    AddLog(QStringLiteral("Чтение из файла ") + fileName);
+    configLoadedCaption = fileName;
+    CfgJustLoaded = true;
+    const ConfigReadResult r = ReadConfigFile(fileName, ConfigImage);
+    if (!r.ok) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    statusPanel2 = QStringLiteral("Файл конфигурации: ") + fileName;
+    RefreshCfgGrid();
+    RefreshControls();
+    Update_diap_cfg(ConfigImage);
+    pages.applyDataExchange(ConfigImage, CurModuleType);
+    return true;
+}
+
+bool ConfigSession::actWriteCfg_ToFile_Prepare()
+{
+    if (ConfigImage.empty() && !(readDefCon && readDefCon())) {
+        if (messageBox)
+            messageBox(QStringLiteral("Перед записью данных необходимо открыть уже созданную, либо создать новую конфигурацию"));
+        return false;
+    }
+    Apply_Cfg(CurModuleType, CurAppName);
+    return true;
+}
+
+bool ConfigSession::actWriteCfg_ToFile_Save(const QString &chosenName)
+{
+    const QString name = CfgFileNameForSave(chosenName);
+    lastSaveFileName = name;
+    AddLog(QStringLiteral("Запись конфигурации в файл ") + name);
+    const bool ok = Write_DataW_To_File(name, ConfigImage);
+    statusPanel2 = QStringLiteral("Файл конфигурации: ") + name;
+    return ok;
+}
+
+bool ConfigSession::actReadCfg_FromCtrl(const QString &productCode)
+{
+    if (ConfigImage.empty() && !(readDefCon && readDefCon())) {
+        if (messageBox)
+            messageBox(QStringLiteral("Перед чтением данных из контроллера, необходимо открыть файл с целью установки диапазонов"));
+        return false;
+    }
+    AddLog(QStringLiteral("Чтение конфигурации из контроллера ") + productCode);
+    if (setReadCfg)
+        setReadCfg(ConfigImage);
+    CfgJustLoaded = true;
+    return true;
+}
+
+void ConfigSession::actWriteCfg_ToCtrl(const QString &selectorText)
+{
+    AddLog(QStringLiteral("Запись конфигурации в контроллер ") + selectorText);
+    Apply_Cfg(CurModuleType, CurAppName);
+    if (setWriteCfg)
+        setWriteCfg(ConfigImage);
+}
+
+bool ConfigSession::actReadHexGridToDataW(int editMode)
+{
+    if (!Apply_Hex())
+        return false;
+    RefreshCfgGrid();
+    RefreshControls();
+    if (editMode > 0) {
+        try {
+            if (!Write_DataW_To_File(QStringLiteral("Тест.cfg"), ConfigImage))
+                throw WgError(QStringLiteral("Тест.cfg"));
+            statusPanel2 = QStringLiteral("Файл конфигурации: ") + lastSaveFileName;
+        } catch (const WgError &) {
+            ReportError(QStringLiteral("Ошибка при сохранения фонфигурации в тестовый файл"),
+                        QStringLiteral("TfrmMain.but_EditCfgGridClick"), false);
+        }
+    }
+    return true;
+}

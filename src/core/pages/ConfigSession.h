@@ -1,0 +1,56 @@
+#pragma once
+#include "config/TDataw.h"
+#include "pages/CfgGrid.h"
+#include "pages/ConfigPages.h"
+
+#include <QString>
+
+#include <functional>
+
+// The configuration side of the main window without widgets: the image, the selection state,
+// the pages, the register grid and the four configuration commands (after their file dialogs).
+class ConfigSession {
+public:
+    ConfigSession();
+
+    TDataw ConfigImage;
+    int CurModuleType = 255;
+    QString CurAppName;
+    int AppliedModuleType = 9;
+    QString AppliedAppName;
+    bool CfgJustLoaded = false;
+    QString statusPanel2;          // status panel 2 of the main window
+    QString configLoadedCaption;   // `Config_loaded` on the test tool bar
+    QString lastSaveFileName;      // the save dialog's current file name
+
+    ConfigPages pages;
+    CfgGrid hex;
+
+    // Message box with an empty caption and an OK button.
+    std::function<void(const QString &text)> messageBox;
+    // Hand-over to the exchange thread (SetReadCfg / SetWriteCfg).
+    std::function<void(const TDataw &image)> setReadCfg;
+    std::function<void(const TDataw &image)> setWriteCfg;
+    // Template loader (ReadDefCon of the selected type; refreshes the views itself).
+    std::function<bool()> readDefCon;
+
+    void RefreshCfgGrid() { hex.RefreshCfgGrid(ConfigImage); }
+    bool RefreshControls() { return pages.RefreshControls(ConfigImage, CurModuleType, CurAppName); }
+    bool Apply_Cfg(int moduleType, const QString &appName) { return pages.Apply_Cfg(ConfigImage, moduleType, appName); }
+    bool Apply_Hex() { return hex.Apply_Hex(ConfigImage); }
+
+    // "Чтение из файла" after the open dialog returned `fileName`. On a line or file error
+    // the error text is returned (the window shows it in its error box) and the views stay.
+    bool actReadCfg_FromFile(const QString &fileName, QString *error = nullptr);
+    // "Запись в файл", steps before the save dialog: false when the command ends there.
+    bool actWriteCfg_ToFile_Prepare();
+    // The rest after the save dialog returned `chosenName` (".cfg" appended when missing).
+    bool actWriteCfg_ToFile_Save(const QString &chosenName);
+    // "Чтение из контроллера": false when nothing was handed to the exchange thread.
+    bool actReadCfg_FromCtrl(const QString &productCode);
+    // "Запись в контроллер".
+    void actWriteCfg_ToCtrl(const QString &selectorText);
+    // The grid's apply button (after the Retry loop of the window); writes "Тест.cfg" when
+    // `editMode` is above 0.
+    bool actReadHexGridToDataW(int editMode);
+};

@@ -1,0 +1,161 @@
+// WG-01, WG-03 and WG-05: one 8-row grid per module over a fixed register window.
+#include "pages/ConfigPages.h"
+#include "pages/PageValues.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const QStringList kEdgeItems = {QStringLiteral("спад"), QStringLiteral("фронт")};
+const QStringList kModeItems = {QStringLiteral("Потенциальный"), QStringLiteral("Импульсный")};
+const QStringList kStateItems = {QStringLiteral("Выключено"), QStringLiteral("Последнее")};
+
+// The window [start, start + count) copied out of the image; empty when a register is missing.
+// Later blocks win where blocks overlap.
+std::optional<std::vector<std::uint16_t>> copyWindow(const TDataw &image, std::uint32_t start, int count)
+{
+    std::vector<std::uint16_t> values(std::size_t(count), 0);
+    std::vector<bool> present(std::size_t(count), false);
+    for (const TDatawRec &b : image)
+        for (std::size_t k = 0; k < b.Values.size(); ++k) {
+            const std::uint32_t a = std::uint32_t(b.Start) + std::uint32_t(k);
+            if (a >= start && a < start + std::uint32_t(count)) {
+                values[a - start] = b.Values[k];
+                present[a - start] = true;
+            }
+        }
+    for (bool p : present)
+        if (!p)
+            return std::nullopt;
+    return values;
+}
+
+// Writes the window over every register of the image that lies in it; adds none.
+void storeWindow(TDataw &image, std::uint32_t start, const std::vector<std::uint16_t> &window)
+{
+    for (TDatawRec &b : image)
+        for (std::size_t k = 0; k < b.Values.size(); ++k) {
+            const std::uint32_t a = std::uint32_t(b.Start) + std::uint32_t(k);
+            if (a >= start && a < start + window.size())
+                b.Values[k] = window[a - start];
+        }
+}
+
+// A number cell: empty stores 0, anything else must convert.
+std::uint16_t numberCell(const PageGrid &g, int row, int col)
+{
+    const QString t = g.cell(row, col);
+    return t.isEmpty() ? 0 : std::uint16_t(pagevalues::toInt(t));
+}
+
+// A drop-down cell sets the row's bit when it shows the second item of its list.
+std::uint16_t bitCell(const PageGrid &g, int row, int col, const QStringList &items)
+{
+    return g.cell(row, col) == items.at(1) ? std::uint16_t(1u << row) : 0;
+}
+
+} // namespace
+
+void ConfigPages::buildIoPages()
+{
+    addGrid("TV_WG_01", {"cxGridColumn19", "cxGridColumn20", "cxGridColumn21", "cxGridColumn22", "cxGridColumn23"}, 8,
+            "cxTS_Cfg_01");
+    addGrid("TV_WG_03", {"cxGridColumn24", "cxGridColumn25", "cxGridColumn26", "cxGridColumn27", "cxGridColumn28"}, 8,
+            "cxTS_Cfg_03");
+    addGrid("TV_WG_05", {"cxGridColumn29", "cxGridColumn30"}, 8, "cxTS_Cfg_05");
+    for (const char *g : {"TV_WG_01", "TV_WG_03", "TV_WG_05"})
+        for (int r = 0; r < 8; ++r)
+            grid(g).setCell(r, 0, QString::number(r + 1));
+}
+
+void ConfigPages::Refresh_WG_01(TDataw &image)
+{
+    pagevalues::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 25}});
+    const auto w = copyWindow(image, 0xC060, 25);
+    if (!w)
+        return;
+    PageGrid &g = grid("TV_WG_01");
+    g.setRowCount(8);
+    for (int r = 0; r < 8; ++r) {
+        g.setCell(r, 0, QString::number(r + 1));
+        g.setCell(r, 1, QString::number((*w)[std::size_t(2 * r)]));
+        g.setCell(r, 2, QString::number((*w)[std::size_t(2 * r + 1)]));
+        g.setCell(r, 3, QString::number((*w)[std::size_t(0x10 + r)]));
+        g.setCell(r, 4, kEdgeItems.at(((*w)[0x18] >> r) & 1));
+    }
+}
+
+void ConfigPages::Apply_WG_01(TDataw &image)
+{
+    const PageGrid &g = grid("TV_WG_01");
+    std::vector<std::uint16_t> w(25, 0);
+    for (int r = 0; r < 8 && r < g.rowCount(); ++r) {
+        w[std::size_t(2 * r)] = numberCell(g, r, 1);
+        w[std::size_t(2 * r + 1)] = numberCell(g, r, 2);
+        w[std::size_t(0x10 + r)] = numberCell(g, r, 3);
+        w[0x18] |= bitCell(g, r, 4, kEdgeItems);
+    }
+    storeWindow(image, 0xC060, w);
+}
+
+void ConfigPages::Refresh_WG_03(TDataw &image)
+{
+    pagevalues::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 12}});
+    const auto w = copyWindow(image, 0xC060, 12);
+    if (!w)
+        return;
+    PageGrid &g = grid("TV_WG_03");
+    g.setRowCount(8);
+    for (int r = 0; r < 8; ++r) {
+        g.setCell(r, 0, QString::number(r + 1));
+        g.setCell(r, 1, kModeItems.at(((*w)[0] >> r) & 1));
+        g.setCell(r, 2, kStateItems.at(((*w)[1] >> r) & 1));
+        g.setCell(r, 3, kStateItems.at(((*w)[2] >> r) & 1));
+        g.setCell(r, 4, QString::number((*w)[std::size_t(4 + r)]));
+    }
+}
+
+void ConfigPages::Apply_WG_03(TDataw &image)
+{
+    const PageGrid &g = grid("TV_WG_03");
+    std::vector<std::uint16_t> w(12, 0);   // 0xC063 has no cell and is written as 0
+    for (int r = 0; r < 8 && r < g.rowCount(); ++r) {
+        w[0] |= bitCell(g, r, 1, kModeItems);
+        w[1] |= bitCell(g, r, 2, kStateItems);
+        w[2] |= bitCell(g, r, 3, kStateItems);
+        w[std::size_t(4 + r)] = numberCell(g, r, 4);
+    }
+    storeWindow(image, 0xC060, w);
+}
+
+void ConfigPages::Refresh_WG_05(TDataw &image)
+{
+    pagevalues::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 8}});
+    const auto w = copyWindow(image, 0xC060, 8);
+    if (!w)
+        return;
+    const QStringList items = pagevalues::powersOfTwoItems();
+    PageGrid &g = grid("TV_WG_05");
+    g.setRowCount(8);
+    for (int r = 0; r < 8; ++r) {
+        g.setCell(r, 0, QString::number(r + 1));
+        g.setCell(r, 1, items.at(pagevalues::powerOfTwoIndex((*w)[std::size_t(r)])));
+    }
+}
+
+void ConfigPages::Apply_WG_05(TDataw &image)
+{
+    const PageGrid &g = grid("TV_WG_05");
+    std::vector<std::uint16_t> w(8, 0);
+    for (int r = 0; r < 8 && r < g.rowCount(); ++r)
+        w[std::size_t(r)] = numberCell(g, r, 1);
+    storeWindow(image, 0xC060, w);
+}
+
+void ConfigPages::cxGridColumn30PropertiesValidate(TDataw &image, int row, const QString &text)
+{
+    grid("TV_WG_05").setCell(row, 1, text);
+    Apply_WG_05(image);
+}
