@@ -1,28 +1,473 @@
 #include "exchange/TReadThread.h"
 
+#include "service/Log.h"
+#include "service/WgError.h"
+
+#include <QThread>
+
+#include <map>
+#include <optional>
+
+namespace {
+constexpr int kPassSleepMs = 20;
+constexpr int kOpenWaitMs = 15000;     // TCP connects and slow USB adapters
+constexpr int kShutdownWaitMs = 10000;
+
+template <typename T>
+struct Slot {
+    bool flag = false;
+    T data{};
+    RequestId id = 0;
+};
+struct Nothing {};
+} // namespace
+
 struct TReadThread::Impl {
+    Impl(TReadThread &owner, TransportFactory f, Clock &c)
+        : q(owner), factory(std::move(f)), clock(c), link(nullptr, *owner.m_events, c)
+    {
+        if (!factory)
+            factory = [](const QString &name) { return makeTransport(name); };
+    }
+
+    TReadThread &q;
+    TransportFactory factory;
+    Clock &clock;
+    Link link;
+    std::unique_ptr<QThread> thread;
+
+    // --- shared with the UI thread, under m ---
+    mutable std::mutex m;
+    std::condition_variable wake;   // the loop: start, stop, termination
+    std::condition_variable done;   // callers: request results, start results, passes
+    bool terminate = false;
+    bool stopRequest = false;
+    bool startRequest = false;
+    TPortProperties startProps;
+    std::optional<bool> startResult;
+    quint64 startSerial = 0;
+    std::optional<TPortProperties> newSettings;
+    Slot<qint16> var1, var2;
+    Slot<Nothing> zero;
+    Slot<TDataToWrite> po;
+    Slot<TDataw> writeCfg, readCfg;
+    Slot<QString> sn;
+    Slot<std::array<quint8, 8>> rt;
+    Slot<quint8> cmd;   // flag = Command != 0
+    RequestId nextId = 1;
+    std::map<RequestId, RequestResult> results;
+    quint64 passes = 0;
+    std::atomic<bool> cancel{false};
+
+    // --- published, under snapM ---
+    mutable std::mutex snapM;
     std::shared_ptr<const Snapshot> snap = std::make_shared<const Snapshot>();
+    bool readCfgDone = false;
+    std::shared_ptr<const TDataw> readImage;
+
+    // --- exchange thread only ---
+    std::unique_ptr<Transport> transport;
+    bool running = false;
+    IdentStore ident;
+    std::array<QByteArray, 7> identRaw;
+    std::array<QString, 7> identText;
+    bool statusValid = false;
+    std::vector<quint16> status;
+    RequestId inFlight = 0;
+
+    RequestId post(auto &slot, auto &&data)
+    {
+        std::lock_guard lock(m);
+        if (slot.flag && slot.id)
+            finishLocked(slot.id, RequestResult::Superseded);
+        slot.data = std::forward<decltype(data)>(data);
+        slot.id = nextId++;
+        slot.flag = true;   // data first, flag last: both under the lock
+        results[slot.id] = RequestResult::Pending;
+        wake.notify_all();
+        return slot.id;
+    }
+
+    void finishLocked(RequestId id, RequestResult r)
+    {
+        if (id == 0)
+            return;
+        results[id] = r;
+        done.notify_all();
+    }
+    void finish(RequestId id, RequestResult r)
+    {
+        std::lock_guard lock(m);
+        finishLocked(id, r);
+    }
+
+    template <typename T>
+    bool take(Slot<T> &slot, T *data, RequestId *id)
+    {
+        std::lock_guard lock(m);
+        if (!slot.flag)
+            return false;
+        *data = std::move(slot.data);
+        slot.data = T{};
+        *id = slot.id;
+        slot.flag = false;
+        slot.id = 0;
+        return true;
+    }
+
+    void publish()
+    {
+        auto s = std::make_shared<Snapshot>();
+        s->running = running;
+        s->online = ident.Online;
+        s->identified = ident.Identified;
+        s->moduleType = ident.ModuleType;
+        for (std::size_t i = 0; i < 7; ++i) {
+            if (identRaw[i] != ident.DeviceId[i]) {   // decode only what changed
+                identRaw[i] = ident.DeviceId[i];
+                identText[i] = ident.text(int(i));
+            }
+        }
+        s->deviceIdRaw = identRaw;
+        s->deviceId = identText;
+        s->statusValid = statusValid;
+        s->status = status;
+        s->busy = link.busy();
+        s->progress = link.progress();
+        s->goodCount = link.goodCount();
+        s->errorCount = link.errorCount();
+        {
+            std::lock_guard lock(m);
+            s->passes = passes;
+        }
+        std::lock_guard lock(snapM);
+        s->readCfgDone = readCfgDone;
+        s->readImage = readImage;
+        snap = std::move(s);
+    }
+
+    void closePort()
+    {
+        if (transport)
+            transport->close();
+        transport.reset();
+        link.setPort(nullptr);
+        running = false;
+        ident.Online = false;
+    }
+
+    // Opens the port for a Start posted by the UI; resumes the loop when it opened.
+    void serveStart(const TPortProperties &p)
+    {
+        closePort();
+        transport = factory(p.ComPort);
+        bool ok = false;
+        if (transport) {
+            transport->setCancelFlag(&cancel);
+            ok = transport->open(p);
+        }
+        if (!ok)
+            transport.reset();
+        link.setSettings(p);
+        link.setPort(transport.get());
+        running = ok;
+        if (ok)
+            link.resetCounters();
+        publish();
+        std::lock_guard lock(m);
+        startResult = ok;
+        done.notify_all();
+    }
+
+    // Waits while stopped; serves Start and a pending stop. False when the thread must end.
+    bool serveStartStop()
+    {
+        for (;;) {
+            std::unique_lock lock(m);
+            if (!running)
+                wake.wait(lock, [&] { return terminate || startRequest; });
+            if (terminate)
+                return false;
+            if (startRequest) {
+                startRequest = false;
+                const TPortProperties p = startProps;
+                lock.unlock();
+                serveStart(p);
+                continue;
+            }
+            if (stopRequest) {
+                lock.unlock();
+                closePort();
+                publish();
+                emit q.m_events->exchangeButtonReleased();
+                continue;
+            }
+            return true;
+        }
+    }
+
+    void applyNewSettings()
+    {
+        std::optional<TPortProperties> p;
+        {
+            std::lock_guard lock(m);
+            p.swap(newSettings);
+        }
+        if (!p)
+            return;
+        const bool open = transport && transport->isOpen();
+        if (!link.setupPort(*p) && open)
+            detailedLog(QStringLiteral("Ошибка при установке параметров порта: SetPortProperties"));
+    }
+
+    // Requests served whether or not the module answers.
+    void serveAlways()
+    {
+        qint16 v = 0;
+        RequestId id = 0;
+        if (take(var1, &v, &id))
+            runRequest(id, [&] { return FWriteVar1(link, v); });
+        if (take(var2, &v, &id))
+            runRequest(id, [&] { return FWriteVar2(link, v); });
+        Nothing n;
+        if (take(zero, &n, &id))
+            runRequest(id, [&] { return FZeroCounters(link, ident.ModuleType); });
+    }
+
+    template <typename F>
+    void runRequest(RequestId id, F &&routine)
+    {
+        inFlight = id;
+        const bool ok = routine();
+        inFlight = 0;
+        finish(id, ok ? RequestResult::Ok : RequestResult::Failed);
+        publish();
+    }
+
+    template <typename T, typename F>
+    void serveOnline(Slot<T> &slot, const QString &caption, const QString &text, F &&routine)
+    {
+        T data{};
+        RequestId id = 0;
+        if (!take(slot, &data, &id))
+            return;
+        if (!ident.Online) {
+            emit q.m_events->warningBox(caption, text);
+            finish(id, RequestResult::DroppedOffline);
+            return;
+        }
+        runRequest(id, [&] { return routine(data); });
+    }
+
+    void serveRequests()
+    {
+        const QString offline = QStringLiteral("Контроллер не на связи!");
+        serveOnline(po, QStringLiteral("Запись ПО"), offline, [&](const TDataToWrite &d) { return FWritePO(link, d); });
+        serveOnline(writeCfg, QStringLiteral("Запись конфигурации"), offline,
+                    [&](const TDataw &d) { return FWriteCfg(link, d); });
+        serveOnline(readCfg, QStringLiteral("Чтение конфигурации"), offline, [&](TDataw &d) {
+            const bool ok = FReadCfg(link, d, ident.ModuleType, true);
+            std::lock_guard lock(snapM);
+            readCfgDone = ok;
+            if (ok)
+                readImage = std::make_shared<const TDataw>(std::move(d));
+            return ok;
+        });
+        serveOnline(sn, QStringLiteral("Запись серийного номера"), offline,
+                    [&](const QString &d) { return FWrite_SN(link, d); });
+        serveOnline(rt, QStringLiteral("Перезагрузка"), QStringLiteral("Контроллер не на связи"),
+                    [&](const std::array<quint8, 8> &d) { return FWrite_RT(link, d); });
+        quint8 code = 0;
+        {
+            std::lock_guard lock(m);
+            code = cmd.flag ? cmd.data : 0;
+        }
+        const QString caption = QStringLiteral("Команда: ") + QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        serveOnline(cmd, caption, offline,
+                    [&](quint8 c) { return FWriteCmd(link, c); });
+    }
+
+    void pass()
+    {
+        applyNewSettings();
+        if (link.FWriteBreak()) {
+            // No transaction while the line is held in break; yield instead of spinning hard.
+            clock.sleepMs(1);
+            return;
+        }
+        serveAlways();
+        if (FReadDeviceId(link, ident)) {
+            publish();
+            statusValid = FReadStatus(link, ident.ModuleType, status);
+        }
+        publish();
+        serveRequests();
+        {
+            std::lock_guard lock(m);
+            ++passes;
+            done.notify_all();
+        }
+        publish();
+        clock.sleepMs(kPassSleepMs);
+    }
+
+    void failExchange(const QString &message)
+    {
+        ReportError(message, QStringLiteral("TReadThread.Execute"), false);
+        finish(inFlight, RequestResult::Failed);
+        inFlight = 0;
+        closePort();
+        link.setBusy(false);
+        publish();
+        emit q.m_events->exchangeFailed(message);
+        emit q.m_events->exchangeButtonReleased();
+    }
+
+    void run()
+    {
+        link.resetBreakTimer();
+        link.setChangeHook([this] { publish(); });
+        while (serveStartStop()) {
+            try {
+                pass();
+            } catch (const WgError &e) {
+                failExchange(e.message());
+            } catch (const std::exception &e) {
+                failExchange(QString::fromLocal8Bit(e.what()));
+            } catch (...) {
+                failExchange(QStringLiteral("Неизвестная ошибка"));
+            }
+        }
+        link.setChangeHook({});
+        closePort();
+        publish();
+    }
 };
 
-TReadThread::TReadThread(TransportFactory, Clock &) : m_events(std::make_unique<ExchangeEvents>()), d(std::make_unique<Impl>()) {}
-TReadThread::~TReadThread() = default;
-bool TReadThread::Start(const TPortProperties &) { return false; }
-void TReadThread::Stop() {}
-void TReadThread::SetPortProperties(const TPortProperties &) {}
-void TReadThread::setAttemptCounts(int, int) {}
-void TReadThread::setBreakMode(bool) {}
-RequestId TReadThread::SetDataToWrite(const TDataToWrite &) { return 0; }
-RequestId TReadThread::SetRealTime(const std::array<quint8, 8> &) { return 0; }
-RequestId TReadThread::SetWriteCfg(const TDataw &) { return 0; }
-RequestId TReadThread::SetReadCfg(const TDataw &) { return 0; }
-RequestId TReadThread::SetSN(const QString &) { return 0; }
-RequestId TReadThread::SetCmd(quint8) { return 0; }
-RequestId TReadThread::ZeroCounters() { return 0; }
-RequestId TReadThread::SetVar1(qint16) { return 0; }
-RequestId TReadThread::SetVar2(qint16) { return 0; }
-RequestResult TReadThread::wait(RequestId, int) { return RequestResult::Failed; }
-RequestResult TReadThread::result(RequestId) const { return RequestResult::Failed; }
-std::shared_ptr<const Snapshot> TReadThread::snapshot() const { return d->snap; }
-std::shared_ptr<const TDataw> TReadThread::takeReadCfg() { return nullptr; }
-bool TReadThread::waitForPass(int) { return false; }
-bool TReadThread::isRunning() const { return false; }
+TReadThread::TReadThread(TransportFactory factory, Clock &clock)
+    : m_events(std::make_unique<ExchangeEvents>()), d(std::make_unique<Impl>(*this, std::move(factory), clock))
+{
+}
+
+TReadThread::~TReadThread()
+{
+    if (!d->thread)
+        return;
+    {
+        std::lock_guard lock(d->m);
+        d->terminate = true;
+        d->wake.notify_all();
+    }
+    d->cancel = true;
+    if (!d->thread->wait(QDeadlineTimer(kShutdownWaitMs))) {
+        // Never kill it: leave the thread and its state alive rather than pull memory from under it.
+        AddLog(QStringLiteral("TReadThread: поток обмена не завершился"));
+        (void)d->thread.release();
+        (void)d.release();
+        (void)m_events.release();
+    }
+}
+
+bool TReadThread::Start(const TPortProperties &p)
+{
+    d->link.setAttemptCounts(p.TryCntRead, p.TryCntWrite);
+    if (!d->thread) {
+        d->thread.reset(QThread::create([this] { d->run(); }));
+        d->thread->start();
+    }
+    std::unique_lock lock(d->m);
+    d->stopRequest = false;
+    d->startRequest = true;
+    d->startProps = p;
+    d->startResult.reset();
+    d->wake.notify_all();
+    d->done.wait_for(lock, std::chrono::milliseconds(kOpenWaitMs), [&] { return d->startResult.has_value(); });
+    return d->startResult.value_or(false);
+}
+
+void TReadThread::Stop()
+{
+    std::lock_guard lock(d->m);
+    d->stopRequest = true;
+    d->wake.notify_all();
+}
+
+void TReadThread::SetPortProperties(const TPortProperties &p)
+{
+    std::lock_guard lock(d->m);
+    d->newSettings = p;
+}
+
+void TReadThread::setAttemptCounts(int read, int write) { d->link.setAttemptCounts(read, write); }
+void TReadThread::setBreakMode(bool on) { d->link.setBreakMode(on); }
+
+RequestId TReadThread::SetDataToWrite(const TDataToWrite &pieces) { return d->post(d->po, pieces); }
+RequestId TReadThread::SetRealTime(const std::array<quint8, 8> &clock) { return d->post(d->rt, clock); }
+RequestId TReadThread::SetWriteCfg(const TDataw &image) { return d->post(d->writeCfg, image); }
+
+RequestId TReadThread::SetReadCfg(const TDataw &ranges)
+{
+    {
+        std::lock_guard lock(d->snapM);
+        d->readCfgDone = false;
+    }
+    return d->post(d->readCfg, ranges);
+}
+
+RequestId TReadThread::SetSN(const QString &serial) { return d->post(d->sn, serial); }
+
+RequestId TReadThread::SetCmd(quint8 code)
+{
+    if (code == 0)
+        return 0;   // 0 means "no command"
+    return d->post(d->cmd, code);
+}
+
+RequestId TReadThread::ZeroCounters() { return d->post(d->zero, Nothing{}); }
+RequestId TReadThread::SetVar1(qint16 v) { return d->post(d->var1, v); }
+RequestId TReadThread::SetVar2(qint16 v) { return d->post(d->var2, v); }
+
+RequestResult TReadThread::result(RequestId id) const
+{
+    std::lock_guard lock(d->m);
+    const auto it = d->results.find(id);
+    return it == d->results.end() ? RequestResult::Failed : it->second;
+}
+
+RequestResult TReadThread::wait(RequestId id, int timeoutMs)
+{
+    std::unique_lock lock(d->m);
+    const auto it = d->results.find(id);
+    if (it == d->results.end())
+        return RequestResult::Failed;
+    d->done.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                     [&] { return d->results[id] != RequestResult::Pending; });
+    return d->results[id];
+}
+
+std::shared_ptr<const Snapshot> TReadThread::snapshot() const
+{
+    std::lock_guard lock(d->snapM);
+    return d->snap;
+}
+
+std::shared_ptr<const TDataw> TReadThread::takeReadCfg()
+{
+    std::lock_guard lock(d->snapM);
+    if (!d->readCfgDone)
+        return nullptr;
+    d->readCfgDone = false;
+    auto s = std::make_shared<Snapshot>(*d->snap);
+    s->readCfgDone = false;
+    d->snap = std::move(s);
+    return d->readImage;
+}
+
+bool TReadThread::waitForPass(int timeoutMs)
+{
+    std::unique_lock lock(d->m);
+    const quint64 from = d->passes;
+    return d->done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return d->passes > from; });
+}
+
+bool TReadThread::isRunning() const { return snapshot()->running; }

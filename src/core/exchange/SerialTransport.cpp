@@ -1,0 +1,149 @@
+#include "exchange/SerialTransport.h"
+
+#include "exchange/Link.h"
+#include "exchange/TimedRead.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+
+namespace {
+bool isPseudoTerminal(const QString &path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return false;
+#else
+    const QString real = QFileInfo(path).canonicalFilePath();
+    return real.startsWith(QLatin1String("/dev/pts/")) || real == QLatin1String("/dev/ptmx");
+#endif
+}
+
+QSerialPort::Parity toParity(quint8 p, bool *ok)
+{
+    *ok = true;
+    switch (p) {
+    case 0: return QSerialPort::NoParity;
+    case 1: return QSerialPort::OddParity;
+    case 2: return QSerialPort::EvenParity;
+    case 3: return QSerialPort::MarkParity;
+    case 4: return QSerialPort::SpaceParity;
+    default: *ok = false; return QSerialPort::NoParity;
+    }
+}
+
+QSerialPort::StopBits toStopBits(quint8 s, bool *ok)
+{
+    *ok = true;
+    switch (s) {
+    case 0: return QSerialPort::OneStop;
+    case 1: return QSerialPort::OneAndHalfStop;
+    case 2: return QSerialPort::TwoStop;
+    default: *ok = false; return QSerialPort::OneStop;
+    }
+}
+} // namespace
+
+SerialTransport::SerialTransport() = default;
+SerialTransport::~SerialTransport() { close(); }
+
+bool SerialTransport::open(const TPortProperties &p)
+{
+    close();
+    const QString path = serialDevicePath(p.ComPort);
+    m_port = std::make_unique<QSerialPort>();
+    m_port->setPortName(path);
+    m_pty = isPseudoTerminal(m_port->portName().startsWith(QLatin1Char('/')) ? m_port->portName() : path);
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        detailedLog(QStringLiteral("%1: %2").arg(p.ComPort, m_port->errorString()));
+        m_port.reset();
+        return false;
+    }
+    if (!apply(p)) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool SerialTransport::apply(const TPortProperties &p)
+{
+    if (!isOpen())
+        return false;
+    m_timeouts = p.Timeouts;
+    bool parityOk = false, stopOk = false;
+    const QSerialPort::Parity parity = toParity(p.Dcb.Parity, &parityOk);
+    const QSerialPort::StopBits stop = toStopBits(p.Dcb.StopBits, &stopOk);
+    const bool bitsOk = p.Dcb.ByteSize >= 5 && p.Dcb.ByteSize <= 8;
+    if (!parityOk || !stopOk || !bitsOk || p.Dcb.BaudRate == 0)
+        return false;
+    struct Step {
+        const char *what;
+        bool ok;
+    };
+    const Step steps[] = {
+        {"BaudRate", m_port->setBaudRate(qint32(p.Dcb.BaudRate))},
+        {"ByteSize", m_port->setDataBits(QSerialPort::DataBits(p.Dcb.ByteSize))},
+        {"Parity", m_port->setParity(parity)},
+        {"StopBits", m_port->setStopBits(stop)},
+        {"FlowControl", m_port->setFlowControl(QSerialPort::NoFlowControl)},
+    };
+    bool all = true;
+    for (const Step &s : steps) {
+        if (s.ok)
+            continue;
+        // A pseudo-terminal refuses some line settings that mean nothing to it; carry on.
+        detailedLog(QStringLiteral("%1: %2: %3").arg(p.ComPort, QLatin1String(s.what), m_port->errorString()));
+        m_port->clearError();
+        if (!m_pty)
+            all = false;
+    }
+    return all;
+}
+
+void SerialTransport::close()
+{
+    if (m_port) {
+        m_port->close();
+        m_port.reset();
+    }
+}
+
+bool SerialTransport::isOpen() const { return m_port && m_port->isOpen(); }
+
+qint64 SerialTransport::write(QByteArrayView bytes)
+{
+    if (!isOpen())
+        return -1;
+    const qint64 n = m_port->write(bytes.data(), bytes.size());
+    if (n != bytes.size())
+        return -1;
+    return timedFlush(*m_port, n, m_timeouts, cancelFlag()) ? n : -1;
+}
+
+QByteArray SerialTransport::read(int count)
+{
+    if (!isOpen())
+        return {};
+    return timedRead(*m_port, count, m_timeouts, cancelFlag());
+}
+
+void SerialTransport::purge(bool rx, bool tx)
+{
+    if (!isOpen())
+        return;
+    if (tx)
+        m_port->clear(QSerialPort::Output);
+    if (rx)
+        m_port->clear(QSerialPort::Input);   // also drops what QSerialPort already buffered
+}
+
+bool SerialTransport::setBreak(bool on)
+{
+    if (!isOpen())
+        return false;
+    if (m_port->setBreakEnabled(on))
+        return true;
+    detailedLog(QStringLiteral("%1: BREAK: %2").arg(m_port->portName(), m_port->errorString()));
+    m_port->clearError();
+    return m_pty;   // a pseudo-terminal has no line to hold in break
+}

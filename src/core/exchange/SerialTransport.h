@@ -1,0 +1,28 @@
+#pragma once
+#include "exchange/Transport.h"
+
+#include <memory>
+
+class QSerialPort;
+
+// The serial port through QSerialPort: Windows COM ports and Linux ttys/pseudo-terminals alike.
+// Create, open and use it on one thread (QSerialPort has thread affinity).
+class SerialTransport : public Transport {
+public:
+    SerialTransport();
+    ~SerialTransport() override;
+
+    bool open(const TPortProperties &p) override;
+    bool apply(const TPortProperties &p) override;
+    void close() override;
+    bool isOpen() const override;
+    qint64 write(QByteArrayView bytes) override;
+    QByteArray read(int count) override;
+    void purge(bool rx, bool tx) override;
+    bool setBreak(bool on) override;
+
+private:
+    std::unique_ptr<QSerialPort> m_port;
+    TCommTimeouts m_timeouts;
+    bool m_pty = false;   // pseudo-terminals ignore or refuse some line settings
+};
