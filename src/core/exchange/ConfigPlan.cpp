@@ -1,0 +1,96 @@
+#include "exchange/ConfigPlan.h"
+
+namespace cfgplan {
+
+namespace {
+QString hex4(unsigned v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper(); }
+
+struct Seen {
+    bool header = false;
+    bool descriptors = false;
+    bool iossd = false;
+};
+
+// Visits the positions of one block that existed when the visit began. Returns false when the
+// block is to be removed.
+bool visitBlock(TDatawRec &block, int iosCount, int iossdCount, Seen &seen)
+{
+    const std::size_t length = block.Values.size();
+    const bool iosValid = ioScannerCountValid(iosCount);
+    const bool iossdValid = iossdCountValid(iossdCount);
+    for (std::size_t p = 0; p < length; ++p) {
+        const std::size_t r = block.Start + p;   // no 16-bit wrap
+        if (r == std::size_t(kIoScannerHeader)) {
+            seen.header = true;
+            if (iosValid) {
+                if (block.Values.size() < p + kIoScannerHeaderSize)
+                    block.Values.resize(p + kIoScannerHeaderSize, 0);
+                continue;
+            }
+            if (p == 0)
+                return false;
+            block.Values.resize(p);
+            return true;
+        }
+        if (r == std::size_t(kIoScannerDescriptors)) {
+            seen.descriptors = true;
+            if (iosValid) {
+                block.Values.resize(p + std::size_t(kIoScannerDescriptorSize * iosCount), 0);
+                continue;
+            }
+            if (p <= std::size_t(kIoScannerHeaderSize))
+                return false;
+            block.Values.resize(p - kIoScannerHeaderSize);
+            return true;
+        }
+        if (r == std::size_t(kIossd)) {
+            seen.iossd = true;
+            if (iossdValid) {
+                block.Values.resize(p + std::size_t(kIossdUnit * (iossdCount + 1)), 0);
+                continue;
+            }
+            if (p == 0)
+                return false;
+            block.Values.resize(p);
+            return true;
+        }
+    }
+    return true;
+}
+
+bool erroneous(const TDatawRec &block)
+{
+    const int s = block.Start;
+    return (s > kIoScannerHeader && s < kIoScannerDescriptors) || (s > kIoScannerDescriptors && s < kIoScannerEnd);
+}
+} // namespace
+
+QStringList AdjustReadRanges(TDataw &image, int ioScannerCount, int iossdCount)
+{
+    QStringList log;
+    Seen seen;
+    for (std::size_t i = 0; i < image.size();) {
+        TDatawRec &block = image[i];
+        if (!visitBlock(block, ioScannerCount, iossdCount, seen)) {
+            image.erase(image.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (erroneous(block)) {
+            log << QStringLiteral("Найден ошибочный диапазон: ") + hex4(block.Start) + QStringLiteral(": ")
+                       + hex4(unsigned(block.Values.size()));
+            image.erase(image.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        ++i;
+    }
+    if (!seen.header && ioScannerCountValid(ioScannerCount))
+        image.push_back({std::uint16_t(kIoScannerHeader), std::vector<std::uint16_t>(kIoScannerHeaderSize, 0)});
+    if (!seen.descriptors && ioScannerCountValid(ioScannerCount))
+        image.push_back({std::uint16_t(kIoScannerDescriptors),
+                         std::vector<std::uint16_t>(std::size_t(kIoScannerDescriptorSize * ioScannerCount), 0)});
+    if (!seen.iossd && iossdCountValid(iossdCount))
+        image.push_back({std::uint16_t(kIossd), std::vector<std::uint16_t>(std::size_t(kIossdUnit * (iossdCount + 1)), 0)});
+    return log;
+}
+
+} // namespace cfgplan
