@@ -85,3 +85,26 @@ QStringList LiveStatus::outputStates(const QString &viewName) const
             states.append(row.value(1));
     return states;
 }
+
+std::optional<quint16> LiveStatus::outputClick(const QString &viewName, int column, int row) const
+{
+    return OutputClickMask(outputStates(viewName), column, row);
+}
+
+quint16 LiveStatus::wg03GroupSwitch(DoGroup group)
+{
+    const QString view = QStringLiteral("WG_03_Test_TableView1");
+    QStringList states = outputStates(view);
+    const quint16 value = Wg03GroupSwitch(states, group, m_doFlags);
+    StatusTable &t = m_tables[view];
+    if (t.viewName.isEmpty()) {
+        t.viewName = view;
+        t.columns = QStringList{QStringLiteral("DO"), QString()};
+    }
+    reshape(t, 8, 2);
+    for (int k = 0; k < 8; ++k) {
+        t.rows[k][0] = QString::number(k + 1);
+        t.rows[k][1] = states[k];
+    }
+    return value;
+}

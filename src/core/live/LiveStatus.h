@@ -33,6 +33,13 @@ public:
     Wg03ButtonCaptions wg03Captions() const { return m_captions; }
     QStringList outputStates(const QString &viewName) const;   // column 1 of an output table
 
+    // Output actions on the tables as shown: a click in WG_03_Test_TableView1 (SetVar1) or
+    // PVX_Test_DO (SetVar2), nothing for a click outside the state column; the WG-03 group
+    // buttons write their cells as the screen shows them and return the SetVar1 value.
+    std::optional<quint16> outputClick(const QString &viewName, int column, int row) const;
+    quint16 wg03GroupSwitch(DoGroup group);
+    quint16 wg03AllOutputs() const { return Wg03AllOutputsValue(m_doFlags); }
+
     // The clock text the last tick decoded for the parameter page's clock label (ClockLabelName);
     // nothing when the clock was not decoded (busy, invalid, clock fault, other types).
     std::optional<QString> clockLabelText() const { return m_clockLabel; }

@@ -88,6 +88,20 @@ TEST(LiveStatus, Wg03FlagsAndCaptionsFollowWrittenRowsOnly)
     EXPECT_EQ(live.wg03Captions().all, QStringLiteral("Включить все"));
 }
 
+TEST(LiveStatus, OutputActionsUseTheShownStates)
+{
+    LiveStatus live;
+    live.refresh(1, false, true, wg03Block(0x0001), kComma);   // DO1 on
+    EXPECT_EQ(live.outputClick(kWg03, 1, 4), quint16(0x0011));
+    EXPECT_EQ(live.outputClick(kWg03, 0, 4), std::nullopt);
+    EXPECT_EQ(live.wg03AllOutputs(), 0x0000);
+    EXPECT_EQ(live.wg03GroupSwitch(DoGroup::Odd), 0x0100);
+    EXPECT_EQ(live.outputStates(kWg03), QStringList({"0", "0", "0", "0", "0", "0", "0", "0"}));
+
+    live.refresh(7, false, true, [] { std::vector<quint16> b(56, 0); b[4] = 0x0009; return b; }(), kComma);
+    EXPECT_EQ(live.outputClick(QStringLiteral("PVX_Test_DO"), 1, 3), quint16(0x0001));
+}
+
 TEST(LiveStatus, ClockLabelOfTheParameterPage)
 {
     struct Case { int type; quint16 r1; bool busy; bool valid; std::optional<QString> label; const char *labelName; };
