@@ -151,3 +151,54 @@ TEST_F(TemplateDir, SavedTemplateLoadsBack)
 }
 
 } // namespace
+
+namespace {
+
+// The shipped templates: every type has one, it reads without an error, its lines are CR LF,
+// and it covers each range the pages of that type need with a single block (so the pages do
+// not have to append zero-filled blocks), plus the descriptor and retransmission areas.
+TEST(ShippedTemplates, CoverThePagesAndAreasOfEveryType)
+{
+    using Range = std::pair<int, int>;
+    const std::vector<Range> common = {{0xC001, 2}, {0xC020, 12}};
+    const std::vector<Range> scanner = {{0xC100, 256}, {0xC200, 3584}, {0xE800, 1024}};
+    auto with = [](std::vector<Range> a, const std::vector<Range> &b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<Range> pvx = {{0xC040, 13}, {0xC050, 8}, {0xC060, 56}};
+    const std::vector<std::vector<Range>> needed = {
+        with(common, {{0xC060, 25}}),
+        with(common, {{0xC060, 12}}),
+        with(common, {{0xC060, 8}}),
+        with(with(common, scanner), {{0xC040, 12}}),
+        with(with(common, scanner), {{0xC040, 5}}),
+        with(with(common, scanner), {{0xC040, 13}, {0xC080, 128}, {0xD000, 1024}}),
+        common,
+        with(with(common, scanner), pvx),
+        with(with(with(common, scanner), pvx), {{0xD000, 1024}}),
+        common,
+    };
+    for (int type = 0; type < 10; ++type) {
+        const QString path = QStringLiteral(WG_SOURCE_DIR "/templates/") + TemplateFileName(type, QString());
+        SCOPED_TRACE(path.toStdString());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+        EXPECT_TRUE(bytes.endsWith("\r\n"));
+
+        TDataw image;
+        const ConfigReadResult r = ReadConfigFile(path, image);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(ConfigToText(image), bytes) << "not in the writer's own form";
+        for (const auto &[start, count] : needed[std::size_t(type)]) {
+            const bool covered = std::any_of(image.begin(), image.end(), [&](const TDatawRec &b) {
+                return b.Start <= start && b.Start + int(b.Values.size()) >= start + count;
+            });
+            EXPECT_TRUE(covered) << std::hex << start << " x " << std::dec << count;
+        }
+    }
+}
+
+} // namespace
