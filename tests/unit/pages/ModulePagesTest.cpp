@@ -1,0 +1,184 @@
+#include "PagesFixture.h"
+
+namespace {
+TDataw window(std::uint16_t start, std::vector<std::uint16_t> values) { return {{start, std::move(values)}}; }
+} // namespace
+
+TEST_F(PagesTest, Wg01WithoutWindowGetsZeroBlockAndShowsZeros)
+{
+    TDataw image{{0xC001, {0, 0}}};
+    pages.RefreshControls(image, 0);
+    ASSERT_TRUE(holds(image, 0xC060) && holds(image, 0xC078));
+    EXPECT_TRUE(holds(image, 0xC02B));
+    const PageGrid &g = pages.grid("TV_WG_01");
+    for (int r = 0; r < 8; ++r) {
+        EXPECT_EQ(g.cell(r, 0), QString::number(r + 1));
+        EXPECT_EQ(g.cell(r, 1), "0");
+        EXPECT_EQ(g.cell(r, 4), QStringLiteral("спад"));
+    }
+}
+
+TEST_F(PagesTest, Wg01EdgeBitsAndCountersRoundTrip)
+{
+    std::vector<std::uint16_t> v(25, 0);
+    v[0] = 100; v[1] = 200; v[0xE] = 7; v[0x10] = 3; v[0x17] = 255; v[0x18] = 0x0005;
+    TDataw image = window(0xC060, v);
+    pages.RefreshControls(image, 0);
+    const PageGrid &g = pages.grid("TV_WG_01");
+    EXPECT_EQ(g.cell(0, 1), "100");
+    EXPECT_EQ(g.cell(0, 2), "200");
+    EXPECT_EQ(g.cell(7, 1), "7");
+    EXPECT_EQ(g.cell(0, 3), "3");
+    EXPECT_EQ(g.cell(7, 3), "255");
+    for (int r = 0; r < 8; ++r)
+        EXPECT_EQ(g.cell(r, 4), (r == 0 || r == 2) ? QStringLiteral("фронт") : QStringLiteral("спад")) << r;
+    pages.Apply_Cfg(image, 0, {});
+    EXPECT_EQ(reg(image, 0xC078), 0x0005);
+    EXPECT_EQ(reg(image, 0xC06E), 7);
+    EXPECT_EQ(reg(image, 0xC077), 255);
+}
+
+TEST_F(PagesTest, Wg03ModeBitAndUnmappedRegister)
+{
+    std::vector<std::uint16_t> v(12, 0);
+    v[3] = 0x1234;
+    v[4 + 2] = 40;
+    TDataw image = window(0xC060, v);
+    pages.RefreshControls(image, 1);
+    PageGrid &g = pages.grid("TV_WG_03");
+    EXPECT_EQ(g.cell(2, 4), "40");
+    g.setCell(3, 1, QStringLiteral("Импульсный"));
+    g.setCell(0, 3, QStringLiteral("Последнее"));
+    pages.Apply_Cfg(image, 1, {});
+    EXPECT_EQ(reg(image, 0xC060), 0x0008);
+    EXPECT_EQ(reg(image, 0xC062), 0x0001);
+    EXPECT_EQ(reg(image, 0xC063), 0);
+    EXPECT_EQ(reg(image, 0xC066), 40);
+}
+
+TEST_F(PagesTest, Wg05ShowsNearestPowerOfTwo)
+{
+    TDataw image = window(0xC060, {0, 6, 3000, 60000, 1, 1024, 32768, 5});
+    pages.RefreshControls(image, 2);
+    const QStringList expected = {"1", "8", "4096", "32768", "1", "1024", "32768", "4"};
+    for (int r = 0; r < 8; ++r)
+        EXPECT_EQ(pages.grid("TV_WG_05").cell(r, 1), expected[r]) << r;
+    pages.cxGridColumn30PropertiesValidate(image, 2, "16");   // a choice reaches the image at once
+    EXPECT_EQ(reg(image, 0xC062), 16);
+    pages.Apply_Cfg(image, 2, {});
+    EXPECT_EQ(reg(image, 0xC060), 1);
+    EXPECT_EQ(reg(image, 0xC061), 8);
+}
+
+TEST_F(PagesTest, Wg01PartialBlockIsShadowedThenMerged)
+{
+    TDataw image = window(0xC060, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    pages.RefreshControls(image, 0);
+    EXPECT_EQ(pages.grid("TV_WG_01").cell(0, 1), "0");   // the appended zero block wins on show
+    ASSERT_EQ(image.size(), 3u);                         // merged after the refreshers; + system ranges
+    const TDatawRec *w = nullptr;
+    for (const TDatawRec &b : image)
+        if (b.Start == 0xC060)
+            w = &b;
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Values.size(), 25u);
+    EXPECT_EQ(w->Values[9], 10);
+    EXPECT_EQ(w->Values[10], 0);
+    pages.Apply_Cfg(image, 0, {});
+    EXPECT_EQ(reg(image, 0xC069), 0);   // the grid's zeros are written over the old values
+}
+
+TEST_F(PagesTest, Wg42AddressAndTimeout)
+{
+    TDataw image{{0xC040, std::vector<std::uint16_t>(5, 0)}};
+    setReg(image, 0xC040, 0x4444);
+    pages.RefreshControls(image, 4);
+    pages.enter("edCfg_42_IP_Addr_3", "192");
+    pages.enter("edCfg_42_IP_Addr_2", "168");
+    pages.enter("edCfg_42_IP_Addr_1", "1");
+    pages.enter("edCfg_42_IP_Addr_0", "10");
+    pages.enter("edCfg_42_tnp", "1005");
+    pages.Apply_Cfg(image, 4, {});
+    EXPECT_EQ(reg(image, 0xC044), 0xC0A8);
+    EXPECT_EQ(reg(image, 0xC043), 0x010A);
+    EXPECT_EQ(reg(image, 0xC041), 100);
+    EXPECT_EQ(reg(image, 0xC040), 0x4444);   // neither shown nor written
+    pages.RefreshControls(image, 4);
+    EXPECT_EQ(shown("edCfg_42_tnp"), "1000");
+    EXPECT_EQ(QStringList({shown("edCfg_42_IP_Addr_3"), shown("edCfg_42_IP_Addr_2"), shown("edCfg_42_IP_Addr_1"),
+                           shown("edCfg_42_IP_Addr_0")}).join('.'),
+              "192.168.1.10");
+    // An octet above 255 does not spill into its neighbour.
+    pages.enter("edCfg_42_IP_Addr_0", "300");
+    pages.Apply_Cfg(image, 4, {});
+    EXPECT_EQ(reg(image, 0xC043), 0x012C);
+}
+
+TEST_F(PagesTest, PvxTablesShowAndWriteBack)
+{
+    TDataw image;
+    pages.RefreshControls(image, 7);   // all ranges appended zero-filled
+    setReg(image, 0xC078, 11);
+    setReg(image, 0xC079, 12);
+    setReg(image, 0xC090, 0x0012);
+    setReg(image, 0xC093, 0x5555);
+    setReg(image, 0xC095, 9);
+    setReg(image, 0xC052, 3000);
+    pages.RefreshControls(image, 7);
+    const PageGrid &di = pages.grid("TV_PVX_DI");
+    EXPECT_EQ(di.rowCount(), 12);
+    EXPECT_EQ(di.cell(0, 3), "13");
+    EXPECT_EQ(di.cell(0, 4), "11");
+    EXPECT_EQ(di.cell(0, 5), "12");
+    const PageGrid &dout = pages.grid("TV_PVX_DO");
+    EXPECT_EQ(dout.cell(1, 1), QStringLiteral("Импульсный"));
+    for (int r : {0, 2, 3})
+        EXPECT_EQ(dout.cell(r, 1), QStringLiteral("Потенциальный"));
+    EXPECT_EQ(dout.cell(1, 4), "9");
+    EXPECT_EQ(pages.grid("TV_PVX_AI").cell(2, 1), "4096");
+    pages.Apply_Cfg(image, 7, {});
+    EXPECT_EQ(reg(image, 0xC090), 0x0002);
+    EXPECT_EQ(reg(image, 0xC093), 0x5555);
+    EXPECT_EQ(reg(image, 0xC079), 12);
+    EXPECT_EQ(reg(image, 0xC052), 4096);
+
+    pages.cxGridColumn109PropertiesValidate(image, 0, "64");
+    EXPECT_EQ(reg(image, 0xC050), 64);
+}
+
+TEST_F(PagesTest, PvxEmptyInputCellStopsTheApplierWithItsContext)
+{
+    TDataw image;
+    pages.RefreshControls(image, 7);
+    pages.grid("TV_PVX_DI").setCell(5, 1, QString());
+    pages.grid("TV_PVX_AI").setCell(0, 1, "2");
+    pages.Apply_Cfg(image, 7, {});
+    EXPECT_TRUE(logged("[TfrmMain.Apply_PV_X]"));
+    EXPECT_EQ(reg(image, 0xC050), 2);   // written before the failure
+}
+
+TEST_F(PagesTest, PvxTableCutByItsBlockFailsOnShow)
+{
+    TDataw image{{0xC001, {0, 0}}, {0xC020, std::vector<std::uint16_t>(12, 0)}, {0xC040, std::vector<std::uint16_t>(13, 0)},
+                 {0xC050, {1, 2, 3}}, {0xC050, std::vector<std::uint16_t>(8, 0)}, {0xC060, std::vector<std::uint16_t>(56, 0)}};
+    EXPECT_FALSE(pages.RefreshControls(image, 7));
+    EXPECT_TRUE(logged("[TfrmMain.RefreshControls]"));
+}
+
+TEST_F(PagesTest, PagesAndCaptionsFollowTheModuleType)
+{
+    TDataw image;
+    pages.RefreshControls(image, 7);
+    EXPECT_EQ(pages.visiblePages(),
+              QStringList({"TS_System", "cxTS_Cfg_41", "cxTS_Cfg_PVX_DI", "cxTS_Cfg_PVX_AI", "cxTS_Cfg_PVX_DO"}));
+    EXPECT_EQ(pages.control("cxTS_Cfg_41").text, QStringLiteral("WG-Х.U"));
+    pages.RefreshControls(image, 4);
+    EXPECT_EQ(pages.visiblePages(), QStringList({"TS_System", "cxTS_Cfg_42"}));
+    EXPECT_EQ(pages.control("cxTS_Cfg_41").text, QStringLiteral("WG-Х.U"));   // last caption stays
+    pages.RefreshControls(image, 9);
+    EXPECT_EQ(pages.visiblePages(), QStringList({"TS_System"}));
+    const QJsonObject json = pages.toJson();
+    EXPECT_TRUE(json.contains("edCfg_ZEBUS_Protocol"));
+    EXPECT_FALSE(json.contains("edCfg_42_tnp"));
+    EXPECT_FALSE(json["state"].toObject()["cxTS_Cfg_42"].toObject()["visible"].toBool());
+}
