@@ -9,9 +9,14 @@
 #include "service/Log.h"
 #include "service/WgError.h"
 
+#include <QMutex>
+
 #include <exception>
 
 namespace {
+QMutex g_stackMutex;
+QByteArray g_lastStack;
+
 // Runs `f` on scope exit, also while an exception passes.
 template <typename F>
 struct Finally {
@@ -101,6 +106,10 @@ int commandAnswer(Link &link, quint8 code, const QByteArray &req, QByteArray &an
     }
     if (!link.checkCrc(ans, false))
         return -1;
+    if (code == svc::GetProgramStack) {
+        QMutexLocker lock(&g_stackMutex);
+        g_lastStack = ans.mid(4, status);
+    }
     return status;
 }
 } // namespace
@@ -148,6 +157,12 @@ int sendCommand(Link &link, quint8 code)
     Finally restore{[&] { link.setupPort(saved); }};
     result = commandAnswer(link, code, req, ans);
     return result;
+}
+
+QByteArray lastProgramStack()
+{
+    QMutexLocker lock(&g_stackMutex);
+    return g_lastStack;
 }
 
 QString memoryTestReport(int result)

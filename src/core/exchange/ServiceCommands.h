@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -30,6 +31,10 @@ QString commandName(quint8 code);
 // answer came; Reset Device gives 0 whatever comes back. Logs "<name>: OK" / ": Нет ответа" /
 // (detailed) ": Ответ: <hex>". A code outside 1-9 is reported and raised (WgError).
 int sendCommand(Link &link, quint8 code);
+
+// The data bytes of the last valid Get Program Stack answer (the N bytes after the count);
+// empty before one came. The log shows them only in the detailed log, the CLI prints them.
+QByteArray lastProgramStack();
 
 // The memory-test report text for a Test External RAM result.
 QString memoryTestReport(int result);

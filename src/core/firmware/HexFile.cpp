@@ -262,6 +262,11 @@ void DumpPieces(const TDataToWrite &pieces)
     }
 }
 
+HexLoadError NoFirmwareData(const QString &path)
+{
+    return HexLoadError{QStringLiteral("Файл не содержит данных ПО: ") + path, 0};
+}
+
 QString ReportHexError(const HexLoadError &error)
 {
     ReportError(error.message, kWriteLocation, false);
@@ -273,6 +278,12 @@ HexLoadResult LoadAndWritePO(const QString &path, const std::function<void(const
     AddLog(QStringLiteral("Запись ПО в контроллер"));
     HexLoadResult r = ReadHexFile(path, HexNames::Ignore);
     if (!r.ok()) {
+        ReportHexError(*r.error);
+        return r;
+    }
+    // An empty list means "delete the user task" to the writer: a file without data must not do that.
+    if (r.pieces.empty()) {
+        r.error = NoFirmwareData(path);
         ReportHexError(*r.error);
         return r;
     }

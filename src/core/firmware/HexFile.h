@@ -48,11 +48,14 @@ QStringList SplitHexText(const QByteArray &text);
 // The detailed-log dump of a firmware list (nothing when the detailed log is off).
 void DumpPieces(const TDataToWrite &pieces);
 
+// A file that parsed but holds no data: posting its empty list would delete the user task.
+HexLoadError NoFirmwareData(const QString &path);
+
 // Logs the error with the write action's location and returns the box text ("message\n[location]").
 QString ReportHexError(const HexLoadError &error);
 
 // Loads a firmware file and posts it for writing (no name recognition). A bad line is
-// reported and nothing is posted; the result carries the error for the caller's box.
+// reported and nothing is posted, nor is a file without data; the result carries the error for the caller's box.
 HexLoadResult LoadAndWritePO(const QString &path, const std::function<void(const TDataToWrite &)> &setDataToWrite);
 
 // The firmware file as the "Открыть файл ПО" action reads it: list cleared, names recognised.

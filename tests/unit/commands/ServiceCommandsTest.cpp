@@ -65,6 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("Get Program Stack: Ответ: 0501")}),
     [](const ::testing::TestParamInfo<CommandCase> &i) { return std::string(i.param.name); });
 
+TEST_F(CommandTest, StackTopIsKeptFromTheLastValidAnswer)
+{
+    fx.port.queueAnswer(F::frame({1, 0x6C, 9, 5, 0x12, 0x34, 0x56, 0x78, 0x9A}));
+    EXPECT_TRUE(FWriteCmd(fx.link, 9));
+    fx.port.queueAnswer(F::bytes({1, 0x6C, 9, 5, 1, 2, 3, 4, 5, 0, 0})); // bad CRC: not taken
+    EXPECT_FALSE(FWriteCmd(fx.link, 9));
+    EXPECT_EQ(svc::lastProgramStack(), F::bytes({0x12, 0x34, 0x56, 0x78, 0x9A}));
+}
+
 TEST_F(CommandTest, RejectedAnswerIsNotLoggedWithoutTheDetailedLog)
 {
     LogHub::setDetailed(false);

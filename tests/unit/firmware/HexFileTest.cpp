@@ -185,5 +185,13 @@ TEST(HexFile, ReadsCrLfFileAndPostsOnlyGoodFiles)
     EXPECT_EQ(r.error->lineNumber, 2);
     EXPECT_EQ(ReportHexError(*r.error),
               QStringLiteral("Длина строки меньше допустимой: :0100\n[TfrmMain.actWritePOExecute]"));
+
+    // A file with only the end record parses, but its empty list would mean "delete the user task".
+    const QString empty = dir.filePath(QStringLiteral("empty.hex"));
+    write(empty, (kEof + QStringLiteral("\n")).toLatin1());
+    const HexLoadResult none = LoadAndWritePO(empty, post);
+    EXPECT_EQ(posted, 1);
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.error->message, QStringLiteral("Файл не содержит данных ПО: ") + empty);
 }
 } // namespace
