@@ -1,0 +1,236 @@
+#include "SimLine.h"
+#include "sim/Module.h"
+#include "sim/SimServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono;
+using wgsim::Fault;
+using wgsim::SimServer;
+
+namespace {
+
+QByteArray hex(const char *text) { return wgsim::withCrc(QByteArray::fromHex(text)); }
+
+const QByteArray kReadConfig = hex("F703C0000002");      // answer: 9 bytes
+const QByteArray kReadConfigAnswer = hex("F70304" "00000000");
+const QByteArray kIdentify = hex("F72B0E0100");
+
+QList<Fault> faults(std::initializer_list<const char *> specs)
+{
+    QList<Fault> out;
+    for (const char *s : specs) {
+        bool ok = false;
+        out.append(wgsim::parseFault(QString::fromLatin1(s), &ok));
+        EXPECT_TRUE(ok) << s;
+    }
+    return out;
+}
+
+// A WG-43 on a pseudo-terminal and a master end opened on it.
+struct PtyFixture : ::testing::Test {
+    std::unique_ptr<SimServer> server;
+    SimLine line;
+    void start(wgsim::SimOptions o = {})
+    {
+        server = std::make_unique<SimServer>(o);
+        QString error;
+        ASSERT_TRUE(server->startPty(&error)) << error.toStdString();
+        ASSERT_TRUE(line.open(server->endpoint())) << server->endpoint().toStdString();
+    }
+    void SetUp() override { start(); }
+};
+
+} // namespace
+
+TEST(FaultSpec, parsesTheGrammarAndRejectsNonsense)
+{
+    struct Case {
+        const char *spec;
+        Fault::Kind kind;
+        int param;
+        int function;
+        int sub;
+        int firstN;
+    } good[] = {
+        {"silence", Fault::Silence, 0, 0, -1, -1},
+        {"short:3", Fault::Short, 3, 0, -1, -1},
+        {"short", Fault::Short, 1, 0, -1, -1},
+        {"badcrc@0x03", Fault::BadCrc, 0, 3, -1, -1},
+        {"ADDR", Fault::WrongAddress, 0, 0, -1, -1},
+        {"func", Fault::WrongFunction, 0, 0, -1, -1},
+        {"exception:2@0x2B", Fault::Exception, 2, 0x2B, -1, -1},
+        {"exception", Fault::Exception, 4, 0, -1, -1},
+        {"garbage:5", Fault::Garbage, 5, 0, -1, -1},
+        {"gap:50", Fault::Gap, 50, 0, -1, -1},
+        {"late:800", Fault::Late, 800, 0, -1, -1},
+        {"badcrc#2", Fault::BadCrc, 0, 0, -1, 2},
+        {"refuse@0x6C.4#1", Fault::Refuse, 1, 0x6C, 4, 1},
+        {"silence@16", Fault::Silence, 0, 16, -1, -1},
+    };
+    for (const Case &c : good) {
+        bool ok = false;
+        const Fault f = wgsim::parseFault(QString::fromLatin1(c.spec), &ok);
+        EXPECT_TRUE(ok) << c.spec;
+        EXPECT_EQ(f.kind, c.kind) << c.spec;
+        EXPECT_EQ(f.param, c.param) << c.spec;
+        EXPECT_EQ(f.function, c.function) << c.spec;
+        EXPECT_EQ(f.subCode, c.sub) << c.spec;
+        EXPECT_EQ(f.firstN, c.firstN) << c.spec;
+    }
+    for (const char *bad : {"", "loud", "short:", "short:x", "badcrc@", "badcrc@0x100", "late:-5", "silence#0",
+                            "exception:0", "exception:300", "badcrc@3#2#3", "short:3 extra"}) {
+        bool ok = true;
+        wgsim::parseFault(QString::fromLatin1(bad), &ok);
+        EXPECT_FALSE(ok) << bad;
+    }
+}
+
+// Each fault kind shapes the answer of a 9-byte configuration read.
+TEST_F(PtyFixture, faultKindsShapeTheAnswer)
+{
+    struct Case {
+        const char *spec;
+        std::function<void(const QByteArray &)> check;
+    } cases[] = {
+        {"silence", [](const QByteArray &a) { EXPECT_TRUE(a.isEmpty()); }},
+        {"short:3", [](const QByteArray &a) { EXPECT_EQ(a, kReadConfigAnswer.left(6)); }},
+        {"badcrc", [](const QByteArray &a) {
+             EXPECT_EQ(a.left(7), kReadConfigAnswer.left(7));
+             EXPECT_FALSE(wgsim::crcOk(a));
+         }},
+        {"addr", [](const QByteArray &a) {
+             ASSERT_EQ(a.size(), 9);
+             EXPECT_NE(quint8(a[0]), 247);
+             EXPECT_TRUE(wgsim::crcOk(a));
+         }},
+        {"func", [](const QByteArray &a) {
+             ASSERT_EQ(a.size(), 9);
+             EXPECT_NE(a[1], 0x03);
+             EXPECT_EQ(quint8(a[1]) & 0x80, 0);
+             EXPECT_TRUE(wgsim::crcOk(a));
+         }},
+        {"exception:2@0x03", [](const QByteArray &a) { EXPECT_EQ(a, hex("F78302")); }},
+        {"exception:2@0x2B", [](const QByteArray &a) { EXPECT_EQ(a, kReadConfigAnswer); }},
+        {"garbage:5", [](const QByteArray &a) { EXPECT_EQ(a.size(), 5); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.spec);
+        server->setFaults(faults({c.spec}));
+        c.check(line.transact(kReadConfig, 9, 300));
+        line.read(64, 30); // nothing stale left for the next case
+    }
+    server->setFaults({});
+    EXPECT_EQ(line.transact(kReadConfig, 9), kReadConfigAnswer);
+}
+
+TEST_F(PtyFixture, firstNFailsOnlyTheFirstMatchingRequests)
+{
+    server->setFaults(faults({"badcrc@0x03#2"}));
+    EXPECT_EQ(line.transact(kIdentify, 200, 300).size() > 8, true) << "other functions are not counted";
+    EXPECT_FALSE(wgsim::crcOk(line.transact(kReadConfig, 9)));
+    EXPECT_FALSE(wgsim::crcOk(line.transact(kReadConfig, 9)));
+    EXPECT_EQ(line.transact(kReadConfig, 9), kReadConfigAnswer);
+}
+
+// A refused or excepted request is not acted on: Begin Programming leaves the module as it was.
+TEST_F(PtyFixture, refusedBeginProgrammingLeavesTheModuleUntouched)
+{
+    for (const auto &[spec, answer] : {std::pair{"refuse@0x6C.4#1", hex("F76C0401")}, std::pair{"exception:4@0x6C.4#1", hex("F7EC04")}}) {
+        SCOPED_TRACE(spec);
+        server->setFaults(faults({spec}));
+        EXPECT_EQ(line.transact(hex("F76C00"), 6), hex("F76C0000")) << "other sub-codes answer normally";
+        EXPECT_EQ(line.transact(hex("F76C04"), 6, 300), answer);
+        EXPECT_FALSE(server->module().programming());
+        EXPECT_TRUE(server->module().hasUserApp());
+    }
+    EXPECT_EQ(line.transact(hex("F76C04"), 6), hex("F76C0400")) << "the budget of one is spent";
+    EXPECT_TRUE(server->module().programming());
+}
+
+TEST_F(PtyFixture, lateAndGapFaultsDelayTheAnswer)
+{
+    server->setFaults(faults({"late:300"}));
+    auto t = steady_clock::now();
+    EXPECT_EQ(line.transact(kReadConfig, 9, 2000), kReadConfigAnswer);
+    EXPECT_GE(steady_clock::now() - t, milliseconds(290));
+
+    server->setFaults(faults({"gap:200"}));
+    line.write(kReadConfig);
+    const QByteArray head = line.read(9, 100);
+    t = steady_clock::now();
+    ASSERT_GT(head.size(), 0);
+    ASSERT_LT(head.size(), 9) << "the answer pauses in the middle";
+    EXPECT_EQ(head + line.read(9 - int(head.size()), 2000), kReadConfigAnswer);
+    EXPECT_GE(steady_clock::now() - t, milliseconds(50)) << "the rest came after the pause";
+}
+
+// Requests are found by their length even in pieces; junk is dropped at the next silence.
+TEST_F(PtyFixture, framingSurvivesSplitRequestsJunkAndOtherAddresses)
+{
+    line.write(kReadConfig.left(3));
+    std::this_thread::sleep_for(milliseconds(1));
+    EXPECT_EQ(line.transact(kReadConfig.mid(3), 9), kReadConfigAnswer);
+
+    line.write(QByteArray::fromHex("0102"));
+    std::this_thread::sleep_for(milliseconds(30)); // longer than the frame gap
+    EXPECT_EQ(line.transact(kReadConfig, 9), kReadConfigAnswer);
+
+    const quint64 seen = server->requestsSeen();
+    EXPECT_TRUE(line.transact(hex("0103C0000002"), 9, 200).isEmpty());
+    EXPECT_EQ(server->requestsSeen(), seen + 1);
+}
+
+// With a baud rate the request and the answer take their line time: 61 characters at 9600 8N1.
+TEST_F(PtyFixture, baudRateKeepsTheLineTiming)
+{
+    wgsim::SimOptions o;
+    o.baud = 9600;
+    line.close();
+    start(o);
+    const auto t = steady_clock::now();
+    EXPECT_EQ(line.transact(hex("F70300000018"), 53, 2000).size(), 53);
+    EXPECT_GE(steady_clock::now() - t, microseconds(61 * 10 * 1'000'000 / 9600 - 2000));
+}
+
+TEST_F(PtyFixture, memoryTestTakesItsTimeAndStopInterruptsWaits)
+{
+    server->module().setMemoryTestMs(300);
+    const auto t = steady_clock::now();
+    EXPECT_EQ(line.transact(hex("F76C08"), 6, 3000), hex("F76C0800"));
+    EXPECT_GE(steady_clock::now() - t, milliseconds(290));
+
+    server->setFaults(faults({"late:60000"}));
+    line.write(kReadConfig);
+    std::this_thread::sleep_for(milliseconds(50));
+    const auto s = steady_clock::now();
+    server->stop();
+    EXPECT_LT(steady_clock::now() - s, seconds(5)) << "stop must not wait out a late answer";
+}
+
+TEST(SimServerTcp, answersOneClientAtATimeTheNewestWins)
+{
+    SimServer server({});
+    QString error;
+    ASSERT_TRUE(server.startTcp(0, &error)) << error.toStdString();
+    ASSERT_TRUE(server.endpoint().startsWith(QLatin1String("tcp://127.0.0.1:"))) << server.endpoint().toStdString();
+    SimLine first, second;
+    ASSERT_TRUE(first.open(server.endpoint()));
+    EXPECT_EQ(first.transact(kReadConfig, 9), kReadConfigAnswer);
+    ASSERT_TRUE(second.open(server.endpoint()));
+    EXPECT_EQ(second.transact(kReadConfig, 9), kReadConfigAnswer);
+    EXPECT_TRUE(first.transact(kReadConfig, 9, 300).isEmpty()) << "the older client was let go";
+}
+
+TEST(SimServerStart, reportsWhyItCannotStart)
+{
+    SimServer server({});
+    QString error;
+    EXPECT_FALSE(server.startDevice(QStringLiteral("/nonexistent/tty"), &error));
+    EXPECT_TRUE(error.contains(QLatin1String("/nonexistent/tty")));
+    ASSERT_TRUE(server.startPty(&error));
+    EXPECT_FALSE(server.startPty(&error)) << "one transport per server";
+}
