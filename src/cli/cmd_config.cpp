@@ -1,0 +1,182 @@
+// read-config, write-config, verify-config: the configuration of the module and .cfg files.
+#include "CliCommand.h"
+#include "CliSession.h"
+
+#include "config/ConfigText.h"
+#include "config/Templates.h"
+#include "service/Log.h"
+#include "service/ModuleTypes.h"
+
+#include <QFileInfo>
+
+#include <map>
+
+namespace {
+
+QString hex4(unsigned v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper(); }
+
+// Reads a .cfg/.dcfg file; on failure prints the reader's message naming the file and line.
+bool loadFile(CliContext &ctx, const QString &path, TDataw &image)
+{
+    const ConfigReadResult r = ReadConfigFile(path, image);
+    if (r.ok)
+        return true;
+    if (r.opened)
+        ctx.err << "wgconf-cli: " << path << ":" << r.lineNumber << ": " << r.error << "\n";
+    else
+        ctx.err << "wgconf-cli: " << path << ": " << r.error << "\n";
+    ctx.err.flush();
+    return false;
+}
+
+// Posts a configuration read of `ranges` and returns the image read (null on failure).
+std::shared_ptr<const TDataw> readModule(CliContext &ctx, CliSession &session, const TDataw &ranges)
+{
+    const auto snap = session.firstPass();
+    AddLog(QStringLiteral("Чтение конфигурации из контроллера ") + snap->deviceId[1]);
+    const RequestId id = session.thread().SetReadCfg(ranges);
+    if (!session.waitRequest(id, ctx.err, true))
+        return nullptr;
+    return session.thread().takeReadCfg();
+}
+
+int runReadConfig(CliContext &ctx)
+{
+    if (!ctx.args.isEmpty())
+        return ctx.usageError(QStringLiteral("unexpected argument '%1'").arg(ctx.args.first()));
+    if (!ctx.isSet(QStringLiteral("output")))
+        return ctx.usageError(QStringLiteral("-o FILE is required"));
+    // Relative names are the caller's working directory, not the template directory.
+    const QString output = QFileInfo(ctx.value(QStringLiteral("output"))).absoluteFilePath();
+
+    TDataw ranges;
+    if (ctx.isSet(QStringLiteral("ranges")) && !loadFile(ctx, ctx.value(QStringLiteral("ranges")), ranges))
+        return kExitUsage;
+
+    CliSession *session = ctx.session();
+    if (!session)
+        return kExitFailed;
+    if (!session->requireOnline(ctx.err))
+        return kExitFailed;
+
+    if (!ctx.isSet(QStringLiteral("ranges"))) {
+        const auto snap = session->firstPass();
+        ReadDefCon(snap->moduleType, ModuleInfo(snap->moduleType).selectorText, snap->deviceId[6], ranges);
+        if (ranges.empty()) {
+            ctx.err << "wgconf-cli: Перед чтением данных из контроллера, необходимо открыть файл с целью установки "
+                       "диапазонов (--ranges FILE)\n";
+            return kExitUsage;
+        }
+    }
+
+    const auto image = readModule(ctx, *session, ranges);
+    if (!image) {
+        ctx.err << "wgconf-cli: Ошибка при чтении конфигурации из контроллера\n";
+        return kExitFailed;
+    }
+    if (!Write_DataW_To_File(output, *image)) {
+        ctx.err << "wgconf-cli: cannot write " << output << "\n";
+        return kExitFailed;
+    }
+    ctx.out << output << ": " << ImageValueCount(*image) << " registers in " << image->size() << " blocks\n";
+    return kExitOk;
+}
+
+int runWriteConfig(CliContext &ctx)
+{
+    if (ctx.args.size() != 1)
+        return ctx.usageError(QStringLiteral("one FILE is expected"));
+    TDataw image;
+    if (!loadFile(ctx, ctx.args.first(), image))
+        return kExitUsage;
+
+    CliSession *session = ctx.session();
+    if (!session)
+        return kExitFailed;
+    if (!session->requireOnline(ctx.err))
+        return kExitFailed;
+    AddLog(QStringLiteral("Запись конфигурации в контроллер ") + ModuleInfo(session->firstPass()->moduleType).selectorText);
+    const RequestId id = session->thread().SetWriteCfg(image);
+    if (!session->waitRequest(id, ctx.err, true)) {
+        ctx.err << "wgconf-cli: Ошибка при записи в контроллер. Запись конфигурации не выполнена\n";
+        return kExitFailed;
+    }
+    ctx.out << "Запись конфигурации: OK (" << ImageValueCount(image) << " registers)\n";
+    return kExitOk;
+}
+
+// One register address -> value; a later occurrence wins, as in the pages.
+std::map<unsigned, std::uint16_t> registerMap(const TDataw &image)
+{
+    std::map<unsigned, std::uint16_t> m;
+    for (const TDatawRec &b : image)
+        for (std::size_t k = 0; k < b.Values.size(); ++k)
+            m[unsigned(b.Start + k)] = b.Values[k];
+    return m;
+}
+
+int runVerifyConfig(CliContext &ctx)
+{
+    if (ctx.args.size() != 1)
+        return ctx.usageError(QStringLiteral("one FILE is expected"));
+    TDataw expected;
+    if (!loadFile(ctx, ctx.args.first(), expected))
+        return kExitUsage;
+
+    CliSession *session = ctx.session();
+    if (!session)
+        return kExitFailed;
+    if (!session->requireOnline(ctx.err))
+        return kExitFailed;
+    const auto image = readModule(ctx, *session, expected);
+    if (!image) {
+        ctx.err << "wgconf-cli: Ошибка при чтении конфигурации из контроллера\n";
+        return kExitFailed;
+    }
+
+    // The read sizes the descriptor areas by the module's own counts, so registers of the file
+    // beyond them are not read; they only matter where the file claims descriptors the module
+    // does not have (its count register went unread because the module's count is invalid).
+    const auto want = registerMap(expected);
+    const auto got = registerMap(*image);
+    int differ = 0;
+    int unread = 0;
+    for (const auto &[reg, value] : want) {
+        const auto it = got.find(reg);
+        if (it != got.end()) {
+            if (it->second != value) {
+                ctx.out << hex4(reg) << ": " << hex4(value) << " -> " << hex4(it->second) << "\n";
+                ++differ;
+            }
+            continue;
+        }
+        ++unread;
+        const bool countClaimed = (reg == 0xC101 && (value & 0xFF) >= 1 && (value & 0xFF) <= 112)
+                                  || (reg == 0xE800 && value >= 1 && value <= 63);
+        if (countClaimed) {
+            ctx.out << hex4(reg) << ": " << hex4(value) << " -> (нет дескрипторов в контроллере)\n";
+            ++differ;
+        }
+    }
+    if (unread)
+        ctx.err << "wgconf-cli: " << unread << " registers of the file lie outside the areas the module reports\n";
+    if (differ) {
+        ctx.out << differ << " registers differ\n";
+        return kExitFailed;
+    }
+    ctx.out << "Конфигурация совпадает: " << (want.size() - std::size_t(unread)) << " registers\n";
+    return kExitOk;
+}
+
+} // namespace
+
+WG_CLI_COMMAND(read_config, "read-config -o FILE [--ranges FILE]",
+               "Read the module's configuration into FILE; the ranges come from FILE given with --ranges, else "
+               "from the template of the recognised module type.",
+               runReadConfig, {{"o", "output"}, "Write the configuration to FILE.", "FILE"},
+               {{"ranges"}, "Read the register ranges of this .cfg/.dcfg file.", "FILE"})
+WG_CLI_COMMAND(write_config, "write-config FILE", "Write the configuration of FILE (.cfg) into the module.",
+               runWriteConfig)
+WG_CLI_COMMAND(verify_config, "verify-config FILE",
+               "Read the module over the ranges of FILE and list the registers that differ (exit 1 when any do).",
+               runVerifyConfig)
