@@ -1,5 +1,6 @@
 #include "exchange/CheckSums.h"
 
+#include "config/ConfigText.h"
 #include "service/Crc.h"
 
 quint16 CrcOs(const std::array<QByteArray, 7> &deviceId)
@@ -10,17 +11,11 @@ quint16 CrcOs(const std::array<QByteArray, 7> &deviceId)
     return all.isEmpty() ? 0xFFFF : FastCRC16(all);
 }
 
-std::optional<quint16> CrcConfig(const TDataw &image)
+std::optional<quint16> CrcConfigRow(const TDataw &image)
 {
     if (image.empty())
         return std::nullopt;
-    QByteArray text;
-    for (const TDatawRec &b : image) {
-        text += QByteArray::number(b.Start, 16).rightJustified(4, '0').toUpper();
-        for (quint16 v : b.Values)
-            text += QByteArray::number(v, 16).rightJustified(4, '0').toUpper();
-    }
-    return FastCRC16(text);
+    return CrcConfig(image);
 }
 
 QString crcText(quint16 crc)

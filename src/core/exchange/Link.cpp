@@ -30,6 +30,7 @@ void Link::addGood()
 
 void Link::addError()
 {
+    m_stale = true;
     ++m_error;
     changed();
 }
@@ -86,8 +87,10 @@ bool Link::sendRequest(const QByteArray &pduWithAddress)
     const QByteArray frame = withCrc(pduWithAddress);
     if (m_settings.PurgeComWrite)
         m_port->purge(false, true);
-    if (m_settings.PurgeComRead)
+    // Also after a failed check: the rest of a rejected or late answer would shift every later one.
+    if (m_settings.PurgeComRead || m_stale)
         m_port->purge(true, false);
+    m_stale = false;
     m_clock.sleepMs(pauseBeforeSendMs(m_settings.Dcb.BaudRate));
     return m_port->write(frame) == frame.size();
 }
@@ -97,6 +100,7 @@ QByteArray Link::readExact(int n, bool *ok, bool count)
     QByteArray got = n > 0 ? m_port->read(n) : QByteArray();
     const bool full = got.size() == n;
     if (!full) {
+        m_stale = true;
         detailedLog(QStringLiteral("Error: dwbytes=%1").arg(got.size()));
         if (count)
             addError();
@@ -110,6 +114,7 @@ bool Link::checkCrc(const QByteArray &frame, bool count)
 {
     if (!frame.isEmpty() && FastCRC16(frame) == 0)
         return true;
+    m_stale = true;
     detailedLog(QStringLiteral("FastCRC16"));
     if (count)
         addError();
@@ -130,7 +135,10 @@ bool Link::checkEcho(const QByteArray &req, const QByteArray &ans, int k, bool r
         if (count)
             addError();
     }
-    if (same || !rejecting)
+    if (same)
+        return true;
+    m_stale = true;
+    if (!rejecting)
         return true;
     detailedLog(QStringLiteral("Error: Ошибка заголовка"));
     if (count)

@@ -75,7 +75,8 @@ public:
     Clock &clock() { return m_clock; }
 
     // One attempt's common steps: append the CRC, purge (transmit then receive, as the settings
-    // say), pause max(10, 28000/baud) ms, one write. Returns false if the write failed.
+    // say; the receive side also after any failed check), pause max(10, 28000/baud) ms, one write.
+    // Returns false if the write failed.
     bool sendRequest(const QByteArray &pduWithAddress);
     // Fixed-count read. On a short read: detailed log "Error: dwbytes=<n>", and error + 1 when `count`.
     QByteArray readExact(int n, bool *ok, bool count = true);
@@ -109,6 +110,7 @@ private:
     int m_error = 0;
     double m_progress = 0;
     bool m_busy = false;
+    bool m_stale = false;   // a failed check may have left answer bytes behind
     std::function<void()> m_changed;
 };
 
