@@ -2,6 +2,7 @@
 
 #include "pages/IoScannerModel.h"
 #include "service/Cp1251.h"
+#include "service/Log.h"
 #include "service/WgError.h"
 
 #include <gtest/gtest.h>
@@ -309,5 +310,27 @@ TEST(IoScanner, NewDescriptorsAreNumberedByTheTreeCount)
     EXPECT_EQ(m.AddDescriptorExecute(dev)->caption, "1, Bit, M:0000h");
     EXPECT_EQ(m.editor().descripts, "2");
     EXPECT_TRUE(img.empty()) << "the tree is a working copy until it is written back";
+}
+} // namespace
+
+namespace {
+TEST(IoScanner, DetailedLogNamesEveryStep)
+{
+    LogHub::setFileEnabled(false);
+    QStringList lines;
+    auto conn = QObject::connect(&LogHub::instance(), &LogHub::screenLine, [&](const QString &l) { lines << l.mid(9); });
+    TDataw img = scannerImage(0, 0x0201, {desc(0x0140, 6, 0, 0, 0x0102)});
+    IoScannerModel m;
+    LogHub::setDetailed(false);
+    m.Refresh_IO_Scanner(img, kWG43);
+    EXPECT_TRUE(lines.isEmpty());
+    LogHub::setDetailed(true);
+    m.Refresh_IO_Scanner(img, kWG43);
+    LogHub::setDetailed(false);
+    QObject::disconnect(conn);
+    EXPECT_EQ(lines, (QStringList{"Заполнение IO Scanner для контроллера WG-43", "Обработка заголовка: 49408",
+                                  "Количество дескрипторов: 1", "Количество повторов в случае неудачных транзакций: 2",
+                                  "Обработка 0-ого дескриптора ввода\\вывода: 49664", "Адрес: 6", "Тип: 0",
+                                  "Заполнение IO Scanner для WG-43 завершено"}));
 }
 } // namespace
