@@ -1,0 +1,86 @@
+// flash, delete-app: the module's software.
+#include "CliCommand.h"
+#include "CliSession.h"
+
+#include "firmware/HexFile.h"
+#include "service/Log.h"
+
+namespace {
+
+// Names come from the file: keep control characters off the operator's terminal.
+QString printable(QString s)
+{
+    for (QChar &c : s)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char('?');
+    return s;
+}
+
+int badFile(CliContext &ctx, const QString &path, const HexLoadError &e)
+{
+    ReportHexError(e); // the log keeps the window's text and location
+    ctx.err << "wgconf-cli: " << path;
+    if (e.lineNumber > 0)
+        ctx.err << ":" << e.lineNumber;
+    ctx.err << ": " << printable(e.message) << "\n";
+    ctx.err.flush();
+    return kExitUsage;
+}
+
+int runFlash(CliContext &ctx)
+{
+    if (ctx.args.size() != 1)
+        return ctx.usageError(QStringLiteral("flash needs one .hex file"));
+    const QString path = ctx.args.first();
+    const HexLoadResult file = ReadHexFile(path, HexNames::Recognise);
+    if (!file.ok())
+        return badFile(ctx, path, *file.error);
+    if (file.pieces.empty())
+        return badFile(ctx, path, NoFirmwareData(path));
+
+    if (file.osName)
+        ctx.out << "Операционная система: " << printable(*file.osName) << "\n";
+    if (file.userTaskName)
+        ctx.out << "Задача пользователя: " << printable(*file.userTaskName) << "\n";
+    if (!file.recognised)
+        ctx.err << "wgconf-cli: " << path << " - файл не соответствует формату ПО для модулей WG\n";
+    ctx.out.flush();
+    ctx.err.flush();
+
+    CliSession *session = ctx.session();
+    if (!session || !session->requireOnline(ctx.err))
+        return kExitFailed;
+    AddLog(QStringLiteral("Запись ПО в контроллер"));
+    DumpPieces(file.pieces);
+    const RequestId id = session->thread().SetDataToWrite(file.pieces);
+    if (!session->waitRequest(id, ctx.err, true)) {
+        ctx.err << "wgconf-cli: Ошибка при записи в контроллер. Запись ПО не выполнена\n";
+        return kExitFailed;
+    }
+    ctx.out << "Запись ПО: OK\n";
+    return kExitOk;
+}
+
+int runDeleteApp(CliContext &ctx)
+{
+    if (!ctx.args.isEmpty())
+        return ctx.usageError(QStringLiteral("delete-app takes no arguments"));
+    CliSession *session = ctx.session();
+    if (!session || !session->requireOnline(ctx.err))
+        return kExitFailed;
+    AddLog(QStringLiteral("Удаление пользовательской задачи в контроллере"));
+    const RequestId id = session->thread().SetDataToWrite({});
+    if (!session->waitRequest(id, ctx.err, false)) {
+        ctx.err << "wgconf-cli: пользовательская задача не удалена\n";
+        return kExitFailed;
+    }
+    ctx.out << "Пользовательская задача удалена\n";
+    return kExitOk;
+}
+
+} // namespace
+
+WG_CLI_COMMAND(flash, "flash FILE.hex",
+               "Write an operating system or user task (Intel HEX) into the module; prints the names found first.",
+               runFlash)
+WG_CLI_COMMAND(delete_app, "delete-app", "Delete the module's user task.", runDeleteApp)
