@@ -1,0 +1,221 @@
+#include "exchange/FakeTransport.h"
+#include "exchange/TReadThread.h"
+#include "sim/Module.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+// The thread over FakeTransports (one per Start) answered by a module model or left silent.
+// Transports live on the exchange thread; the test sees them only through what they answer.
+struct ThreadFixture {
+    ThreadFixture()
+        : thread([this](const QString &) {
+              std::lock_guard lock(m);
+              ++opened;
+              auto t = std::make_unique<FakeTransport>();
+              t->setOpenFails(openFails);
+              t->setResponder([this](const QByteArray &req) {
+                  std::lock_guard lock(m);
+                  requests << req;
+                  if (throwOnce) {
+                      throwOnce = false;
+                      throw std::runtime_error("boom");
+                  }
+                  if (custom)
+                      return custom(req);
+                  return answering ? module.answer(req) : QByteArray();
+              });
+              return t;
+          })
+    {
+        settings.ComPort = QStringLiteral("fake");
+        settings.RTU = 247;
+        QObject::connect(&thread.events(), &ExchangeEvents::warningBox, &thread.events(),
+                         [this](const QString &caption, const QString &text) {
+                             std::lock_guard lock(m);
+                             boxes << caption + QLatin1Char('|') + text;
+                         },
+                         Qt::DirectConnection);
+        QObject::connect(&thread.events(), &ExchangeEvents::exchangeFailed, &thread.events(),
+                         [this](const QString &message) {
+                             std::lock_guard lock(m);
+                             failures << message;
+                         },
+                         Qt::DirectConnection);
+        QObject::connect(&thread.events(), &ExchangeEvents::exchangeButtonReleased, &thread.events(),
+                         [this] {
+                             std::lock_guard lock(m);
+                             ++released;
+                         },
+                         Qt::DirectConnection);
+    }
+
+    bool until(const std::function<bool(const Snapshot &)> &cond, int ms = 3000)
+    {
+        return QTest::qWaitFor([&] { return cond(*thread.snapshot()); }, ms);
+    }
+    template <typename T>
+    T locked(const T &value)
+    {
+        std::lock_guard lock(m);
+        return value;
+    }
+
+    std::mutex m;
+    wgsim::Module module{5, 247};
+    std::function<QByteArray(const QByteArray &)> custom;
+    bool answering = true;
+    bool openFails = false;
+    bool throwOnce = false;
+    int opened = 0;
+    int released = 0;
+    QList<QByteArray> requests;
+    QStringList boxes;
+    QStringList failures;
+    TPortProperties settings;
+    TReadThread thread;
+};
+
+TEST(ExchangeThread, OnlinePassPublishesIdentificationAndStatus)
+{
+    ThreadFixture f;
+    ASSERT_TRUE(f.thread.Start(f.settings));
+    ASSERT_TRUE(f.until([](const Snapshot &s) { return s.statusValid; }));
+    const auto s = f.thread.snapshot();
+    EXPECT_TRUE(s->running);
+    EXPECT_TRUE(s->online);
+    EXPECT_TRUE(s->identified);
+    EXPECT_EQ(s->moduleType, 5);
+    EXPECT_EQ(s->status.size(), 24u);
+    EXPECT_EQ(s->deviceId[5], f.module.deviceId(5));
+    EXPECT_GT(s->goodCount, 0);
+    EXPECT_EQ(s->errorCount, 0);
+    EXPECT_FALSE(s->busy);
+}
+
+TEST(ExchangeThread, OpenFailureReturnsFalseAndLeavesTheLoopStopped)
+{
+    ThreadFixture f;
+    f.openFails = true;
+    EXPECT_FALSE(f.thread.Start(f.settings));
+    EXPECT_FALSE(f.thread.snapshot()->running);
+    f.openFails = false;
+    EXPECT_TRUE(f.thread.Start(f.settings));
+}
+
+struct OfflineCase {
+    const char *name;
+    std::function<RequestId(TReadThread &)> post;
+    QString box;
+};
+
+class OfflineDrop : public ::testing::TestWithParam<OfflineCase> {};
+
+TEST_P(OfflineDrop, RequestIsDroppedWithItsBox)
+{
+    ThreadFixture f;
+    f.answering = false;
+    ASSERT_TRUE(f.thread.Start(f.settings));
+    const RequestId id = GetParam().post(f.thread);
+    EXPECT_EQ(f.thread.wait(id, 5000), RequestResult::DroppedOffline);
+    EXPECT_EQ(f.locked(f.boxes), QStringList{GetParam().box});
+}
+
+const QString kOff = QStringLiteral("|Контроллер не на связи!");
+INSTANTIATE_TEST_SUITE_P(
+    Requests, OfflineDrop,
+    ::testing::Values(
+        OfflineCase{"firmware", [](TReadThread &t) { return t.SetDataToWrite({}); }, "Запись ПО" + kOff},
+        OfflineCase{"writeCfg", [](TReadThread &t) { return t.SetWriteCfg({{0xC001, {1}}}); }, "Запись конфигурации" + kOff},
+        OfflineCase{"readCfg", [](TReadThread &t) { return t.SetReadCfg({{0xC001, {0}}}); }, "Чтение конфигурации" + kOff},
+        OfflineCase{"serial", [](TReadThread &t) { return t.SetSN("12345678"); }, "Запись серийного номера" + kOff},
+        OfflineCase{"clock", [](TReadThread &t) { return t.SetRealTime({}); }, "Перезагрузка|Контроллер не на связи"},
+        OfflineCase{"command", [](TReadThread &t) { return t.SetCmd(0x0A); }, "Команда: 0A" + kOff}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ExchangeThread, VariableWritesAndZeroCountersAreTriedWhileOffline)
+{
+    ThreadFixture f;
+    f.answering = false;
+    ASSERT_TRUE(f.thread.Start(f.settings));
+    const RequestId v1 = f.thread.SetVar1(5);
+    const RequestId z = f.thread.ZeroCounters();
+    EXPECT_EQ(f.thread.wait(v1, 10000), RequestResult::Failed);
+    EXPECT_EQ(f.thread.wait(z, 10000), RequestResult::Failed);
+    EXPECT_TRUE(f.locked(f.boxes).isEmpty());
+}
+
+TEST(ExchangeThread, StopClosesAndStartReopensWithCountersReset)
+{
+    ThreadFixture f;
+    f.answering = false;
+    ASSERT_TRUE(f.thread.Start(f.settings));
+    ASSERT_TRUE(f.until([](const Snapshot &s) { return s.errorCount >= 2; }));
+    f.thread.Stop();
+    ASSERT_TRUE(f.until([](const Snapshot &s) { return !s.running; }));
+    EXPECT_FALSE(f.thread.snapshot()->online);
+    EXPECT_EQ(f.locked(f.released), 1);
+    const int seen = f.locked(f.requests).size();
+    EXPECT_FALSE(f.thread.waitForPass(100));   // stopped: no passes, no traffic
+    EXPECT_EQ(f.locked(f.requests).size(), seen);
+
+    f.answering = true;
+    ASSERT_TRUE(f.thread.Start(f.settings));
+    EXPECT_EQ(f.locked(f.opened), 2);
+    EXPECT_EQ(f.thread.snapshot()->errorCount, 0);
+    ASSERT_TRUE(f.until([](const Snapshot &s) { return s.online && s.goodCount > 0; }));
+    EXPECT_EQ(f.thread.snapshot()->errorCount, 0);
+}
+
+TEST(ExchangeThread, RequestsPostedWhileStoppedWaitForTheNextStart)
+{
+    ThreadFixture f;
+    const RequestId first = f.thread.SetCmd(2);
+    const RequestId second = f.thread.SetCmd(3);   // same kind: the later data wins
+    EXPECT_EQ(f.thread.result(first), RequestResult::Superseded);
+    EXPECT_EQ(f.thread.wait(second, 50), RequestResult::Pending);
+    f.answering = false;
+    ASSERT_TRUE(f.thread.Start(f.settings));
+    EXPECT_EQ(f.thread.wait(second, 5000), RequestResult::DroppedOffline);
+    EXPECT_EQ(f.locked(f.boxes), QStringList{"Команда: 03" + kOff});
+}
+
+TEST(ExchangeThread, UnexpectedErrorStopsTheExchangeWhichCanStartAgain)
+{
+    ThreadFixture f;
+    f.throwOnce = true;
+    ASSERT_TRUE(f.thread.Start(f.settings));
+    ASSERT_TRUE(f.until([](const Snapshot &s) { return !s.running; }));
+    EXPECT_EQ(f.locked(f.failures), QStringList{"boom"});
+    EXPECT_EQ(f.locked(f.released), 1);
+    ASSERT_TRUE(f.thread.Start(f.settings));
+    EXPECT_TRUE(f.until([](const Snapshot &s) { return s.online; }));
+}
+
+TEST(ExchangeThread, UndefinedModuleIsIdentifiedEveryPassWithoutStatusRequests)
+{
+    ThreadFixture f;
+    f.custom = [](const QByteArray &req) {
+        QByteArray a = req.left(4);   // address, 0x2B, 0x0E, read code
+        a += QByteArray::fromHex("0100000105035859 5A");
+        return wgsim::withCrc(a);
+    };
+    ASSERT_TRUE(f.thread.Start(f.settings));
+    ASSERT_TRUE(f.thread.waitForPass(3000));
+    ASSERT_TRUE(f.thread.waitForPass(3000));
+    const auto s = f.thread.snapshot();
+    EXPECT_TRUE(s->online);
+    EXPECT_FALSE(s->identified);
+    EXPECT_EQ(s->moduleType, 9);
+    EXPECT_TRUE(s->busy);   // an unknown module has no status to decode
+    for (const QByteArray &req : f.locked(f.requests))
+        EXPECT_EQ(req[1], 0x2B);
+}
+
+} // namespace
