@@ -1,0 +1,86 @@
+// show-config --json and apply-config on the shipped templates, compared with tests/golden/.
+// WG_UPDATE_GOLDEN=1 rewrites the golden files instead of comparing.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct GoldenCase {
+    const char *type;       // --type
+    const char *templ;      // template file in templates/
+    const char *golden;     // golden base name
+};
+
+const GoldenCase kGolden[] = {
+    {"WG-01", "01.dcfg", "wg01"}, {"WG-03", "03.dcfg", "wg03"}, {"WG-05", "05.dcfg", "wg05"},
+    {"WG-41", "41.dcfg", "wg41"}, {"WG-42", "42.dcfg", "wg42"}, {"WG-43", "43.dcfg", "wg43"},
+    {"WG-46", "46.dcfg", "wg46"}, {"7", "WG-Х.U.dcfg", "wgxu"},   {"8", "WG-Х.R.dcfg", "wgxr"},
+};
+
+class GoldenCli : public ::testing::TestWithParam<GoldenCase> {
+protected:
+    // Runs wgconf-cli with a private data directory and the C locale ('.' as decimal separator).
+    QByteArray cli(const QStringList &args, int *exitCode)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("WGCONF_HOME", home.path());
+        env.insert("LC_ALL", "C");
+        env.insert("LANG", "C");
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(WG_BIN_DIR "/wgconf-cli"), args);
+        if (!p.waitForFinished(60000))
+            return {};
+        *exitCode = p.exitCode();
+        const QByteArray err = p.readAllStandardError();
+        if (!err.isEmpty())
+            ADD_FAILURE() << err.toStdString();
+        return p.readAllStandardOutput();
+    }
+
+    static void compareOrUpdate(const QString &goldenPath, const QByteArray &actual)
+    {
+        if (qEnvironmentVariableIsSet("WG_UPDATE_GOLDEN")) {
+            QFile f(goldenPath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(actual);
+            return;
+        }
+        QFile f(goldenPath);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "missing " << goldenPath.toStdString()
+                                                 << " (run with WG_UPDATE_GOLDEN=1 to create it)";
+        EXPECT_TRUE(f.readAll() == actual) << "differs from " << goldenPath.toStdString();
+    }
+
+    QTemporaryDir home;
+};
+
+} // namespace
+
+TEST_P(GoldenCli, ShowAndApplyTemplate)
+{
+    const GoldenCase &c = GetParam();
+    ASSERT_TRUE(QFile::exists(WG_BIN_DIR "/wgconf-cli")) << "build wgconf-cli first";
+    const QString templ = QStringLiteral(WG_SOURCE_DIR "/templates/") + QString::fromUtf8(c.templ);
+    const QString golden = QStringLiteral(WG_SOURCE_DIR "/tests/golden/") + QString::fromUtf8(c.golden);
+
+    int rc = -1;
+    const QByteArray json = cli({"show-config", templ, "--type", c.type, "--json"}, &rc);
+    EXPECT_EQ(rc, 0);
+    ASSERT_FALSE(json.isEmpty());
+    compareOrUpdate(golden + ".json", json);
+
+    const QString out = home.filePath("out.cfg");
+    rc = -1;
+    cli({"apply-config", templ, "--type", c.type, "-o", out}, &rc);
+    EXPECT_EQ(rc, 0);
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    compareOrUpdate(golden + ".cfg", f.readAll());
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, GoldenCli, ::testing::ValuesIn(kGolden),
+                         [](const auto &info) { return std::string(info.param.golden); });
