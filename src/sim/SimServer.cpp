@@ -1,5 +1,6 @@
 #include "sim/SimServer.h"
 
+#include "sim/BreakDecoder.h"
 #include "sim/Module.h"
 
 #include <QRandomGenerator>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <utility>
 
 namespace wgsim {
 
@@ -53,7 +55,7 @@ bool parseInt(const QString &text, int *out)
     return ok;
 }
 
-void setRaw(int fd, quint32 baud, int bitsPerChar)
+void setRaw(int fd, quint32 baud, int bitsPerChar, bool markBreaks = false)
 {
     termios t{};
     if (tcgetattr(fd, &t) != 0)
@@ -62,6 +64,8 @@ void setRaw(int fd, quint32 baud, int bitsPerChar)
     t.c_cflag |= CLOCAL | CREAD;
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
+    if (markBreaks)
+        t.c_iflag = (t.c_iflag & ~tcflag_t(IGNBRK | BRKINT | ISTRIP | IGNPAR)) | PARMRK;
     if (bitsPerChar >= 11)
         t.c_cflag |= PARENB; // even parity; the tool's most common choice besides none
     if (baud) {
@@ -150,6 +154,12 @@ struct SimServer::Impl {
     int ptySlave = -1; // held open so the master never sees a hang-up between clients
     int listenFd = -1;
     QString endpoint;
+    bool markedBreaks = false; // a serial device reports breaks in its data (PARMRK)
+    BreakDecoder breakDecoder;
+
+    static constexpr int kRecordLimit = 100000;
+    std::mutex recordMutex;
+    QList<QByteArray> recorded;
 
     void setFaultsLocked(const QList<Fault> &list)
     {
@@ -247,12 +257,21 @@ struct SimServer::Impl {
                 acceptClient(rx);
             if (dataIdx >= 0 && dataFd >= 0 && (fds[dataIdx].revents & (POLLIN | POLLHUP | POLLERR))) {
                 const ssize_t got = ::read(dataFd, buf, sizeof buf);
-                if (got > 0) {
+                QByteArray in(buf, got > 0 ? int(got) : 0);
+                if (got > 0 && markedBreaks) {
+                    int found = 0;
+                    in = breakDecoder.feed(in, &found);
+                    if (found) { // a break ends whatever frame was on the line
+                        breaks += quint64(found);
+                        rx.clear();
+                    }
+                }
+                if (!in.isEmpty()) {
                     if (rx.isEmpty())
                         firstByte = Clock::now();
                     lastByte = Clock::now();
-                    rx.append(buf, int(got));
-                } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+                    rx.append(in);
+                } else if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
                     if (listenFd >= 0) { // the TCP client went away; wait for the next one
                         ::close(dataFd);
                         dataFd = -1;
@@ -323,6 +342,11 @@ struct SimServer::Impl {
     {
         ++requests;
         log("<<", frame);
+        {
+            std::lock_guard lock(recordMutex);
+            if (recorded.size() < kRecordLimit)
+                recorded.append(frame);
+        }
         // On a real line the request is not complete before its bytes have taken their time.
         if (!waitUntil(firstByte + charTime() * frame.size()))
             return;
@@ -494,7 +518,8 @@ bool SimServer::startDevice(const QString &path, QString *error)
             *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
-    setRaw(fd, d->options.baud, d->options.bitsPerChar);
+    setRaw(fd, d->options.baud, d->options.bitsPerChar, true);
+    d->markedBreaks = true;
     d->dataFd = fd;
     d->endpoint = path;
     if (!d->start(error)) {
@@ -562,6 +587,12 @@ void SimServer::setFaults(const QList<Fault> &faults)
 }
 
 quint64 SimServer::requestsSeen() const { return d->requests; }
+
+QList<QByteArray> SimServer::takeRequests()
+{
+    std::lock_guard lock(d->recordMutex);
+    return std::exchange(d->recorded, {});
+}
 quint64 SimServer::breaksSeen() const { return d->breaks; }
 
 } // namespace wgsim

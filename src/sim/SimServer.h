@@ -67,7 +67,8 @@ public:
     Module &module();
     void setFaults(const QList<Fault> &faults);
 
-    quint64 requestsSeen() const;
+    quint64 requestsSeen() const;   // frames received, for any address, valid or not
+    QList<QByteArray> takeRequests(); // those frames in order since the last call (the first 100000)
     quint64 breaksSeen() const; // a pty cannot carry a break; counted only where termios reports one
 
 private:

@@ -168,13 +168,9 @@ TEST_F(PtyFixture, lateAndGapFaultsDelayTheAnswer)
     EXPECT_GE(steady_clock::now() - t, milliseconds(50)) << "the rest came after the pause";
 }
 
-// Requests are found by their length even in pieces; junk is dropped at the next silence.
-TEST_F(PtyFixture, framingSurvivesSplitRequestsJunkAndOtherAddresses)
+// Junk is dropped at the next silence; frames for other addresses are seen and recorded, not answered.
+TEST_F(PtyFixture, framingDropsJunkAndIgnoresOtherAddresses)
 {
-    line.write(kReadConfig.left(3));
-    std::this_thread::sleep_for(milliseconds(1));
-    EXPECT_EQ(line.transact(kReadConfig.mid(3), 9), kReadConfigAnswer);
-
     line.write(QByteArray::fromHex("0102"));
     std::this_thread::sleep_for(milliseconds(30)); // longer than the frame gap
     EXPECT_EQ(line.transact(kReadConfig, 9), kReadConfigAnswer);
@@ -182,6 +178,21 @@ TEST_F(PtyFixture, framingSurvivesSplitRequestsJunkAndOtherAddresses)
     const quint64 seen = server->requestsSeen();
     EXPECT_TRUE(line.transact(hex("0103C0000002"), 9, 200).isEmpty());
     EXPECT_EQ(server->requestsSeen(), seen + 1);
+    EXPECT_EQ(server->takeRequests(), (QList<QByteArray>{QByteArray::fromHex("0102"), kReadConfig, hex("0103C0000002")}));
+    EXPECT_TRUE(server->takeRequests().isEmpty());
+}
+
+// A request in pieces within the character gap (32 ms at 1200 baud) is one request.
+TEST_F(PtyFixture, requestInPiecesWithinTheGapIsOneRequest)
+{
+    wgsim::SimOptions o;
+    o.baud = 1200;
+    line.close();
+    start(o);
+    line.write(kReadConfig.left(3));
+    std::this_thread::sleep_for(milliseconds(2));
+    EXPECT_EQ(line.transact(kReadConfig.mid(3), 9, 2000), kReadConfigAnswer);
+    EXPECT_EQ(server->takeRequests(), QList<QByteArray>{kReadConfig});
 }
 
 // With a baud rate the request and the answer take their line time: 61 characters at 9600 8N1.

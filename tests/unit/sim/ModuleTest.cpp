@@ -1,6 +1,7 @@
 #include "service/Cp1251.h"
 #include "service/Crc.h"
 #include "service/ModuleTypes.h"
+#include "sim/BreakDecoder.h"
 #include "sim/Module.h"
 
 #include <gtest/gtest.h>
@@ -309,4 +310,33 @@ TEST_F(ModuleFixture, pinnedStatusOverridesTheLiveModelUntilUnpinned)
     EXPECT_EQ(readRegs(1, 1)[0], 0x1100);
     m->unpinStatus();
     EXPECT_EQ(readRegs(1, 1)[0], 0x0001);
+}
+
+TEST(BreakDecoder, undoesParityMarkingAcrossReads)
+{
+    struct Case {
+        QList<const char *> chunks;
+        const char *data;
+        int breaks;
+    } cases[] = {
+        {{"0103"}, "0103", 0},
+        {{"01FFFF02"}, "01FF02", 0},
+        {{"01FF0000", "02"}, "0102", 1},
+        {{"01FF", "00", "0002"}, "0102", 1},
+        {{"FF00", "41"}, "41", 0},
+        {{"FF41"}, "FF41", 0},
+        {{"FF0000FF0000"}, "", 2},
+    };
+    for (const Case &c : cases) {
+        wgsim::BreakDecoder dec;
+        QByteArray data;
+        int total = 0;
+        for (const char *chunk : c.chunks) {
+            int breaks = 0;
+            data += dec.feed(QByteArray::fromHex(chunk), &breaks);
+            total += breaks;
+        }
+        EXPECT_EQ(data, QByteArray::fromHex(c.data)) << c.chunks.first();
+        EXPECT_EQ(total, c.breaks) << c.chunks.first();
+    }
 }
