@@ -89,7 +89,8 @@ void CfgGrid::RefreshCfgGrid(TDataw &image)
             if (row >= cells.rowCount())
                 cells.setRowCount(row + 1);
             cells.setCell(row, ColValue0 + int(a % 16), hex4(b.Values[k]));
-            cells.setCell(row, ColOffset, hex4(a & ~0xFu));
+            if (k == 0 || a % 16 == 0)
+                cells.setCell(row, ColOffset, hex4(a & ~0xFu));
         }
         cells.setCell(base, ColSize, hex4(std::uint32_t(b.Values.size())));
     }

@@ -51,7 +51,13 @@ bool parseHex16(const QString &text, std::uint16_t &value)
 
 QString hex4(std::uint32_t value)
 {
-    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
+    static const char digits[] = "0123456789ABCDEF";
+    char buf[8];
+    int n = 0;
+    for (int shift = 28; shift >= 0; shift -= 4)
+        if ((value >> shift) != 0 || shift < 16)
+            buf[n++] = digits[(value >> shift) & 0xF];
+    return QString::fromLatin1(buf, n);
 }
 
 void setDecimalSeparator(QChar separator)
