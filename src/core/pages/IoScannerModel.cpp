@@ -201,7 +201,13 @@ void IoScannerModel::AddChild_IO_Scann(const TIODevice &rec)
             break;
     }
     if (!parent) {
+        // The editor shows the new record; the selected node must not take its log mode.
+        IoScannerNode *keep = m_selected;
+        m_selected = nullptr;
         Refresh_Descriptor(rec);
+        m_selected = keep;
+        if (TIODevice *shown = selectedRecord())
+            Refresh_Descriptor(*shown);
         parent = group(groupOf(rec))->addChild(IoScannerNode::Device, deviceCaption(rec));
         parent->bold = true;
         parent->rec = rec;

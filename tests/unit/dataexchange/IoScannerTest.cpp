@@ -334,3 +334,23 @@ TEST(IoScanner, DetailedLogNamesEveryStep)
                                   "Заполнение IO Scanner для WG-43 завершено"}));
 }
 } // namespace
+
+namespace {
+TEST(IoScanner, AddingToTheTreeLeavesTheSelectedRecordAlone)
+{
+    TDataw img = scannerImage(0, 1, {desc(0x0140, 1, 0, 0, 0x0302)});
+    IoScannerModel m;
+    m.Refresh_IO_Scanner(img, kWG43);
+    IoScannerNode *sel = const_cast<IoScannerNode *>(m.descriptorNodes()[0]);
+    m.TV_IO_ScannerChange(sel);
+    TIODevice other;
+    other.deviceAddress = 9;
+    other.logByTime = other.logByChange = true;
+    other.length = 2;
+    m.AddChild_IO_Scann(other);
+    EXPECT_FALSE(sel->rec.logByTime);
+    EXPECT_FALSE(sel->rec.logByChange);
+    EXPECT_EQ(m.editor().dataLength, "3") << "the editor still shows the selected descriptor";
+    EXPECT_EQ(m.group(0)->children.back()->caption, "ModBus-устройство(0), RTU=9");
+}
+} // namespace
