@@ -53,11 +53,11 @@ QByteArray hexFileText(const QByteArray &image, quint16 upper)
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
 }
 
-QList<wgsim::Fault> faults(const char *spec)
+QList<wgsim::Fault> faults(const char *text)
 {
     bool ok = false;
-    const wgsim::Fault f = wgsim::parseFault(QString::fromLatin1(spec), &ok);
-    EXPECT_TRUE(ok) << spec;
+    const wgsim::Fault f = wgsim::parseFault(QString::fromLatin1(text), &ok);
+    EXPECT_TRUE(ok) << text;
     return {f};
 }
 
