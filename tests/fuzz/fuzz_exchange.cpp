@@ -1,0 +1,143 @@
+// The answer handling of identification, status poll and configuration read: the module's
+// answers are the fuzz bytes, served over the in-memory port with a fake clock.
+//
+// Input: byte 0 picks the routine (low 2 bits) and the module type (the rest, modulo 10);
+// byte 1 holds options (bits 0-1: read attempts - 1, bit 2: ask for the descriptor counts,
+// bit 3: purge the receive side before each request). A configuration read then takes a block
+// count (0-3) and per block a start word and a length byte. The rest is answers, one per
+// request: a word whose low 15 bits are the length and whose top bit appends a valid CRC,
+// then the bytes. When the answers run out the module is silent.
+#include "FuzzSupport.h"
+
+#include "config/ConfigText.h"
+#include "exchange/Clock.h"
+#include "exchange/ConfigTransfer.h"
+#include "exchange/FakeTransport.h"
+#include "exchange/Frame.h"
+#include "exchange/Link.h"
+#include "exchange/Routines.h"
+#include "service/ModuleTypes.h"
+
+#include <memory>
+
+namespace {
+
+struct Answers {
+    std::vector<QByteArray> list;
+    std::size_t next = 0;
+};
+
+Answers splitAnswers(FuzzInput &in)
+{
+    Answers a;
+    while (!in.empty()) {
+        const std::uint16_t head = in.word();
+        QByteArray bytes = in.take(head & 0x7FFF);
+        if (head & 0x8000)
+            bytes = withCrc(bytes);
+        a.list.push_back(bytes);
+    }
+    return a;
+}
+
+void fuzzIdentification(Link &link)
+{
+    IdentStore ident;
+    const bool ok = FReadDeviceId(link, ident);
+    FUZZ_CHECK(ident.Online == ok);
+    for (const QByteArray &text : ident.DeviceId)
+        FUZZ_CHECK(text.size() <= 255);
+    FUZZ_CHECK(ident.ModuleType >= 0 && ident.ModuleType < kModuleTypeCount);
+    if (ok)
+        FUZZ_CHECK(ident.Identified == (ident.ModuleType != kUndefinedModule));
+    for (int id = 0; id < 7; ++id)
+        ident.text(id);
+}
+
+void fuzzStatus(Link &link, int moduleType)
+{
+    std::vector<quint16> status{1, 2, 3};
+    const bool ok = FReadStatus(link, moduleType, status);
+    if (moduleType == kUndefinedModule) {
+        FUZZ_CHECK(!ok);
+        return;
+    }
+    FUZZ_CHECK(status.size() == std::size_t(ModuleInfo(moduleType).statusRegisters));
+    // A failed poll leaves nothing of an earlier one behind.
+    if (!ok)
+        for (quint16 v : status)
+            FUZZ_CHECK(v == 0);
+    FUZZ_CHECK(!link.busy());
+}
+
+void fuzzReadCfg(Link &link, int moduleType, bool readCounts, FuzzInput &in)
+{
+    TDataw image;
+    const int blocks = in.byte() % 4;
+    for (int b = 0; b < blocks; ++b) {
+        TDatawRec rec;
+        rec.Start = in.word();
+        rec.Values.assign(in.byte(), 0xA5A5);
+        image.push_back(rec);
+    }
+    const bool ok = FReadCfg(link, image, moduleType, readCounts, QStringLiteral("PV-443"));
+    FUZZ_CHECK(!link.busy());
+    if (ok && isController(moduleType)) {
+        // Ranges inside the IO Scanner area that do not start at its header or descriptors are dropped.
+        for (const TDatawRec &b : image)
+            FUZZ_CHECK(!(b.Start > 0xC100 && b.Start < 0xC200) && !(b.Start > 0xC200 && b.Start < 0xD000));
+    }
+    CrcConfig(image);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    fuzzSetUp();
+    FuzzInput in(data, size);
+    const std::uint8_t pick = in.byte();
+    const std::uint8_t options = in.byte();
+    const int routine = pick & 3;
+    const int moduleType = (pick >> 2) % kModuleTypeCount;
+
+    FakeClock clock(1000);
+    FakeTransport port(&clock);
+    ExchangeEvents events;
+    TPortProperties p;
+    p.ComPort = QStringLiteral("fake");
+    p.RTU = 1;
+    p.TryCntRead = std::int16_t(1 + (options & 3));
+    p.PurgeComRead = (options & 8) != 0;
+    port.open(p);
+    Link link(&port, events, clock);
+    link.setSettings(p);
+    link.setAttemptCounts(p.TryCntRead, p.TryCntWrite);
+
+    // The image layout comes before the answers in the input.
+    FuzzInput rest = in;
+    if (routine >= 2) {
+        const int blocks = rest.byte() % 4;
+        for (int b = 0; b < blocks; ++b) {
+            rest.word();
+            rest.byte();
+        }
+    }
+    auto answers = std::make_shared<Answers>(splitAnswers(rest));
+    port.setResponder([answers](const QByteArray &) {
+        return answers->next < answers->list.size() ? answers->list[answers->next++] : QByteArray();
+    });
+
+    switch (routine) {
+    case 0:
+        fuzzIdentification(link);
+        break;
+    case 1:
+        fuzzStatus(link, moduleType);
+        break;
+    default:
+        fuzzReadCfg(link, moduleType, (options & 4) != 0, in);
+        break;
+    }
+    return 0;
+}
