@@ -210,6 +210,22 @@ TEST_F(Transfer, WriteEchoMismatchIsLoggedButAccepted)
     EXPECT_EQ(f.link.goodCount(), 1);
 }
 
+TEST_F(Transfer, NothingIsSentWhileTheLineIsHeldInBreak)
+{
+    f.link.setBreakMode(true);
+    f.clock.set(5000);   // more than 2000 ms since the break timer started: the break goes on at once
+    EXPECT_TRUE(FWriteCfg(f.link, {ramp(0xC001, 2, 1)}));
+    const QStringList &trace = f.port.trace();
+    const auto on = trace.indexOf("break 1");
+    const auto off = trace.indexOf("break 0");
+    ASSERT_GE(on, 0);
+    ASSERT_GT(off, on);
+    EXPECT_GT(trace.indexOf("write"), off);
+    ASSERT_EQ(f.port.writeTimes().size(), 1);
+    EXPECT_GE(f.port.writeTimes()[0], 5000u + 400u);
+    EXPECT_EQ(f.link.errorCount(), 0);   // waiting out the break costs no attempt
+}
+
 TEST_F(Transfer, EmptyImageWritesNothingAndSucceeds)
 {
     EXPECT_TRUE(FWriteCfg(f.link, {}));
