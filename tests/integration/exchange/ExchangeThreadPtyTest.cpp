@@ -1,0 +1,144 @@
+#include "exchange/TReadThread.h"
+#include "sim/SimServer.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// TReadThread with the real transports against an in-process wgsim.
+struct LiveThread {
+    explicit LiveThread(bool tcp = false, int type = 5)
+        : sim([&] {
+              wgsim::SimOptions o;
+              o.moduleType = type;
+              o.address = 247;
+              return o;
+          }())
+    {
+        QString err;
+        ok = tcp ? sim.startTcp(0, &err) : sim.startPty(&err);
+        EXPECT_TRUE(ok) << err.toStdString();
+        settings.ComPort = sim.endpoint();
+        settings.RTU = 247;
+        settings.Timeouts.ReadTotalTimeoutConstant = 150;
+    }
+    bool until(const std::function<bool(const Snapshot &)> &cond, int ms = 5000)
+    {
+        return QTest::qWaitFor([&] { return cond(*thread->snapshot()); }, ms);
+    }
+
+    wgsim::SimServer sim;
+    bool ok = false;
+    TPortProperties settings;
+    std::unique_ptr<TReadThread> thread = std::make_unique<TReadThread>();
+};
+
+TEST(ExchangeThreadLive, PollsOverThePseudoTerminal)
+{
+    LiveThread f;
+    ASSERT_TRUE(f.ok);
+    ASSERT_TRUE(f.thread->Start(f.settings));
+    ASSERT_TRUE(f.until([](const Snapshot &s) { return s.statusValid && s.goodCount >= 4; }));
+    const auto s = f.thread->snapshot();
+    EXPECT_EQ(s->moduleType, 5);
+    EXPECT_EQ(s->status.size(), 24u);
+    EXPECT_EQ(s->errorCount, 0);
+}
+
+TEST(ExchangeThreadLive, PollsOverTcp)
+{
+    LiveThread f(true, 8);
+    ASSERT_TRUE(f.ok);
+    ASSERT_TRUE(f.settings.ComPort.startsWith("tcp://"));
+    ASSERT_TRUE(f.thread->Start(f.settings));
+    ASSERT_TRUE(f.until([](const Snapshot &s) { return s.statusValid; }));
+    EXPECT_EQ(f.thread->snapshot()->moduleType, 8);
+    EXPECT_EQ(f.thread->snapshot()->status.size(), 56u);
+}
+
+TEST(ExchangeThreadLive, StoppedMeansPortClosedAndSilentAndStartResetsCounters)
+{
+    LiveThread f;
+    ASSERT_TRUE(f.ok);
+    ASSERT_TRUE(f.thread->Start(f.settings));
+    ASSERT_TRUE(f.until([](const Snapshot &s) { return s.goodCount >= 4; }));
+    f.thread->Stop();
+    ASSERT_TRUE(f.until([](const Snapshot &s) { return !s.running; }));
+    const quint64 seen = f.sim.requestsSeen();
+    // The port is closed: another opener gets it (the serial port is exclusive while open).
+    auto probe = makeTransport(f.settings.ComPort);
+    EXPECT_TRUE(probe->open(f.settings));
+    probe->close();
+    QThread::msleep(200);
+    EXPECT_EQ(f.sim.requestsSeen(), seen);
+
+    ASSERT_TRUE(f.thread->Start(f.settings));
+    const auto s = f.thread->snapshot();
+    EXPECT_EQ(s->goodCount, 0);
+    EXPECT_EQ(s->errorCount, 0);
+    EXPECT_TRUE(f.until([](const Snapshot &s) { return s.online; }));
+}
+
+TEST(ExchangeThreadLive, NewSettingsApplyBetweenTransactions)
+{
+    LiveThread f;
+    ASSERT_TRUE(f.ok);
+    ASSERT_TRUE(f.thread->Start(f.settings));
+    ASSERT_TRUE(f.until([](const Snapshot &s) { return s.online; }));
+    TPortProperties other = f.settings;
+    other.RTU = 12;   // nobody answers there
+    f.thread->SetPortProperties(other);
+    ASSERT_TRUE(f.until([](const Snapshot &s) { return !s.online; }));
+    f.thread->SetPortProperties(f.settings);
+    EXPECT_TRUE(f.until([](const Snapshot &s) { return s.online; }));
+}
+
+TEST(ExchangeThreadLive, BreakModeSilencesTheLineForFourHundredMilliseconds)
+{
+    LiveThread f;
+    ASSERT_TRUE(f.ok);
+    ASSERT_TRUE(f.thread->Start(f.settings));
+    ASSERT_TRUE(f.until([](const Snapshot &s) { return s.online; }));
+    f.thread->setBreakMode(true);
+    // Watch the module's request count: the longest stretch without a request is the break
+    // (the first one comes 2 s after the loop started, then every 2.4 s).
+    QElapsedTimer t;
+    t.start();
+    quint64 last = f.sim.requestsSeen();
+    qint64 lastChange = 0, longest = 0;
+    quint64 requests = 0;
+    while (t.elapsed() < 3000) {
+        QThread::msleep(2);
+        const quint64 now = f.sim.requestsSeen();
+        if (now != last) {
+            longest = std::max(longest, t.elapsed() - lastChange);
+            requests += now - last;
+            last = now;
+            lastChange = t.elapsed();
+        }
+    }
+    f.thread->setBreakMode(false);
+    EXPECT_GE(longest, 390);
+    EXPECT_GT(requests, 20u);   // between breaks the loop keeps polling
+    EXPECT_TRUE(f.thread->snapshot()->running);
+}
+
+TEST(ExchangeThreadLive, ShutdownDoesNotWaitForALongAnswerWait)
+{
+    LiveThread f;
+    ASSERT_TRUE(f.ok);
+    f.sim.setFaults({wgsim::parseFault("silence", nullptr)});
+    f.settings.Timeouts.ReadTotalTimeoutConstant = 45000;
+    ASSERT_TRUE(f.thread->Start(f.settings));
+    QThread::msleep(100);   // the loop is now inside a read
+    QElapsedTimer t;
+    t.start();
+    f.thread.reset();
+    EXPECT_LT(t.elapsed(), 5000);
+}
+
+} // namespace
