@@ -96,6 +96,14 @@ PageGrid &ConfigPages::grid(const QString &name)
 
 const PageGrid &ConfigPages::grid(const QString &name) const { return const_cast<ConfigPages *>(this)->grid(name); }
 
+void ConfigPages::ensureRanges(TDataw &image, std::initializer_list<pagevalues::RegRange> ranges)
+{
+    // A zero block appended over a partial one would hide (and at the next apply overwrite) the
+    // registers the image does hold: merge first, so the page shows them.
+    if (pagevalues::ensureRanges(image, ranges))
+        Update_diap_cfg(image);
+}
+
 qint64 ConfigPages::intOf(const QString &name) const { return pagevalues::toInt(control(name).text); }
 
 void ConfigPages::setModuleType(int moduleType)

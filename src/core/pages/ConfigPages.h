@@ -1,6 +1,7 @@
 #pragma once
 #include "config/TDataw.h"
 #include "pages/PageControls.h"
+#include "pages/PageValues.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -118,6 +119,7 @@ private:
     void setVisible(const QString &name, bool on) { control(name).visible = on; }
     void setText(const QString &name, const QString &text) { control(name).text = text; }
     qint64 intOf(const QString &name) const;
+    void ensureRanges(TDataw &image, std::initializer_list<pagevalues::RegRange> ranges);
 
     void buildSystemPage();
     void buildLinkControls(const QString &area, const QString &page, bool com);

@@ -35,7 +35,7 @@ void ConfigPages::buildControllerPages()
 
 void ConfigPages::Refresh_WG_42(TDataw &image)
 {
-    pagevalues::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 5}});
+    ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 5}});
     pagevalues::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
         const std::uint16_t v = b.Values[k];
         switch (a) {
@@ -76,7 +76,7 @@ void ConfigPages::Apply_WG_42(TDataw &image)
 
 void ConfigPages::Refresh_WG_43(TDataw &image)
 {
-    pagevalues::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 13}});
+    ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 13}});
     Update_diap_cfg(image);
     pagevalues::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
         if ((a >= 0xC040 && a <= 0xC04C) || a == 0xC080 || a == 0xD000)
@@ -110,7 +110,7 @@ void ConfigPages::Refresh_PV_X(TDataw &image)
         v1.checked = false;
         edCfg_RM_Dis_RetransPropertiesChange();
     }
-    pagevalues::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 13}, {0xC050, 8}, {0xC060, 56}});
+    ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 13}, {0xC050, 8}, {0xC060, 56}});
     grid("TV_PVX_DI").setRowCount(12);
     grid("TV_PVX_AI").setRowCount(8);
     grid("TV_PVX_DO").setRowCount(4);

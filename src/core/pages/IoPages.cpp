@@ -72,7 +72,7 @@ void ConfigPages::buildIoPages()
 
 void ConfigPages::Refresh_WG_01(TDataw &image)
 {
-    pagevalues::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 25}});
+    ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 25}});
     const auto w = copyWindow(image, 0xC060, 25);
     if (!w)
         return;
@@ -102,7 +102,7 @@ void ConfigPages::Apply_WG_01(TDataw &image)
 
 void ConfigPages::Refresh_WG_03(TDataw &image)
 {
-    pagevalues::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 12}});
+    ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 12}});
     const auto w = copyWindow(image, 0xC060, 12);
     if (!w)
         return;
@@ -132,7 +132,7 @@ void ConfigPages::Apply_WG_03(TDataw &image)
 
 void ConfigPages::Refresh_WG_05(TDataw &image)
 {
-    pagevalues::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 8}});
+    ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 8}});
     const auto w = copyWindow(image, 0xC060, 8);
     if (!w)
         return;

@@ -169,7 +169,7 @@ void ConfigPages::Cfg_ZEBUS_Apply(TDataw &image)
 
 void ConfigPages::Refresh_WG_41(TDataw &image)
 {
-    pagevalues::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 12}});
+    ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 12}});
     pagevalues::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
         if (a >= 0xC040 && a <= 0xC04B)
             showLinkRegister("COM", int(a - 0xC040), b.Values[k], true);

@@ -121,8 +121,9 @@ int powerOfTwoIndex(std::uint16_t value)
     return int(i > 15 ? 15 : i);
 }
 
-void ensureRanges(TDataw &image, std::initializer_list<RegRange> ranges)
+bool ensureRanges(TDataw &image, std::initializer_list<RegRange> ranges)
 {
+    bool appended = false;
     for (const RegRange &r : ranges) {
         bool covered = false;
         for (const TDatawRec &b : image) {
@@ -131,9 +132,12 @@ void ensureRanges(TDataw &image, std::initializer_list<RegRange> ranges)
                 break;
             }
         }
-        if (!covered)
+        if (!covered) {
             image.push_back(TDatawRec{r.start, std::vector<std::uint16_t>(std::size_t(r.count), 0)});
+            appended = true;
+        }
     }
+    return appended;
 }
 
 } // namespace pagevalues

@@ -38,8 +38,8 @@ struct RegRange {
     std::uint16_t start;
     int count;
 };
-// Appends a zero-filled block for every range no single block covers.
-void ensureRanges(TDataw &image, std::initializer_list<RegRange> ranges);
+// Appends a zero-filled block for every range no single block covers; true when it did.
+bool ensureRanges(TDataw &image, std::initializer_list<RegRange> ranges);
 
 // Visits every register of the image, block by block in image order.
 template <class F>

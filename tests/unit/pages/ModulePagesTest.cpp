@@ -70,12 +70,15 @@ TEST_F(PagesTest, Wg05ShowsNearestPowerOfTwo)
     EXPECT_EQ(reg(image, 0xC061), 8);
 }
 
-TEST_F(PagesTest, Wg01PartialBlockIsShadowedThenMerged)
+TEST_F(PagesTest, Wg01PartialBlockIsMergedBeforeItIsShown)
 {
+    // The zero block the page appends must neither hide nor later overwrite the values held.
     TDataw image = window(0xC060, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     pages.RefreshControls(image, 0);
-    EXPECT_EQ(pages.grid("TV_WG_01").cell(0, 1), "0");   // the appended zero block wins on show
-    ASSERT_EQ(image.size(), 3u);                         // merged after the refreshers; + system ranges
+    EXPECT_EQ(pages.grid("TV_WG_01").cell(0, 1), "1");
+    EXPECT_EQ(pages.grid("TV_WG_01").cell(4, 2), "10");
+    EXPECT_EQ(pages.grid("TV_WG_01").cell(5, 1), "0");
+    ASSERT_EQ(image.size(), 3u);   // + system ranges
     const TDatawRec *w = nullptr;
     for (const TDatawRec &b : image)
         if (b.Start == 0xC060)
@@ -85,7 +88,18 @@ TEST_F(PagesTest, Wg01PartialBlockIsShadowedThenMerged)
     EXPECT_EQ(w->Values[9], 10);
     EXPECT_EQ(w->Values[10], 0);
     pages.Apply_Cfg(image, 0, {});
-    EXPECT_EQ(reg(image, 0xC069), 0);   // the grid's zeros are written over the old values
+    EXPECT_EQ(reg(image, 0xC069), 10);
+}
+
+TEST_F(PagesTest, ComPartialBlockKeepsItsRegisters)
+{
+    TDataw image{{0xC040, {0x0013, 50}}};
+    pages.RefreshControls(image, 3);
+    EXPECT_EQ(shown("edCfg_COM_Protocol"), "Master Modbus");
+    EXPECT_EQ(shown("edCfg_COM_tnp"), "500");
+    pages.Apply_Cfg(image, 3, {});
+    EXPECT_EQ(reg(image, 0xC040), 0x0013);
+    EXPECT_EQ(reg(image, 0xC041), 50);
 }
 
 TEST_F(PagesTest, Wg42AddressAndTimeout)
