@@ -181,6 +181,18 @@ TEST_F(ConfigOverLine, CliWriteThenVerifyListsTheRegistersThatDiffer)
     EXPECT_TRUE(r.out.contains("D010: 0000 -> 0001")) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains("2 registers differ")) << r.out.toStdString();
 
+    // A file claiming IO Scanner descriptors the module does not report is a difference, though
+    // the module's empty area is not read.
+    TDataw claims = image;
+    for (TDatawRec &b : claims)
+        if (b.Start == 0xC100)
+            b.Values[1] = 0x0305;
+    const QString claimsFile = QDir(cli.home()).filePath("claims.cfg");
+    ASSERT_TRUE(Write_DataW_To_File(claimsFile, claims));
+    r = cli.run(link + QStringList{"verify-config", claimsFile});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("C101: 0305 -> (нет дескрипторов в контроллере)"))) << r.out.toStdString();
+
     // read-config with the file's ranges gives back what the module holds.
     const QString out = QDir(cli.home()).filePath("back.cfg");
     r = cli.run(link + QStringList{"read-config", "-o", out, "--ranges", file});
