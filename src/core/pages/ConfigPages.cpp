@@ -171,6 +171,33 @@ void ConfigPages::check(const QString &name, bool on)
         edCfg_RM_CD_usedPropertiesChange();
 }
 
+QString ConfigPages::enterCell(TDataw &image, const QString &gridName, int row, int column, const QString &text)
+{
+    PageGrid &g = grid(gridName);
+    const QString col = g.columns().value(column);
+    static const QStringList cells255 = {"cxGridColumn22"};
+    static const QStringList cells65535 = {"cxGridColumn20", "cxGridColumn21", "cxGridColumn28", "MinLog1_22",
+                                           "MinLog0_22",     "MinLog1_10",     "MinLog0_10",     "cxGridColumn107"};
+    if (col == QLatin1String("cxGridColumn30")) {
+        cxGridColumn30PropertiesValidate(image, row, text);
+    } else if (col == QLatin1String("cxGridColumn109")) {
+        cxGridColumn109PropertiesValidate(image, row, text);
+    } else if (gridName == QLatin1String("TV_WG_43_Ret")) {
+        if (column % 2 == 1)
+            V_WG_43_RetColumn2PropertiesValidate(row + 26 * (column / 2), text);
+    } else if (gridName == QLatin1String("TV_WG_43_ExtendedRet")) {
+        if (column >= 2)
+            TV_WG_43_ExtendedRet_RTU1PropertiesValidate(row, column - 1, text);
+    } else if (cells255.contains(col)) {
+        g.setCell(row, column, PropertiesValidate_255(text));
+    } else if (cells65535.contains(col)) {
+        g.setCell(row, column, PropertiesValidate_65535(text));
+    } else {
+        g.setCell(row, column, text);
+    }
+    return g.cell(row, column);
+}
+
 QStringList ConfigPages::pagesOf(int moduleType)
 {
     switch (moduleType) {

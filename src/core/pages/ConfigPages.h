@@ -33,6 +33,10 @@ public:
     QString enter(const QString &name, const QString &text);
     void select(const QString &name, int index);   // list choice + its change handler
     void check(const QString &name, bool on);      // check box + its change handler
+    // A grid cell entry: the column's validator, then the column's cell event (WG-05 and WG-Х
+    // filter choices reach `image` at once; partner and node cells run their pairing rules).
+    // Returns the text the cell keeps.
+    QString enterCell(TDataw &image, const QString &gridName, int row, int column, const QString &text);
 
     // Warning boxes with one OK button (range errors of the tables).
     std::function<void(const QString &text)> warning;

@@ -196,3 +196,18 @@ TEST_F(PagesTest, PagesAndCaptionsFollowTheModuleType)
     EXPECT_FALSE(json.contains("edCfg_42_tnp"));
     EXPECT_FALSE(json["state"].toObject()["cxTS_Cfg_42"].toObject()["visible"].toBool());
 }
+
+TEST_F(PagesTest, GridCellEntriesRunTheirColumnRules)
+{
+    TDataw image;
+    pages.RefreshControls(image, 7);
+    EXPECT_EQ(pages.enterCell(image, "TV_WG_01", 0, 3, "300"), "255");
+    EXPECT_EQ(pages.enterCell(image, "TV_WG_01", 0, 1, "-3"), "0");
+    EXPECT_EQ(pages.enterCell(image, "TV_PVX_DI", 2, 5, "70000"), "65535");
+    EXPECT_EQ(pages.enterCell(image, "TV_PVX_AI", 1, 1, "128"), "128");
+    EXPECT_EQ(reg(image, 0xC051), 128);   // the AI choice is applied at once
+    EXPECT_EQ(pages.enterCell(image, "TV_WG_43_Ret", 5, 3, "7"), "7");   // station 31
+    EXPECT_EQ(pages.partnerOf(7), "31");
+    EXPECT_EQ(pages.enterCell(image, "TV_WG_43_ExtendedRet", 3, 4, "12"), "");   // node 3 moves to node 1
+    EXPECT_EQ(pages.grid("TV_WG_43_ExtendedRet").cell(3, 2), "12");
+}
