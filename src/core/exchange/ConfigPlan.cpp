@@ -63,12 +63,31 @@ bool erroneous(const TDatawRec &block)
     const int s = block.Start;
     return (s > kIoScannerHeader && s < kIoScannerDescriptors) || (s > kIoScannerDescriptors && s < kIoScannerEnd);
 }
+
+
+// A block running from the IO Scanner area on past 0xCFFF (blocks merged by the range list) is
+// split at 0xD000, so sizing or cutting the descriptor area cannot drop the registers after it
+// (the extended retransmission table, IOSSD).
+void splitAtIoScannerEnd(TDataw &image)
+{
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        const std::size_t start = image[i].Start;
+        const std::size_t end = start + image[i].Values.size();
+        if (start >= std::size_t(kIoScannerEnd) || end <= std::size_t(kIoScannerEnd))
+            continue;
+        const auto cut = image[i].Values.begin() + std::ptrdiff_t(kIoScannerEnd - start);
+        TDatawRec tail{std::uint16_t(kIoScannerEnd), std::vector<std::uint16_t>(cut, image[i].Values.end())};
+        image[i].Values.erase(cut, image[i].Values.end());
+        image.insert(image.begin() + std::ptrdiff_t(i + 1), std::move(tail));
+    }
+}
 } // namespace
 
 QStringList AdjustReadRanges(TDataw &image, int ioScannerCount, int iossdCount)
 {
     QStringList log;
     Seen seen;
+    splitAtIoScannerEnd(image);
     for (std::size_t i = 0; i < image.size();) {
         TDatawRec &block = image[i];
         if (!visitBlock(block, ioScannerCount, iossdCount, seen)) {

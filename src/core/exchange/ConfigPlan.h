@@ -35,6 +35,7 @@ inline bool iossdCountValid(int count) { return count >= 1 && count <= 63; }
 // Sizes the IO Scanner (0xC100 header, 0xC200 descriptors) and IOSSD (0xE800) areas of the
 // ranges to read by the module's counts (0 or out of range = invalid: the area is cut or
 // dropped), removes erroneous ranges inside the IO Scanner area and appends missing areas.
+// A block reaching past 0xCFFF is first split at 0xD000 so the areas after it are kept.
 // Returns the log lines ("Найден ошибочный диапазон: C180: 0080").
 QStringList AdjustReadRanges(TDataw &image, int ioScannerCount, int iossdCount);
 

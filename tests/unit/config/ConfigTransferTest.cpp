@@ -67,6 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
         AdjustCase{"short_header_lengthened", {{0xC100, zeros(2)}}, 5, 0, {{0xC100, 256}, {0xC200, 160}}, {}},
         AdjustCase{"iossd_inside_block_cut_when_invalid", {{0xE7F0, zeros(0x40)}}, 0, 0, {{0xE7F0, 0x10}}, {}},
         AdjustCase{"iossd_shortened_to_count", {{0xE800, zeros(1024)}}, 0, 63, {{0xE800, 1024}}, {}},
+        // Merged by the range list: the registers from 0xD000 on survive the descriptor sizing.
+        AdjustCase{"merged_block_keeps_extended_table", {{0xC080, zeros(0x80 + 0x100 + 0xE00 + 0x400)}}, 3, 0,
+                   {{0xC080, 0x80 + 0x100 + 96}, {0xD000, 0x400}}, {}},
+        AdjustCase{"merged_block_keeps_extended_table_without_scanner", {{0xC080, zeros(0x80 + 0x100 + 0xE00 + 0x400)}}, 0, 0,
+                   {{0xC080, 0x80}, {0xD000, 0x400}}, {}},
         AdjustCase{"iossd_one_descriptor", {{0xE800, zeros(1024)}}, 0, 1, {{0xE800, 32}}, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
