@@ -41,6 +41,9 @@ bool ConfigSession::actReadCfg_FromFile(const QString &fileName, QString *error)
     RefreshControls();
     Update_diap_cfg(ConfigImage);
     pages.applyDataExchange(ConfigImage, CurModuleType);
+    // The merges above change the blocks: the range list must show them, or the next Apply_Hex
+    // would rebuild the blocks as they were before.
+    RefreshCfgGrid();
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "PagesFixture.h"
+#include "pages/PageGridModel.h"
 
 namespace {
 TDataw window(std::uint16_t start, std::vector<std::uint16_t> values) { return {{start, std::move(values)}}; }
@@ -210,4 +211,15 @@ TEST_F(PagesTest, GridCellEntriesRunTheirColumnRules)
     EXPECT_EQ(pages.partnerOf(7), "31");
     EXPECT_EQ(pages.enterCell(image, "TV_WG_43_ExtendedRet", 3, 4, "12"), "");   // node 3 moves to node 1
     EXPECT_EQ(pages.grid("TV_WG_43_ExtendedRet").cell(3, 2), "12");
+}
+
+TEST_F(PagesTest, GridModelEditsGoThroughTheCellRules)
+{
+    TDataw image;
+    PageGridModel model(&pages.grid("TV_WG_43_Ret"),
+                        [&](int r, int c, const QString &t) { pages.enterCell(image, "TV_WG_43_Ret", r, c, t); });
+    ASSERT_EQ(model.columnCount(), 24);
+    ASSERT_TRUE(model.setData(model.index(5, 1), "9", Qt::EditRole));   // station 5 pairs with 9
+    EXPECT_EQ(model.data(model.index(9, 1), Qt::DisplayRole).toString(), "5");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::UserRole).toString(), "V_WG_43_RetColumn2");
 }
