@@ -84,3 +84,34 @@ TEST_P(GoldenCli, ShowAndApplyTemplate)
 
 INSTANTIATE_TEST_SUITE_P(Templates, GoldenCli, ::testing::ValuesIn(kGolden),
                          [](const auto &info) { return std::string(info.param.golden); });
+
+TEST(PagesCli, BadInputGivesUsageExitWithTheReason)
+{
+    ASSERT_TRUE(QFile::exists(WG_BIN_DIR "/wgconf-cli")) << "build wgconf-cli first";
+    QTemporaryDir home;
+    QFile bad(home.filePath("bad.cfg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("C020: 0002\r\nC060; 0001, 0002\r\n");
+    bad.close();
+    const QString templ = QStringLiteral(WG_SOURCE_DIR "/templates/43.dcfg");
+    struct {
+        QStringList args;
+        const char *message;
+    } cases[] = {
+        {{"show-config", templ, "--type", "WG-99"}, "unknown module type"},
+        {{"show-config", templ}, "--type TYPE is required"},
+        {{"apply-config", templ, "--type", "WG-43"}, "-o OUT is required"},
+        {{"show-config", home.filePath("bad.cfg"), "--type", "WG-43"}, ":2: Данные не соответствует спецификации: C060; 0001, 0002"},
+        {{"show-config", home.filePath("missing.cfg"), "--type", "WG-43"}, "missing.cfg"},
+    };
+    for (const auto &c : cases) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("WGCONF_HOME", home.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(WG_BIN_DIR "/wgconf-cli"), c.args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 2) << c.message;
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QString::fromUtf8(c.message))) << c.message;
+    }
+}
