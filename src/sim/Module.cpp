@@ -42,6 +42,7 @@ constexpr int kMaxReadRegs = 125;
 constexpr int kMaxWriteRegs = 123;
 constexpr int kMaxProgramBytes = 246; // keeps a Read Program answer within 256 bytes
 constexpr int kPageSize = 4096;
+constexpr int kMaxPages = 16384; // 64 MiB of written program memory
 constexpr int kDefaultMemoryTestMs = 2500;
 
 quint8 u8(QByteArrayView b, int i) { return quint8(b[i]); }
@@ -268,11 +269,17 @@ struct Module::Impl {
             it = pages.insert(a / kPageSize, QByteArray(kPageSize, char(0xFF)));
         it.value()[int(a % kPageSize)] = char(v);
     }
-    static bool programRange(quint32 a, int count)
+    // The whole 32-bit space, stored sparsely (flash images often sit high, e.g. 0x08000000),
+    // within a memory budget so a runaway master cannot exhaust the host.
+    bool programRange(quint32 a, int count) const
     {
-        const quint64 end = quint64(a) + quint64(count);
-        return end <= kProgramSize || (a >= kSerialAddress && end <= quint64(kSerialAddress) + kSerialAreaSize);
+        if (quint64(a) + quint64(count) > 0x100000000ull)
+            return false;
+        const quint32 last = a + quint32(count - 1);
+        const int newPages = int(!pages.contains(a / kPageSize)) + int(last / kPageSize != a / kPageSize && !pages.contains(last / kPageSize));
+        return pages.size() + newPages <= kMaxPages;
     }
+    static bool serialArea(quint32 a) { return a >= kSerialAddress && a < kSerialAddress + kSerialAreaSize; }
 
     void restart()
     {
@@ -457,7 +464,7 @@ struct Module::Impl {
             return ex(0x6C, IllegalAddress);
         for (int i = 0; i < count; ++i)
             poke(at + quint32(i), u8(q, 8 + i));
-        if (at < kProgramSize)
+        if (!serialArea(at))
             programDataWritten = true;
         return withCrc(QByteArray(q.data(), 8));
     }

@@ -25,7 +25,6 @@ enum DeviceStatusBits : quint8 { DeviceProgramming = 0x01, DeviceStopped = 0x02 
 
 constexpr quint16 kConfigFirst = 0xC000;
 constexpr quint16 kConfigLast = 0xEBFF;
-constexpr quint32 kProgramSize = 0x00200000;   // program memory 0 .. 0x1FFFFF
 constexpr quint32 kSerialAddress = 0x00200000; // 8 characters, code page 1251
 constexpr quint32 kSerialAreaSize = 0x100;
 
@@ -62,7 +61,7 @@ public:
     void setReg(quint16 address, quint16 value);
     void unpinStatus();
 
-    QByteArray program(quint32 address, int count) const; // 0xFF where never written
+    QByteArray program(quint32 address, int count) const; // 0xFF where never written (any 32-bit address)
     void setProgram(quint32 address, const QByteArray &bytes);
     QString serialNumber() const;
     void setSerialNumber(const QString &serial);

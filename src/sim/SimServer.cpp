@@ -55,7 +55,21 @@ bool parseInt(const QString &text, int *out)
     return ok;
 }
 
-void setRaw(int fd, quint32 baud, int bitsPerChar, bool markBreaks = false)
+speed_t speedCode(quint32 baud)
+{
+    const std::pair<quint32, speed_t> rates[] = {{1200, B1200},     {2400, B2400},     {4800, B4800},
+                                                 {9600, B9600},     {19200, B19200},   {38400, B38400},
+                                                 {57600, B57600},   {115200, B115200}, {230400, B230400},
+                                                 {460800, B460800}, {921600, B921600}};
+    for (const auto &[rate, code] : rates) {
+        if (rate == baud)
+            return code;
+    }
+    return B0;
+}
+
+// Raw 8-bit line; a device also gets the rate and parity (a pty ignores them).
+void setRaw(int fd, const SimOptions &o, bool device)
 {
     termios t{};
     if (tcgetattr(fd, &t) != 0)
@@ -64,20 +78,16 @@ void setRaw(int fd, quint32 baud, int bitsPerChar, bool markBreaks = false)
     t.c_cflag |= CLOCAL | CREAD;
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
-    if (markBreaks)
-        t.c_iflag = (t.c_iflag & ~tcflag_t(IGNBRK | BRKINT | ISTRIP | IGNPAR)) | PARMRK;
-    if (bitsPerChar >= 11)
-        t.c_cflag |= PARENB; // even parity; the tool's most common choice besides none
-    if (baud) {
-        const std::pair<quint32, speed_t> rates[] = {{1200, B1200}, {2400, B2400}, {4800, B4800}, {9600, B9600},
-                                                     {19200, B19200}, {38400, B38400}, {57600, B57600},
-                                                     {115200, B115200}, {230400, B230400}};
-        for (const auto &[rate, code] : rates) {
-            if (rate == baud) {
-                cfsetispeed(&t, code);
-                cfsetospeed(&t, code);
-            }
+    if (device) {
+        t.c_cflag &= ~tcflag_t(PARENB | PARODD);
+        if (o.parity == 'E' || o.parity == 'O')
+            t.c_cflag |= PARENB | (o.parity == 'O' ? PARODD : 0);
+        if (o.baud) {
+            cfsetispeed(&t, speedCode(o.baud));
+            cfsetospeed(&t, speedCode(o.baud));
         }
+        // Breaks arrive as FF 00 00 in the data (see BreakDecoder).
+        t.c_iflag = (t.c_iflag & ~tcflag_t(IGNBRK | BRKINT | ISTRIP | IGNPAR)) | PARMRK;
     }
     tcsetattr(fd, TCSANOW, &t);
 }
@@ -456,7 +466,8 @@ struct SimServer::Impl {
     bool writeAll(const char *p, int n)
     {
         while (n > 0) {
-            const ssize_t w = ::write(dataFd, p, size_t(n));
+            // send() on a socket: a vanished TCP client must not raise SIGPIPE in the host process.
+            const ssize_t w = listenFd >= 0 ? ::send(dataFd, p, size_t(n), MSG_NOSIGNAL) : ::write(dataFd, p, size_t(n));
             if (w > 0) {
                 p += w;
                 n -= int(w);
@@ -492,8 +503,8 @@ bool SimServer::startPty(QString *error)
             *error = QStringLiteral("openpty: %1").arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
-    setRaw(slave, d->options.baud, d->options.bitsPerChar);
-    setRaw(master, 0, 10);
+    setRaw(slave, d->options, false);
+    setRaw(master, d->options, false);
     fcntl(master, F_SETFL, O_NONBLOCK);
     d->dataFd = master;
     d->ptySlave = slave;
@@ -512,13 +523,18 @@ bool SimServer::startDevice(const QString &path, QString *error)
             *error = QStringLiteral("already started");
         return false;
     }
+    if (d->options.baud && speedCode(d->options.baud) == B0) {
+        if (error)
+            *error = QStringLiteral("unsupported baud rate for a serial device: %1").arg(d->options.baud);
+        return false;
+    }
     const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
-    setRaw(fd, d->options.baud, d->options.bitsPerChar, true);
+    setRaw(fd, d->options, true);
     d->markedBreaks = true;
     d->dataFd = fd;
     d->endpoint = path;

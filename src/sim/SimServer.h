@@ -45,7 +45,8 @@ struct SimOptions {
     QString appName;
     quint32 baud = 0; // 0 = answer as fast as possible; else bytes in and out take their line time
     QList<Fault> faults;
-    int bitsPerChar = 10; // start + 8 data + stop; 11 with parity or two stop bits
+    int bitsPerChar = 10; // line time of a character: start + 8 data + stop; 11 with parity or two stop bits
+    char parity = 'N';    // 'N', 'E' or 'O': set on a serial device
     bool verbose = false; // frames to stderr
 };
 

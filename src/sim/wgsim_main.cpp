@@ -47,7 +47,7 @@ int main(int argc, char **argv)
     const QCommandLineOption device({QStringLiteral("device")}, QStringLiteral("Answer on an existing serial device."), QStringLiteral("PATH"));
     const QCommandLineOption tcp({QStringLiteral("tcp")}, QStringLiteral("Answer RTU frames over TCP on 127.0.0.1 (0 = any free port)."), QStringLiteral("PORT"));
     const QCommandLineOption baud({QStringLiteral("baud")}, QStringLiteral("Keep the line timing of this rate (0 = as fast as possible)."), QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption parity({QStringLiteral("parity")}, QStringLiteral("none or even/odd (11 bits per character)."), QStringLiteral("P"), QStringLiteral("none"));
+    const QCommandLineOption parity({QStringLiteral("parity")}, QStringLiteral("none, even or odd (a parity bit makes 11 bits per character)."), QStringLiteral("P"), QStringLiteral("none"));
     const QCommandLineOption appName({QStringLiteral("app-name")}, QStringLiteral("User Application Name (default none)."), QStringLiteral("TEXT"), QStringLiteral("none"));
     const QCommandLineOption fault({QStringLiteral("fault")}, QStringLiteral("Inject a fault, e.g. silence, short:3, badcrc@0x03, exception:2@0x2B, late:800, badcrc#2, refuse@0x6C.4. Repeatable."), QStringLiteral("SPEC"));
     const QCommandLineOption memTest({QStringLiteral("memory-test-ms")}, QStringLiteral("Duration of the external memory test (default 2500)."), QStringLiteral("MS"), QStringLiteral("2500"));
@@ -77,6 +77,7 @@ int main(int argc, char **argv)
     if (par != QLatin1String("none") && par != QLatin1String("even") && par != QLatin1String("odd"))
         return usageError(QStringLiteral("bad parity: %1").arg(p.value(parity)));
     o.bitsPerChar = par == QLatin1String("none") ? 10 : 11;
+    o.parity = par == QLatin1String("none") ? 'N' : par == QLatin1String("even") ? 'E' : 'O';
     o.appName = p.value(appName);
     for (const QString &spec : p.values(fault)) {
         bool ok = false;

@@ -245,3 +245,21 @@ TEST(SimServerStart, reportsWhyItCannotStart)
     ASSERT_TRUE(server.startPty(&error));
     EXPECT_FALSE(server.startPty(&error)) << "one transport per server";
 }
+
+// Answering a TCP client that has gone must not raise SIGPIPE in the host process (tests, wgconf-cli).
+TEST(SimServerTcp, clientGoneBeforeItsAnswerLeavesTheServerServing)
+{
+    SimServer server({});
+    QString error;
+    ASSERT_TRUE(server.startTcp(0, &error)) << error.toStdString();
+    server.setFaults(faults({"late:100#1", "gap:50#1"}));
+    {
+        SimLine gone;
+        ASSERT_TRUE(gone.open(server.endpoint()));
+        gone.write(kReadConfig);
+    }
+    std::this_thread::sleep_for(milliseconds(300));
+    SimLine next;
+    ASSERT_TRUE(next.open(server.endpoint()));
+    EXPECT_EQ(next.transact(kReadConfig, 9), kReadConfigAnswer);
+}

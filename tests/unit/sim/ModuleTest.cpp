@@ -248,7 +248,9 @@ TEST_F(ModuleFixture, programmingSessionWritesReadsAndRestoresTheApplication)
 
     EXPECT_EQ(m->answer(write), hex("F76C06" "00000800" "04"));
     EXPECT_EQ(m->answer(hex("F76C07" "00000800" "06")), hex("F76C07" "00000800" "06" "DEADBEEFFFFF"));
-    EXPECT_EQ(m->answer(hex("F76C06" "FEFF1F00" "04" "01020304")), hex("F7EC02")) << "beyond program memory";
+    EXPECT_EQ(m->answer(hex("F76C06" "FEFFFFFF" "04" "01020304")), hex("F7EC02")) << "beyond 32 bits";
+    EXPECT_EQ(m->answer(hex("F76C06" "00000008" "02" "1122")), hex("F76C06" "00000008" "02")) << "high flash address";
+    EXPECT_EQ(m->program(0x08000000, 3), QByteArray::fromHex("1122FF"));
     EXPECT_EQ(m->answer(hex("F76C07" "00000000" "00")), hex("F7EC03")) << "zero bytes";
 
     EXPECT_EQ(service(5), wgsim::StatusOk);
