@@ -114,9 +114,21 @@ QJsonObject DataExchangePages::toJson() const
     }
     o[QStringLiteral("edIOScannerStatisticView")] = grid;
 
-    o[QStringLiteral("state")] = QJsonObject{{QStringLiteral("TV_IO_Scanner_visible"), s.treeVisible()},
-                                             {QStringLiteral("InfoStopIOSSD1"), t.stopLabelsVisible()},
-                                             {QStringLiteral("InfoStopIOSSD2"), t.stopLabelsVisible()}};
+    // Same shape as the other pages' state: one object per control.
+    auto visible = [](bool v, const QString &caption = {}) {
+        QJsonObject st{{QStringLiteral("visible"), v}};
+        if (!caption.isEmpty())
+            st[QStringLiteral("caption")] = caption;
+        return st;
+    };
+    const IoScannerModel::Page page = s.page();
+    o[QStringLiteral("state")] = QJsonObject{
+        {QStringLiteral("TV_IO_Scanner"), visible(s.treeVisible())},
+        {QStringLiteral("TS_Tree_IOScanner"), visible(page == IoScannerModel::Page::Scanner, QStringLiteral("IO Scanner"))},
+        {QStringLiteral("TS_Tree_Device"), visible(page == IoScannerModel::Page::Device, QStringLiteral("Устройство"))},
+        {QStringLiteral("TS_Tree_Descriptor"), visible(page == IoScannerModel::Page::Descriptor, QStringLiteral("Дескриптор"))},
+        {QStringLiteral("InfoStopIOSSD1"), visible(t.stopLabelsVisible(), IossdModel::kStopText1)},
+        {QStringLiteral("InfoStopIOSSD2"), visible(t.stopLabelsVisible(), IossdModel::kStopText2)}};
     return o;
 }
 

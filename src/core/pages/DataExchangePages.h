@@ -30,7 +30,8 @@ public:
 
     // "TV_IO_Scanner": nested {caption, children}; IO Scanner header boxes by control name;
     // "TV_IOSSD": rows of cell texts plus the IOSSD header boxes; "edIOScannerStatisticView":
-    // rows of cells with text, colour and hint; "state": flags such as the IOSSD stop labels.
+    // rows of cells with text, colour and hint; "state": {visible[, caption]} per control (tree,
+    // editor pages, the IOSSD stop labels).
     QJsonObject toJson() const;
 
     IoScannerModel &ioScanner();

@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+const QString IossdModel::kStopText1 = QStringLiteral("Задача IOSSD остановлена");
+const QString IossdModel::kStopText2 = QStringLiteral("(количество дескрипторов равно нулю)");
+
 namespace {
 
 const std::array<std::uint64_t, IossdModel::HeaderCount> kHeaderMax = {63, 255, 65535, 65535};

@@ -24,6 +24,8 @@ public:
     static constexpr std::uint32_t kStart = 0xE800;
     static constexpr std::uint32_t kAreaEnd = 0xEC00;
     static constexpr int kMaxCount = 63;
+    static const QString kStopText1;   // "Задача IOSSD остановлена"
+    static const QString kStopText2;   // "(количество дескрипторов равно нулю)"
 
     void Refresh_IOSSD(TDataw &image);
     // Throws WgError when a cell is not a number; header and earlier rows are written by then.

@@ -166,7 +166,12 @@ TEST(DataExchangePages, JsonShowsTreeTableAndMap)
     EXPECT_EQ(row[2].toString(), "Внешний");
     EXPECT_EQ(row[3].toString(), "5");
     EXPECT_EQ(row[7].toString(), "10");
-    EXPECT_FALSE(o["state"].toObject()["InfoStopIOSSD1"].toBool());
+    const QJsonObject state = o["state"].toObject();
+    EXPECT_FALSE(state["InfoStopIOSSD1"].toObject()["visible"].toBool());
+    EXPECT_EQ(state["InfoStopIOSSD2"].toObject()["caption"].toString(), "(количество дескрипторов равно нулю)");
+    EXPECT_TRUE(state["TV_IO_Scanner"].toObject()["visible"].toBool());
+    EXPECT_TRUE(state["TS_Tree_IOScanner"].toObject()["visible"].toBool());
+    EXPECT_FALSE(state["TS_Tree_Descriptor"].toObject()["visible"].toBool());
 
     const QJsonObject gridRow = o["edIOScannerStatisticView"].toArray()[0].toObject();
     EXPECT_EQ(gridRow["Адрес"].toString(), "0010");
