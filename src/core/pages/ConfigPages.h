@@ -111,6 +111,16 @@ public:
     // Confirms an entry in node column 1..6 of an extended-table row.
     void TV_WG_43_ExtendedRet_RTU1PropertiesValidate(int row, int node, const QString &entry);
     void actRefreshExtendedRetGridExecute();
+    // Cell looks of the two tables (colour names of the desktop palette): a partner cell is
+    // "clSilver" when empty and "clWhite" when filled; an empty node cell is "clMenuBar".
+    static QString TV_WG_43_RetStylesGetContentStyle(const QString &partnerText)
+    {
+        return partnerText.isEmpty() ? QStringLiteral("clSilver") : QStringLiteral("clWhite");
+    }
+    static QString TV_WG_43_ExtendedRetCustomDrawCell(const QString &nodeText)
+    {
+        return nodeText.isEmpty() ? QStringLiteral("clMenuBar") : QString();
+    }
 
     // Controls of the visible pages by name (lists as their text, check boxes as booleans),
     // grids by view name, and "state": {name: {enabled, visible[, caption]}}.
