@@ -589,6 +589,41 @@ void Module::setReg(quint16 address, quint16 value)
         d->pinned[address] = value;
 }
 
+bool Module::loadConfig(const QString &text, QString *error)
+{
+    QList<QPair<int, quint16>> values;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString line = lines[n].trimmed();
+        if (line.isEmpty())
+            continue;
+        auto fail = [&](const QString &why) {
+            if (error)
+                *error = QStringLiteral("line %1: %2: %3").arg(n + 1).arg(why, line);
+            return false;
+        };
+        const int colon = int(line.indexOf(QLatin1Char(':')));
+        bool ok = false;
+        const int start = colon == 4 ? line.left(4).toInt(&ok, 16) : -1;
+        if (!ok)
+            return fail(QStringLiteral("expected a 4-digit hexadecimal address and ':'"));
+        const QStringList items = line.mid(colon + 1).split(QLatin1Char(','));
+        if (!inConfig(start, int(items.size())))
+            return fail(QStringLiteral("outside the configuration space C000-EBFF"));
+        for (int i = 0; i < items.size(); ++i) {
+            const QString v = items[i].trimmed();
+            const uint value = v.size() <= 4 ? v.toUInt(&ok, 16) : (ok = false, 0u);
+            if (!ok)
+                return fail(QStringLiteral("bad value '%1'").arg(v));
+            values.append({start + i, quint16(value)});
+        }
+    }
+    std::lock_guard l(d->mutex);
+    for (const auto &[reg, value] : values)
+        d->config[reg - kConfigFirst] = value;
+    return true;
+}
+
 void Module::unpinStatus() { std::lock_guard l(d->mutex); d->pinned.clear(); }
 
 QByteArray Module::program(quint32 address, int count) const

@@ -60,6 +60,9 @@ public:
     // model no longer drives it) until unpinStatus().
     void setReg(quint16 address, quint16 value);
     void unpinStatus();
+    // Loads configuration registers from the configuration text format ("C001: 0000, 0064" per line).
+    // Nothing is stored when a line is bad; `error` names it.
+    bool loadConfig(const QString &text, QString *error);
 
     QByteArray program(quint32 address, int count) const; // 0xFF where never written (any 32-bit address)
     void setProgram(quint32 address, const QByteArray &bytes);

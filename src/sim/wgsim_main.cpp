@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <csignal>
 #include <cstdio>
@@ -51,8 +52,9 @@ int main(int argc, char **argv)
     const QCommandLineOption appName({QStringLiteral("app-name")}, QStringLiteral("User Application Name (default none)."), QStringLiteral("TEXT"), QStringLiteral("none"));
     const QCommandLineOption fault({QStringLiteral("fault")}, QStringLiteral("Inject a fault, e.g. silence, short:3, badcrc@0x03, exception:2@0x2B, late:800, badcrc#2, refuse@0x6C.4. Repeatable."), QStringLiteral("SPEC"));
     const QCommandLineOption memTest({QStringLiteral("memory-test-ms")}, QStringLiteral("Duration of the external memory test (default 2500)."), QStringLiteral("MS"), QStringLiteral("2500"));
+    const QCommandLineOption config({QStringLiteral("config")}, QStringLiteral("Seed the configuration registers from a .cfg/.dcfg file."), QStringLiteral("FILE"));
     const QCommandLineOption verbose({QStringLiteral("verbose")}, QStringLiteral("Print every frame to stderr."));
-    p.addOptions({type, address, pty, device, tcp, baud, parity, appName, fault, memTest, verbose});
+    p.addOptions({type, address, pty, device, tcp, baud, parity, appName, fault, memTest, config, verbose});
     if (!p.parse(app.arguments()))
         return usageError(p.errorText());
     if (p.isSet(QStringLiteral("help"))) {
@@ -105,6 +107,14 @@ int main(int argc, char **argv)
 
     wgsim::SimServer server(o);
     server.module().setMemoryTestMs(memoryTestMs);
+    if (p.isSet(config)) {
+        QFile f(p.value(config));
+        if (!f.open(QIODevice::ReadOnly))
+            return usageError(QStringLiteral("%1: %2").arg(f.fileName(), f.errorString()));
+        QString why;
+        if (!server.module().loadConfig(QString::fromLatin1(f.readAll()), &why))
+            return usageError(QStringLiteral("%1: %2").arg(f.fileName(), why));
+    }
     QString error;
     bool started = false;
     if (p.isSet(device))

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -130,15 +131,21 @@ TEST(WgsimExecutable, printsItsLineAndAnswersAsTheRequestedType)
     EXPECT_EQ(sim.terminate(), 0);
 }
 
-TEST(WgsimExecutable, tcpEndpointAndFaultsFromTheCommandLine)
+TEST(WgsimExecutable, tcpEndpointFaultsAndSeedConfigurationFromTheCommandLine)
 {
+    QTemporaryFile cfg;
+    ASSERT_TRUE(cfg.open());
+    cfg.write("C000: 0000\r\nC101: 0003\r\n");
+    cfg.close();
     WgsimProcess sim;
-    ASSERT_TRUE(sim.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--fault"), QStringLiteral("exception:2@0x03#1")}));
+    ASSERT_TRUE(sim.start({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--fault"), QStringLiteral("exception:2@0x03#1"),
+                           QStringLiteral("--config"), cfg.fileName()}));
     ASSERT_TRUE(sim.endpoint.startsWith(QLatin1String("tcp://127.0.0.1:"))) << sim.endpoint.toStdString();
     SimLine line;
     ASSERT_TRUE(line.open(sim.endpoint));
     EXPECT_EQ(line.transact(hex("F703C0000001"), 5, 2000), hex("F78302"));
     EXPECT_EQ(line.transact(hex("F703C0000001"), 7, 2000), hex("F703020000"));
+    EXPECT_EQ(line.transact(hex("F703C1010001"), 7, 2000), hex("F703020003"));
     EXPECT_EQ(sim.terminate(), 0);
 }
 
@@ -147,6 +154,7 @@ TEST(WgsimExecutable, badUsageExitsWith2AndSaysWhy)
     for (const QStringList &args : {QStringList{QStringLiteral("--type"), QStringLiteral("WG-99")},
                                     QStringList{QStringLiteral("--fault"), QStringLiteral("loud")},
                                     QStringList{QStringLiteral("--address"), QStringLiteral("248")},
+                                    QStringList{QStringLiteral("--config"), QStringLiteral("/nonexistent.cfg")},
                                     QStringList{QStringLiteral("--pty"), QStringLiteral("--tcp"), QStringLiteral("0")}}) {
         QProcess p;
         p.start(wgsimPath(), args);

@@ -342,3 +342,16 @@ TEST(BreakDecoder, undoesParityMarkingAcrossReads)
         EXPECT_EQ(total, c.breaks) << c.chunks.first();
     }
 }
+
+TEST_F(ModuleFixture, loadsConfigurationTextAndRejectsBadLinesWhole)
+{
+    QString error;
+    ASSERT_TRUE(m->loadConfig(QStringLiteral("C001: 0000, 0064\r\n\r\nE800: 0003\r\n"), &error)) << error.toStdString();
+    EXPECT_EQ(m->reg(0xC002), 0x0064);
+    EXPECT_EQ(m->reg(0xE800), 0x0003);
+    for (const char *bad : {"C001 0000", "0000: 0011", "EBFF: 0001, 0002", "C001: 12345", "C001: 00G0", "XYZW: 0000"}) {
+        EXPECT_FALSE(m->loadConfig(QStringLiteral("C010: 1111\n") + QString::fromLatin1(bad), &error)) << bad;
+        EXPECT_TRUE(error.startsWith(QLatin1String("line 2:"))) << error.toStdString();
+    }
+    EXPECT_EQ(m->reg(0xC010), 0) << "a bad file changes nothing";
+}
