@@ -96,7 +96,6 @@ QString compact(const QJsonValue &v)
 void printText(CliContext &ctx, const PageRun &run)
 {
     const QJsonObject json = run.pages.toJson();
-    const QJsonObject state = json.value(QStringLiteral("state")).toObject();
     QStringList printed;
     for (const QString &page : run.pages.visiblePages()) {
         ctx.out << "[" << run.pages.control(page).text << "]\n";
@@ -128,7 +127,6 @@ void printText(CliContext &ctx, const PageRun &run)
     for (auto it = json.begin(); it != json.end(); ++it)
         if (it.key() != QLatin1String("state") && !printed.contains(it.key()))
             ctx.out << "  " << it.key() << ": " << compact(it.value()) << "\n";
-    Q_UNUSED(state);
 }
 
 int runShowConfig(CliContext &ctx)
