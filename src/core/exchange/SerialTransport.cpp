@@ -70,6 +70,8 @@ bool SerialTransport::apply(const TPortProperties &p)
     if (!isOpen())
         return false;
     m_timeouts = p.Timeouts;
+    const int bits = 1 + p.Dcb.ByteSize + (p.Dcb.Parity ? 1 : 0) + (p.Dcb.StopBits ? 2 : 1);
+    m_charTimeUs = p.Dcb.BaudRate ? qint64(bits) * 1'000'000 / p.Dcb.BaudRate : 0;
     bool parityOk = false, stopOk = false;
     const QSerialPort::Parity parity = toParity(p.Dcb.Parity, &parityOk);
     const QSerialPort::StopBits stop = toStopBits(p.Dcb.StopBits, &stopOk);
@@ -117,6 +119,7 @@ qint64 SerialTransport::write(QByteArrayView bytes)
     const qint64 n = m_port->write(bytes.data(), bytes.size());
     if (n != bytes.size())
         return -1;
+    m_port->flush();   // usually goes out whole here, without a wait
     return timedFlush(*m_port, n, m_timeouts, cancelFlag()) ? n : -1;
 }
 
@@ -124,7 +127,7 @@ QByteArray SerialTransport::read(int count)
 {
     if (!isOpen())
         return {};
-    return timedRead(*m_port, count, m_timeouts, cancelFlag());
+    return timedRead(*m_port, count, m_timeouts, cancelFlag(), m_charTimeUs);
 }
 
 void SerialTransport::purge(bool rx, bool tx)

@@ -24,5 +24,6 @@ public:
 private:
     std::unique_ptr<QSerialPort> m_port;
     TCommTimeouts m_timeouts;
+    qint64 m_charTimeUs = 0;
     bool m_pty = false;   // pseudo-terminals ignore or refuse some line settings
 };

@@ -72,6 +72,7 @@ qint64 TcpTransport::write(QByteArrayView bytes)
     const qint64 n = m_sock->write(bytes.data(), bytes.size());
     if (n != bytes.size())
         return -1;
+    m_sock->flush();   // usually goes out whole here, without a wait
     return timedFlush(*m_sock, n, m_timeouts, cancelFlag()) ? n : -1;
 }
 

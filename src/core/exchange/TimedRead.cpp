@@ -1,6 +1,7 @@
 #include "exchange/TimedRead.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <limits>
 
@@ -11,7 +12,8 @@ constexpr int kSliceMs = 50;
 bool isCancelled(const std::atomic<bool> *cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 } // namespace
 
-QByteArray timedRead(QIODevice &dev, int count, const TCommTimeouts &t, const std::atomic<bool> *cancel)
+QByteArray timedRead(QIODevice &dev, int count, const TCommTimeouts &t, const std::atomic<bool> *cancel,
+                     qint64 charTimeUs)
 {
     QByteArray got;
     if (count <= 0)
@@ -43,6 +45,16 @@ QByteArray timedRead(QIODevice &dev, int count, const TCommTimeouts &t, const st
             if (gapLeft < 0)
                 return got;
             wait = std::min(wait, std::max<qint64>(gapLeft, 1));
+        }
+        if (charTimeUs > 0 && !got.isEmpty()) {
+            // The answer is under way: sleep until all but its last byte should be in.
+            const qint64 restUs = (count - got.size() - 1) * charTimeUs;
+            const qint64 capUs = std::max<qint64>(wait, 0) * 1000;
+            if (restUs >= 500) {
+                QThread::usleep(quint64(std::min(restUs, capUs)));
+                dev.waitForReadyRead(0);   // the device buffers only what a wait pulls in
+                continue;
+            }
         }
         if (!dev.waitForReadyRead(int(wait)) && dev.bytesAvailable() == 0) {
             // A dead device (unplugged adapter, closed peer) fails at once: give up instead of spinning.
