@@ -34,14 +34,15 @@ int ParseModuleType(const QString &text)
 {
     QString s = text.trimmed().toUpper();
     s.replace(QChar(u'X'), QChar(u'\u0425')); // Latin X typed for the Cyrillic one
-    bool ok = false;
-    const int n = s.toInt(&ok);
-    if (ok && n >= 0 && n < kModuleTypeCount)
-        return n;
+    // Names first: "01" is the template base of WG-01, not the index 1.
     for (int t = 0; t < kModuleTypeCount; ++t) {
         const TModuleInfo &m = ModuleTypes()[std::size_t(t)];
         if (s == m.selectorText.toUpper() || s == m.templateBase.toUpper() || (t < 9 && s == m.match2.toUpper()))
             return t;
     }
+    bool ok = false;
+    const int n = s.toInt(&ok);
+    if (ok && n >= 0 && n < kModuleTypeCount)
+        return n;
     return -1;
 }

@@ -80,4 +80,7 @@ TEST(ModuleTypes, MatchInTableOrder)
     EXPECT_EQ(ParseModuleType(QStringLiteral("WG-43")), 5);
     EXPECT_EQ(ParseModuleType(QStringLiteral("wg-x.u")), 7);
     EXPECT_EQ(ParseModuleType(QStringLiteral("bogus")), -1);
+    EXPECT_EQ(ParseModuleType(QStringLiteral("01")), 0); // template base, not index 1
+    EXPECT_EQ(ParseModuleType(QStringLiteral("05")), 2);
+    EXPECT_EQ(ParseModuleType(QStringLiteral("8")), 8);
 }
