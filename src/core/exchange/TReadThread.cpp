@@ -1,5 +1,7 @@
 #include "exchange/TReadThread.h"
 
+#include "exchange/ConfigTransfer.h"
+
 #include "service/Log.h"
 #include "service/WgError.h"
 
@@ -266,7 +268,7 @@ struct TReadThread::Impl {
         serveOnline(writeCfg, QStringLiteral("Запись конфигурации"), offline,
                     [&](const TDataw &d) { return FWriteCfg(link, d); });
         serveOnline(readCfg, QStringLiteral("Чтение конфигурации"), offline, [&](TDataw &d) {
-            const bool ok = FReadCfg(link, d, ident.ModuleType, true);
+            const bool ok = FReadCfg(link, d, ident.ModuleType, true, ident.text(1));
             std::lock_guard lock(snapM);
             readCfgDone = ok;
             if (ok)

@@ -1,4 +1,5 @@
 #include "exchange/TReadThread.h"
+#include "sim/Module.h"
 #include "sim/SimServer.h"
 
 #include <QElapsedTimer>
@@ -125,6 +126,26 @@ TEST(ExchangeThreadLive, BreakModeSilencesTheLineForFourHundredMilliseconds)
     EXPECT_GE(longest, 390);
     EXPECT_GT(requests, 20u);   // between breaks the loop keeps polling
     EXPECT_TRUE(f.thread->snapshot()->running);
+}
+
+TEST(ExchangeThreadLive, ConfigurationReadIsHandedBackOnce)
+{
+    LiveThread f;
+    ASSERT_TRUE(f.ok);
+    f.sim.module().setReg(0xC001, 0x1234);
+    ASSERT_TRUE(f.thread->Start(f.settings));
+    const RequestId id = f.thread->SetReadCfg({{0xC001, {0, 0}}});
+    ASSERT_EQ(f.thread->wait(id, 10000), RequestResult::Ok);
+    EXPECT_TRUE(f.thread->snapshot()->readCfgDone);
+    const auto image = f.thread->takeReadCfg();
+    ASSERT_NE(image, nullptr);
+    ASSERT_FALSE(image->empty());
+    EXPECT_EQ(image->front().Start, 0xC001);
+    EXPECT_EQ(image->front().Values.front(), 0x1234);
+    EXPECT_EQ(f.thread->takeReadCfg(), nullptr);
+    EXPECT_FALSE(f.thread->snapshot()->readCfgDone);
+    f.thread->waitForPass(3000);
+    EXPECT_FALSE(f.thread->snapshot()->readCfgDone);   // the thread's next publish keeps it taken
 }
 
 TEST(ExchangeThreadLive, ShutdownDoesNotWaitForALongAnswerWait)
