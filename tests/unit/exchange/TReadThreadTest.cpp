@@ -1,5 +1,6 @@
 #include "exchange/FakeTransport.h"
 #include "exchange/TReadThread.h"
+#include "service/Log.h"
 #include "sim/Module.h"
 
 #include <QTest>
@@ -11,6 +12,13 @@
 
 namespace {
 
+// Applies settings when opening, then fails or succeeds as the test says.
+struct FlakyApply : FakeTransport {
+    bool applyOk = true;
+    int calls = 0;
+    bool apply(const TPortProperties &p) override { return (++calls == 1 || applyOk) && FakeTransport::apply(p); }
+};
+
 // The thread over FakeTransports (one per Start) answered by a module model or left silent.
 // Transports live on the exchange thread; the test sees them only through what they answer.
 struct ThreadFixture {
@@ -18,7 +26,8 @@ struct ThreadFixture {
         : thread([this](const QString &) {
               std::lock_guard lock(m);
               ++opened;
-              auto t = std::make_unique<FakeTransport>();
+              auto t = std::make_unique<FlakyApply>();
+              t->applyOk = applyOkAfterOpen;
               t->setOpenFails(openFails);
               t->setResponder([this](const QByteArray &req) {
                   std::lock_guard lock(m);
@@ -72,6 +81,7 @@ struct ThreadFixture {
     std::function<QByteArray(const QByteArray &)> custom;
     bool answering = true;
     bool openFails = false;
+    bool applyOkAfterOpen = true;
     bool throwOnce = false;
     int opened = 0;
     int released = 0;
@@ -97,6 +107,32 @@ TEST(ExchangeThread, OnlinePassPublishesIdentificationAndStatus)
     EXPECT_GT(s->goodCount, 0);
     EXPECT_EQ(s->errorCount, 0);
     EXPECT_FALSE(s->busy);
+}
+
+TEST(ExchangeThread, SettingsThatTheOpenPortRefusesAreLoggedInTheDetailedLog)
+{
+    ThreadFixture f;
+    f.applyOkAfterOpen = false;
+    QStringList lines;
+    std::mutex lm;
+    const bool wasDetailed = LogHub::detailed();
+    LogHub::setDetailed(true);
+    LogHub::setFileEnabled(false);
+    auto conn = QObject::connect(&LogHub::instance(), &LogHub::screenLine, &LogHub::instance(),
+                                 [&](const QString &line) {
+                                     std::lock_guard lock(lm);
+                                     lines << line.mid(line.indexOf(QLatin1Char(' ')) + 1);
+                                 },
+                                 Qt::DirectConnection);
+    ASSERT_TRUE(f.thread.Start(f.settings));
+    f.thread.SetPortProperties(f.settings);
+    f.thread.waitForPass(3000);
+    f.thread.waitForPass(3000);
+    f.thread.Stop();
+    ASSERT_TRUE(f.until([](const Snapshot &s) { return !s.running; }));
+    QObject::disconnect(conn);
+    LogHub::setDetailed(wasDetailed);
+    EXPECT_EQ(lines.count("Ошибка при установке параметров порта: SetPortProperties"), 1);
 }
 
 TEST(ExchangeThread, OpenFailureReturnsFalseAndLeavesTheLoopStopped)
