@@ -17,6 +17,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <thread>
@@ -240,6 +241,8 @@ struct SimServer::Impl {
 
     void run()
     {
+        // Line timing sleeps are ~87 us per byte at 115200: the default 50 us timer slack would add up.
+        prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
         QByteArray rx;
         Clock::time_point firstByte{}, lastByte{};
         char buf[512];
