@@ -213,7 +213,7 @@ struct SimServer::Impl {
 
     bool start(QString *error)
     {
-        if (pipe(wake) != 0) {
+        if (pipe2(wake, O_CLOEXEC) != 0) {
             if (error)
                 *error = QStringLiteral("pipe: %1").arg(QString::fromLocal8Bit(strerror(errno)));
             return false;
@@ -314,7 +314,7 @@ struct SimServer::Impl {
 
     void acceptClient(QByteArray &rx)
     {
-        const int fd = ::accept(listenFd, nullptr, nullptr);
+        const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0)
             return;
         // One client at a time: the newest wins, so a master that reconnects is never locked out.
@@ -322,7 +322,6 @@ struct SimServer::Impl {
             ::close(dataFd);
         const int one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        fcntl(fd, F_SETFL, O_NONBLOCK);
         dataFd = fd;
         rx.clear();
     }
@@ -506,8 +505,11 @@ bool SimServer::startPty(QString *error)
             *error = QStringLiteral("openpty: %1").arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
+    // Children of the host process (a peer master under test, say) must not inherit the line.
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    // Termios of a pty lives with the slave (calls on the master act on it too): raw, no echo.
     setRaw(slave, d->options, false);
-    setRaw(master, d->options, false);
     fcntl(master, F_SETFL, O_NONBLOCK);
     d->dataFd = master;
     d->ptySlave = slave;
@@ -531,7 +533,7 @@ bool SimServer::startDevice(const QString &path, QString *error)
             *error = QStringLiteral("unsupported baud rate for a serial device: %1").arg(d->options.baud);
         return false;
     }
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));

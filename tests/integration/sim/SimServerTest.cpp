@@ -7,6 +7,10 @@
 #include <chrono>
 #include <thread>
 
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
 using namespace std::chrono;
 using wgsim::Fault;
 using wgsim::SimServer;
@@ -262,4 +266,36 @@ TEST(SimServerTcp, clientGoneBeforeItsAnswerLeavesTheServerServing)
     SimLine next;
     ASSERT_TRUE(next.open(server.endpoint()));
     EXPECT_EQ(next.transact(kReadConfig, 9), kReadConfigAnswer);
+}
+
+// A serial device path (here the slave of a fresh pty): data bytes FF survive the break marking.
+TEST(SimServerDevice, answersOnADevicePathWithFFBytesInTheData)
+{
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ::close(slave);
+    SimServer server({});
+    QString error;
+    ASSERT_TRUE(server.startDevice(QString::fromLocal8Bit(name), &error)) << error.toStdString();
+    EXPECT_EQ(server.endpoint(), QString::fromLocal8Bit(name));
+    // No termios on the master here: on a pty it would change the server's (slave) settings.
+
+    const QByteArray write = hex("F710C0010002" "04" "FFFF00FF");
+    ASSERT_EQ(::write(master, write.constData(), size_t(write.size())), write.size());
+    QByteArray answer;
+    for (int i = 0; i < 100 && answer.size() < 8; ++i) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0) {
+            char buf[64];
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0)
+                answer.append(buf, int(n));
+        }
+    }
+    EXPECT_EQ(answer, hex("F710C0010002"));
+    EXPECT_EQ(server.module().reg(0xC001), 0xFFFF);
+    EXPECT_EQ(server.module().reg(0xC002), 0x00FF);
+    server.stop();
+    ::close(master);
 }
