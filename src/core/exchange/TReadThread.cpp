@@ -242,8 +242,8 @@ struct TReadThread::Impl {
         inFlight = id;
         const bool ok = routine();
         inFlight = 0;
+        publish();   // a caller woken by the result must find the state it produced
         finish(id, ok ? RequestResult::Ok : RequestResult::Failed);
-        publish();
     }
 
     template <typename T, typename F>
@@ -316,11 +316,11 @@ struct TReadThread::Impl {
     void failExchange(const QString &message)
     {
         ReportError(message, QStringLiteral("TReadThread.Execute"), false);
-        finish(inFlight, RequestResult::Failed);
-        inFlight = 0;
         closePort();
         link.setBusy(false);
         publish();
+        finish(inFlight, RequestResult::Failed);
+        inFlight = 0;
         emit q.m_events->exchangeFailed(message);
         emit q.m_events->exchangeButtonReleased();
     }
