@@ -147,8 +147,12 @@ struct Module::Impl {
 
     qint64 nowMs() const { return now ? now() : elapsed.elapsed(); }
 
+    std::array<QString, 7> idOverride;
+
     QString objectText(int id) const
     {
+        if (id >= 0 && id < 7 && !idOverride[std::size_t(id)].isNull())
+            return idOverride[std::size_t(id)];
         const TModuleInfo &info = ModuleInfo(type);
         switch (id) {
         case 0: return QStringLiteral("Velmar");
@@ -562,6 +566,12 @@ int Module::moduleType() const { return d->type; }
 quint8 Module::address() const { std::lock_guard l(d->mutex); return d->address; }
 void Module::setAddress(quint8 address) { std::lock_guard l(d->mutex); d->address = address; }
 QString Module::deviceId(int object) const { std::lock_guard l(d->mutex); return d->objectText(object); }
+void Module::setDeviceId(int object, const QString &text)
+{
+    std::lock_guard l(d->mutex);
+    if (object >= 0 && object < 7)
+        d->idOverride[std::size_t(object)] = text;
+}
 QString Module::appName() const { std::lock_guard l(d->mutex); return d->appName; }
 void Module::setAppName(const QString &name) { std::lock_guard l(d->mutex); d->appName = name; }
 

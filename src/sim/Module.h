@@ -51,6 +51,8 @@ public:
     quint8 address() const;
     void setAddress(quint8 address);
     QString deviceId(int object) const; // identification objects 0-6 as answered now
+    // Replaces the text of object 0-6 (e.g. a Model Name no type matches); a null text restores it.
+    void setDeviceId(int object, const QString &text);
     QString appName() const;            // the name the application reports while present
     void setAppName(const QString &name);
 

@@ -334,12 +334,12 @@ struct SimServer::Impl {
         if (!crcOk(frame) || to != module.address())
             return out;
         const quint8 function = quint8(frame[1]);
-        const int sub = frame.size() > 2 ? quint8(frame[2]) : -1;
+        const int sub = function == 0x6C ? quint8(frame[2]) : function == 0x2B ? quint8(frame[3]) : -1;
         std::lock_guard lock(faultMutex);
         for (ActiveFault &a : faults) {
             if (a.fault.function && a.fault.function != function)
                 continue;
-            if (a.fault.subCode >= 0 && (function != 0x6C || a.fault.subCode != sub))
+            if (a.fault.subCode >= 0 && a.fault.subCode != sub)
                 continue;
             if (a.remaining == 0)
                 continue;

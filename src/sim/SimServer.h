@@ -24,9 +24,10 @@ namespace wgsim {
 //          refuse     0x6C/0x66 answered with status byte PARAM (default 1), the request is not acted on
 //   PARAM  decimal or 0x.. integer
 //   FUNC   only requests with this function code (decimal or 0x..); SUB: only this 0x6C sub-code
+//          or 0x2B read code (e.g. "exception@0x2B.2": the regular identification stream is refused)
 //   N      only the first N matching requests
 // Examples: "silence", "short:3", "badcrc@0x03", "addr", "func", "exception:2@0x2B", "garbage:5",
-//           "gap:50", "late:800", "badcrc#2", "refuse@0x6C.4".
+//           "gap:50", "late:800", "badcrc#2", "refuse@0x6C.4", "exception:2@0x2B.2".
 // Faults apply only to requests the module would answer (its address, good CRC); several may apply at once.
 struct Fault {
     enum Kind { Silence, Short, BadCrc, WrongAddress, WrongFunction, Exception, Garbage, Gap, Late, Refuse };
@@ -34,7 +35,7 @@ struct Fault {
     int param = 0;       // 0 = the default of the kind
     quint8 function = 0; // 0 = any function
     int firstN = -1;     // -1 = every time
-    int subCode = -1;    // 0x6C sub-code, -1 = any
+    int subCode = -1;    // 0x6C sub-code or 0x2B read code, -1 = any
 };
 
 Fault parseFault(const QString &spec, bool *ok);

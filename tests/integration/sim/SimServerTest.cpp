@@ -74,6 +74,7 @@ TEST(FaultSpec, parsesTheGrammarAndRejectsNonsense)
         {"badcrc#2", Fault::BadCrc, 0, 0, -1, 2},
         {"refuse@0x6C.4#1", Fault::Refuse, 1, 0x6C, 4, 1},
         {"silence@16", Fault::Silence, 0, 16, -1, -1},
+        {"exception:2@0x2B.2", Fault::Exception, 2, 0x2B, 2, -1},
     };
     for (const Case &c : good) {
         bool ok = false;
@@ -138,6 +139,16 @@ TEST_F(PtyFixture, firstNFailsOnlyTheFirstMatchingRequests)
     EXPECT_FALSE(wgsim::crcOk(line.transact(kReadConfig, 9)));
     EXPECT_FALSE(wgsim::crcOk(line.transact(kReadConfig, 9)));
     EXPECT_EQ(line.transact(kReadConfig, 9), kReadConfigAnswer);
+}
+
+// A module that refuses the regular identification stream still answers the basic one.
+TEST_F(PtyFixture, readCodeFilterRefusesOnlyTheRegularStream)
+{
+    server->setFaults(faults({"exception:2@0x2B.2"}));
+    const QByteArray basic = line.transact(kIdentify, 255, 300);
+    EXPECT_TRUE(wgsim::crcOk(basic));
+    EXPECT_EQ(basic.left(4), QByteArray::fromHex("F72B0E01"));
+    EXPECT_EQ(line.transact(hex("F72B0E0203"), 5, 1000), hex("F7AB02"));
 }
 
 // A refused or excepted request is not acted on: Begin Programming leaves the module as it was.

@@ -143,6 +143,15 @@ TEST(ModuleIdentification, everyTypeAnswersTwoStreamsAndMatchesItsOwnType)
     EXPECT_EQ(regular.value(6), "none");
 }
 
+TEST(ModuleIdentification, overriddenModelNameIsAnsweredAndRestorable)
+{
+    Module m(5);
+    m.setDeviceId(5, QStringLiteral("XYZ"));
+    EXPECT_EQ(objects(m.answer(frame({247, 0x2B, 0x0E, 2, 3})), 2).value(5), "XYZ");
+    m.setDeviceId(5, QString());
+    EXPECT_EQ(objects(m.answer(frame({247, 0x2B, 0x0E, 2, 3})), 2).value(5), "WG-43");
+}
+
 TEST(ModuleIdentification, streamRestartsOutsideItsRangeAndLongNamesStayWithinTheFrame)
 {
     Module m(5, 247, QString(300, QChar(u'A')));
