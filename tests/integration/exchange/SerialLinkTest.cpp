@@ -118,10 +118,42 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"wrongAddress", "addr@0x03#1", true, 1, {}},
         FaultCase{"wrongFunction", "func@0x03#1", true, 1, {}},
         FaultCase{"exceptionAnswer", "exception:2@0x03#2", true, 2, {}},
+        FaultCase{"garbage", "garbage@0x03#1", true, 1, {}},
         FaultCase{"gapWithinAnInfiniteInterval", "gap:60@0x03", true, 0, {}},
         FaultCase{"gapLongerThanTheInterval", "gap:60@0x03#1", true, 1, {"Error: dwbytes=1"}, 20, true},
         // Attempt 2 waits while the module still holds answer 1; attempt 3 takes answer 1 (same request).
         FaultCase{"lateAnswer", "late:400@0x03#1", true, 2, {"Error: dwbytes=0", "Error: dwbytes=0"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct IdentFaultCase {
+    const char *name;
+    const char *fault;
+    QString log;   // the detailed-log line that ends the pass
+};
+
+class IdentFault : public ::testing::TestWithParam<IdentFaultCase> {};
+
+TEST_P(IdentFault, EndsThePassOfflineWithOneErrorAndKeepsTheType)
+{
+    PtyLink f(2, {wgsim::parseFault(GetParam().fault, nullptr)});
+    ASSERT_TRUE(f.ok);
+    f.ident.ModuleType = 6;
+    f.ident.Identified = true;
+    EXPECT_FALSE(FReadDeviceId(f.link, f.ident));
+    EXPECT_FALSE(f.ident.Online);
+    EXPECT_EQ(f.ident.ModuleType, 6);
+    EXPECT_EQ(f.link.errorCount(), 1);
+    EXPECT_EQ(f.sim.requestsSeen(), 1u);
+    EXPECT_EQ(f.lines, QStringList{GetParam().log});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, IdentFault,
+    ::testing::Values(IdentFaultCase{"silence", "silence@0x2B", "Error: dwbytes=0"},
+                      IdentFaultCase{"badCrc", "badcrc@0x2B", "FastCRC16"},
+                      IdentFaultCase{"wrongAddress", "addr@0x2B", "Error: Ошибка заголовка"},
+                      IdentFaultCase{"shortAnswer", "short:1@0x2B", "Error: dwbytes=1"},
+                      IdentFaultCase{"exceptionAnswer", "exception:1@0x2B", "Error: dwbytes=5"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SerialLink, SilentDeviceCostsOneAnswerWaitPerAttempt)

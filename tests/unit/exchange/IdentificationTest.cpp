@@ -152,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAnswer{"wrongAddress", withCrc(identAnswer(1, kBasic).replace(0, 1, "\x02").chopped(2)),
                                 "Error: Ошибка заголовка"},
                       BadAnswer{"wrongReadCode", wrongReadCode(), "Error: Ошибка заголовка"},
+                      // The CRC is checked before the header: only "FastCRC16" for this one.
+                      BadAnswer{"wrongAddressAndBadCrc", corrupted(identAnswer(1, kBasic).replace(0, 1, "\x02")), "FastCRC16"},
                       BadAnswer{"eightObjects", eightObjects(), ""},
                       BadAnswer{"lengthGuard", overLengthGuard(), ""},
                       BadAnswer{"truncatedObject", identAnswer(1, kBasic).left(14), "Error: dwbytes=4"}),

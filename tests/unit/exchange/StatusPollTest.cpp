@@ -92,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Retry{"wrongAddress", withCrc(LinkFixture::bytes({0x02, 0x03, 0x08, 0, 0, 0, 0, 0, 0, 0, 0})), ""},
                       Retry{"oneByteShort", statusAnswer(4).chopped(1), "Error: dwbytes=7"},
                       Retry{"headOnly", LinkFixture::bytes({0x01, 0x03}), "Error: dwbytes=2"},
-                      Retry{"badCrc", withFlippedCrc(), "FastCRC16"}),
+                      Retry{"badCrc", withFlippedCrc(), "FastCRC16"},
+                      // The header is checked before the CRC: no "FastCRC16" line for this one.
+                      Retry{"wrongAddressAndBadCrc", LinkFixture::bytes({0x02, 0x03, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StatusPoll, SilentDeviceCostsOneAnswerWaitPerAttemptAndLeavesZeros)
