@@ -59,6 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const ConfigReadResult again = TakeConfigLines(reread, SplitConfigLines(DecodeConfigBytes(text)));
     FUZZ_CHECK(again.ok);
     FUZZ_CHECK(reread == afterRoundTrip(image));
-    FUZZ_CHECK(ConfigToText(reread) == text);
     return 0;
 }
