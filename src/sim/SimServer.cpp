@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -97,7 +98,7 @@ QString hex(const QByteArray &b) { return QString::fromLatin1(b.toHex(' ').toUpp
 
 } // namespace
 
-Fault parseFault(const QString &spec, bool *ok)
+Fault parseFault(const QString &text, bool *ok)
 {
     static const QRegularExpression re(QStringLiteral(
         "^\\s*([a-z]+)(?::(0x[0-9a-f]+|\\d+))?(?:@(0x[0-9a-f]+|\\d+)(?:\\.(0x[0-9a-f]+|\\d+))?)?(?:#(\\d+))?\\s*$"),
@@ -109,35 +110,43 @@ Fault parseFault(const QString &spec, bool *ok)
         {QStringLiteral("garbage"), Fault::Garbage},    {QStringLiteral("gap"), Fault::Gap},
         {QStringLiteral("late"), Fault::Late},          {QStringLiteral("refuse"), Fault::Refuse},
     };
-    Fault f;
-    bool good = false;
-    const QRegularExpressionMatch m = re.match(spec);
-    if (m.hasMatch()) {
-        const QString name = m.captured(1).toLower();
-        for (const auto &[text, kind] : kinds) {
-            if (text == name) {
-                f.kind = kind;
-                good = true;
-            }
-        }
-        f.param = defaultParam(f.kind);
-        int v = 0;
-        if (good && m.hasCaptured(2))
-            good = parseInt(m.captured(2), &v) && v >= 0 && v <= 600000 && (f.param = v, true);
-        if (good && m.hasCaptured(3))
-            good = parseInt(m.captured(3), &v) && v >= 1 && v <= 255 && (f.function = quint8(v), true);
-        if (good && m.hasCaptured(4))
-            good = parseInt(m.captured(4), &v) && v >= 0 && v <= 255 && (f.subCode = v, true);
-        if (good && m.hasCaptured(5))
-            good = parseInt(m.captured(5), &v) && v >= 1 && (f.firstN = v, true);
-        if (good && (f.kind == Fault::Exception) && (f.param < 1 || f.param > 255))
-            good = false;
-        if (good && f.kind == Fault::Refuse && f.param > 255)
-            good = false;
-    }
     if (ok)
-        *ok = good;
-    return good ? f : Fault{};
+        *ok = false;
+    const QRegularExpressionMatch m = re.match(text);
+    if (!m.hasMatch())
+        return {};
+    Fault f;
+    bool known = false;
+    for (const auto &[word, kind] : kinds) {
+        if (word.compare(m.captured(1), Qt::CaseInsensitive) == 0) {
+            f.kind = kind;
+            known = true;
+        }
+    }
+    if (!known)
+        return {};
+    // An absent group keeps its default; a present one must parse and lie in range.
+    auto field = [&m](int group, int min, int max, int *out) {
+        if (!m.hasCaptured(group))
+            return true;
+        int v = 0;
+        if (!parseInt(m.captured(group), &v) || v < min || v > max)
+            return false;
+        *out = v;
+        return true;
+    };
+    const bool byteParam = f.kind == Fault::Exception || f.kind == Fault::Refuse;
+    int param = defaultParam(f.kind), function = 0, sub = -1, firstN = -1;
+    if (!field(2, byteParam ? 1 : 0, byteParam ? 255 : 600000, &param) || !field(3, 1, 255, &function)
+        || !field(4, 0, 255, &sub) || !field(5, 1, INT_MAX, &firstN))
+        return {};
+    f.param = param;
+    f.function = quint8(function);
+    f.subCode = sub;
+    f.firstN = firstN;
+    if (ok)
+        *ok = true;
+    return f;
 }
 
 struct SimServer::Impl {

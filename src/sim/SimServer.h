@@ -10,7 +10,7 @@
 
 namespace wgsim {
 
-// One injected misbehaviour. Grammar of a fault spec (parseFault), case-insensitive:
+// One injected misbehaviour. Grammar of a fault text (parseFault), case-insensitive:
 //   KIND[:PARAM][@FUNC[.SUB]][#N]
 //   KIND   silence    no answer, the request is not acted on
 //          short      answer without its last PARAM bytes (default 1)
@@ -38,7 +38,7 @@ struct Fault {
     int subCode = -1;    // 0x6C sub-code or 0x2B read code, -1 = any
 };
 
-Fault parseFault(const QString &spec, bool *ok);
+Fault parseFault(const QString &text, bool *ok);
 
 struct SimOptions {
     int moduleType = 5;

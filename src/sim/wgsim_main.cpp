@@ -50,7 +50,7 @@ int main(int argc, char **argv)
     const QCommandLineOption baud({QStringLiteral("baud")}, QStringLiteral("Keep the line timing of this rate (0 = as fast as possible)."), QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption parity({QStringLiteral("parity")}, QStringLiteral("none, even or odd (a parity bit makes 11 bits per character)."), QStringLiteral("P"), QStringLiteral("none"));
     const QCommandLineOption appName({QStringLiteral("app-name")}, QStringLiteral("User Application Name (default none)."), QStringLiteral("TEXT"), QStringLiteral("none"));
-    const QCommandLineOption fault({QStringLiteral("fault")}, QStringLiteral("Inject a fault, e.g. silence, short:3, badcrc@0x03, exception:2@0x2B, late:800, badcrc#2, refuse@0x6C.4. Repeatable."), QStringLiteral("SPEC"));
+    const QCommandLineOption fault({QStringLiteral("fault")}, QStringLiteral("Inject a fault, e.g. silence, short:3, badcrc@0x03, exception:2@0x2B, late:800, badcrc#2, refuse@0x6C.4. Repeatable."), QStringLiteral("FAULT"));
     const QCommandLineOption memTest({QStringLiteral("memory-test-ms")}, QStringLiteral("Duration of the external memory test (default 2500)."), QStringLiteral("MS"), QStringLiteral("2500"));
     const QCommandLineOption config({QStringLiteral("config")}, QStringLiteral("Seed the configuration registers from a .cfg/.dcfg file."), QStringLiteral("FILE"));
     const QCommandLineOption verbose({QStringLiteral("verbose")}, QStringLiteral("Print every frame to stderr."));
@@ -81,11 +81,11 @@ int main(int argc, char **argv)
     o.bitsPerChar = par == QLatin1String("none") ? 10 : 11;
     o.parity = par == QLatin1String("none") ? 'N' : par == QLatin1String("even") ? 'E' : 'O';
     o.appName = p.value(appName);
-    for (const QString &spec : p.values(fault)) {
+    for (const QString &text : p.values(fault)) {
         bool ok = false;
-        o.faults.append(wgsim::parseFault(spec, &ok));
+        o.faults.append(wgsim::parseFault(text, &ok));
         if (!ok)
-            return usageError(QStringLiteral("bad fault: %1").arg(spec));
+            return usageError(QStringLiteral("bad fault: %1").arg(text));
     }
     if (!parseNumber(p.value(memTest), 0, 600000, &v))
         return usageError(QStringLiteral("bad memory test time: %1").arg(p.value(memTest)));

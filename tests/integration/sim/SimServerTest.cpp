@@ -23,10 +23,10 @@ const QByteArray kReadConfig = hex("F703C0000002");      // answer: 9 bytes
 const QByteArray kReadConfigAnswer = hex("F70304" "00000000");
 const QByteArray kIdentify = hex("F72B0E0100");
 
-QList<Fault> faults(std::initializer_list<const char *> specs)
+QList<Fault> faults(std::initializer_list<const char *> texts)
 {
     QList<Fault> out;
-    for (const char *s : specs) {
+    for (const char *s : texts) {
         bool ok = false;
         out.append(wgsim::parseFault(QString::fromLatin1(s), &ok));
         EXPECT_TRUE(ok) << s;
@@ -50,10 +50,10 @@ struct PtyFixture : ::testing::Test {
 
 } // namespace
 
-TEST(FaultSpec, parsesTheGrammarAndRejectsNonsense)
+TEST(FaultText, parsesTheGrammarAndRejectsNonsense)
 {
     struct Case {
-        const char *spec;
+        const char *text;
         Fault::Kind kind;
         int param;
         int function;
@@ -78,13 +78,13 @@ TEST(FaultSpec, parsesTheGrammarAndRejectsNonsense)
     };
     for (const Case &c : good) {
         bool ok = false;
-        const Fault f = wgsim::parseFault(QString::fromLatin1(c.spec), &ok);
-        EXPECT_TRUE(ok) << c.spec;
-        EXPECT_EQ(f.kind, c.kind) << c.spec;
-        EXPECT_EQ(f.param, c.param) << c.spec;
-        EXPECT_EQ(f.function, c.function) << c.spec;
-        EXPECT_EQ(f.subCode, c.sub) << c.spec;
-        EXPECT_EQ(f.firstN, c.firstN) << c.spec;
+        const Fault f = wgsim::parseFault(QString::fromLatin1(c.text), &ok);
+        EXPECT_TRUE(ok) << c.text;
+        EXPECT_EQ(f.kind, c.kind) << c.text;
+        EXPECT_EQ(f.param, c.param) << c.text;
+        EXPECT_EQ(f.function, c.function) << c.text;
+        EXPECT_EQ(f.subCode, c.sub) << c.text;
+        EXPECT_EQ(f.firstN, c.firstN) << c.text;
     }
     for (const char *bad : {"", "loud", "short:", "short:x", "badcrc@", "badcrc@0x100", "late:-5", "silence#0",
                             "exception:0", "exception:300", "badcrc@3#2#3", "short:3 extra"}) {
@@ -98,7 +98,7 @@ TEST(FaultSpec, parsesTheGrammarAndRejectsNonsense)
 TEST_F(PtyFixture, faultKindsShapeTheAnswer)
 {
     struct Case {
-        const char *spec;
+        const char *text;
         std::function<void(const QByteArray &)> check;
     } cases[] = {
         {"silence", [](const QByteArray &a) { EXPECT_TRUE(a.isEmpty()); }},
@@ -123,8 +123,8 @@ TEST_F(PtyFixture, faultKindsShapeTheAnswer)
         {"garbage:5", [](const QByteArray &a) { EXPECT_EQ(a.size(), 5); }},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.spec);
-        server->setFaults(faults({c.spec}));
+        SCOPED_TRACE(c.text);
+        server->setFaults(faults({c.text}));
         c.check(line.transact(kReadConfig, 9, 300));
         line.read(64, 30); // nothing stale left for the next case
     }
@@ -154,9 +154,9 @@ TEST_F(PtyFixture, readCodeFilterRefusesOnlyTheRegularStream)
 // A refused or excepted request is not acted on: Begin Programming leaves the module as it was.
 TEST_F(PtyFixture, refusedBeginProgrammingLeavesTheModuleUntouched)
 {
-    for (const auto &[spec, answer] : {std::pair{"refuse@0x6C.4#1", hex("F76C0401")}, std::pair{"exception:4@0x6C.4#1", hex("F7EC04")}}) {
-        SCOPED_TRACE(spec);
-        server->setFaults(faults({spec}));
+    for (const auto &[text, answer] : {std::pair{"refuse@0x6C.4#1", hex("F76C0401")}, std::pair{"exception:4@0x6C.4#1", hex("F7EC04")}}) {
+        SCOPED_TRACE(text);
+        server->setFaults(faults({text}));
         EXPECT_EQ(line.transact(hex("F76C00"), 6), hex("F76C0000")) << "other sub-codes answer normally";
         EXPECT_EQ(line.transact(hex("F76C04"), 6, 300), answer);
         EXPECT_FALSE(server->module().programming());
