@@ -84,6 +84,8 @@ bool Link::FWriteBreak()
 
 bool Link::sendRequest(const QByteArray &pduWithAddress)
 {
+    if (cancelled())
+        return false;
     const QByteArray frame = withCrc(pduWithAddress);
     if (m_settings.PurgeComWrite)
         m_port->purge(false, true);
@@ -91,7 +93,7 @@ bool Link::sendRequest(const QByteArray &pduWithAddress)
     if (m_settings.PurgeComRead || m_stale)
         m_port->purge(true, false);
     m_stale = false;
-    m_clock.sleepMs(pauseBeforeSendMs(m_settings.Dcb.BaudRate));
+    sleepMs(pauseBeforeSendMs(m_settings.Dcb.BaudRate));
     return m_port->write(frame) == frame.size();
 }
 

@@ -87,7 +87,14 @@ public:
     // and true.
     bool checkEcho(const QByteArray &req, const QByteArray &ans, int k, bool rejecting, bool count = true);
 
-    void sleepMs(int ms) { m_clock.sleepMs(ms); }
+    void sleepMs(int ms)
+    {
+        if (!cancelled())
+            m_clock.sleepMs(ms);
+    }
+    // Set while the thread shuts down: no more pauses or requests, so every routine ends quickly.
+    void setCancelFlag(const std::atomic<bool> *flag) { m_cancel = flag; }
+    bool cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
     quint8 address() const { return m_settings.RTU; }
 
 private:
@@ -112,6 +119,7 @@ private:
     bool m_busy = false;
     bool m_stale = false;   // a failed check may have left answer bytes behind
     std::function<void()> m_changed;
+    const std::atomic<bool> *m_cancel = nullptr;
 };
 
 // Detailed-log line (only while "Детализированный" is on).

@@ -15,7 +15,7 @@ bool FReadStatus(Link &link, int moduleType, std::vector<quint16> &status)
     req.append(char(n >> 8)).append(char(n & 0xFF));
 
     bool done = false;
-    for (int attempt = 0; !done && attempt < link.tryCntRead();) {
+    for (int attempt = 0; !done && attempt < link.tryCntRead() && !link.cancelled();) {
         if (link.FWriteBreak()) {
             link.sleepMs(1);   // neither sent nor counted; ask again
             continue;

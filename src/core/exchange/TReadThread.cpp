@@ -30,6 +30,7 @@ struct TReadThread::Impl {
     {
         if (!factory)
             factory = [](const QString &name) { return makeTransport(name); };
+        link.setCancelFlag(&cancel);
     }
 
     TReadThread &q;
@@ -294,7 +295,7 @@ struct TReadThread::Impl {
         applyNewSettings();
         if (link.FWriteBreak()) {
             // No transaction while the line is held in break; yield instead of spinning hard.
-            clock.sleepMs(1);
+            link.sleepMs(1);
             return;
         }
         serveAlways();
@@ -310,7 +311,7 @@ struct TReadThread::Impl {
             done.notify_all();
         }
         publish();
-        clock.sleepMs(kPassSleepMs);
+        link.sleepMs(kPassSleepMs);
     }
 
     void failExchange(const QString &message)
