@@ -44,6 +44,7 @@ constexpr int kMaxProgramBytes = 246; // keeps a Read Program answer within 256 
 constexpr int kPageSize = 4096;
 constexpr int kMaxPages = 16384; // 64 MiB of written program memory
 constexpr int kDefaultMemoryTestMs = 2500;
+constexpr qint64 kUptimeAtStartMs = 3'723'450;
 
 quint8 u8(QByteArrayView b, int i) { return quint8(b[i]); }
 quint16 be16(QByteArrayView b, int i) { return quint16(u8(b, i) << 8 | u8(b, i + 1)); }
@@ -145,7 +146,9 @@ struct Module::Impl {
     int memoryTestMs = kDefaultMemoryTestMs;
     quint8 memoryFaults = 0;
 
-    qint64 nowMs() const { return now ? now() : elapsed.elapsed(); }
+    // Without an injected source the module has been up for a while, so even the first poll
+    // shows counted pulses and a mix of input states.
+    qint64 nowMs() const { return now ? now() : kUptimeAtStartMs + elapsed.elapsed(); }
 
     std::array<QString, 7> idOverride;
 
@@ -496,7 +499,7 @@ Module::Module(int moduleType, quint8 address, const QString &appName) : d(std::
     d->layout = layoutOf(d->type);
     d->elapsed.start();
     d->clockBase = QDateTime::currentDateTime();
-    d->clockBaseMs = 0;
+    d->clockBaseMs = d->nowMs();
     if (isController(d->type)) {
         // Two IO Scanner descriptors and one IOSSD descriptor, so a read sizes both areas.
         d->config[0xC101 - kConfigFirst] = 0x0002;
