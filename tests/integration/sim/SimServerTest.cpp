@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <string_view>
 #include <thread>
 
 #include <poll.h>
@@ -99,34 +101,35 @@ TEST_F(PtyFixture, faultKindsShapeTheAnswer)
 {
     struct Case {
         const char *text;
+        int length; // bytes to wait for
         std::function<void(const QByteArray &)> check;
     } cases[] = {
-        {"silence", [](const QByteArray &a) { EXPECT_TRUE(a.isEmpty()); }},
-        {"short:3", [](const QByteArray &a) { EXPECT_EQ(a, kReadConfigAnswer.left(6)); }},
-        {"badcrc", [](const QByteArray &a) {
+        {"silence", 9, [](const QByteArray &a) { EXPECT_TRUE(a.isEmpty()); }},
+        {"short:3", 6, [](const QByteArray &a) { EXPECT_EQ(a, kReadConfigAnswer.left(6)); }},
+        {"badcrc", 9, [](const QByteArray &a) {
              EXPECT_EQ(a.left(7), kReadConfigAnswer.left(7));
              EXPECT_FALSE(wgsim::crcOk(a));
          }},
-        {"addr", [](const QByteArray &a) {
+        {"addr", 9, [](const QByteArray &a) {
              ASSERT_EQ(a.size(), 9);
              EXPECT_NE(quint8(a[0]), 247);
              EXPECT_TRUE(wgsim::crcOk(a));
          }},
-        {"func", [](const QByteArray &a) {
+        {"func", 9, [](const QByteArray &a) {
              ASSERT_EQ(a.size(), 9);
              EXPECT_NE(a[1], 0x03);
              EXPECT_EQ(quint8(a[1]) & 0x80, 0);
              EXPECT_TRUE(wgsim::crcOk(a));
          }},
-        {"exception:2@0x03", [](const QByteArray &a) { EXPECT_EQ(a, hex("F78302")); }},
-        {"exception:2@0x2B", [](const QByteArray &a) { EXPECT_EQ(a, kReadConfigAnswer); }},
-        {"garbage:5", [](const QByteArray &a) { EXPECT_EQ(a.size(), 5); }},
+        {"exception:2@0x03", 5, [](const QByteArray &a) { EXPECT_EQ(a, hex("F78302")); }},
+        {"exception:2@0x2B", 9, [](const QByteArray &a) { EXPECT_EQ(a, kReadConfigAnswer); }},
+        {"garbage:5", 5, [](const QByteArray &a) { EXPECT_EQ(a.size(), 5); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         server->setFaults(faults({c.text}));
-        c.check(line.transact(kReadConfig, 9, 300));
-        line.read(64, 30); // nothing stale left for the next case
+        c.check(line.transact(kReadConfig, c.length, std::string_view(c.text) == "silence" ? 300 : 2000));
+        EXPECT_TRUE(line.read(64, 30).isEmpty()) << "nothing more than the shaped answer";
     }
     server->setFaults({});
     EXPECT_EQ(line.transact(kReadConfig, 9), kReadConfigAnswer);
@@ -135,7 +138,7 @@ TEST_F(PtyFixture, faultKindsShapeTheAnswer)
 TEST_F(PtyFixture, firstNFailsOnlyTheFirstMatchingRequests)
 {
     server->setFaults(faults({"badcrc@0x03#2"}));
-    EXPECT_EQ(line.transact(kIdentify, 200, 300).size() > 8, true) << "other functions are not counted";
+    EXPECT_TRUE(wgsim::crcOk(line.transact(kIdentify, 255, 300))) << "other functions are not counted";
     EXPECT_FALSE(wgsim::crcOk(line.transact(kReadConfig, 9)));
     EXPECT_FALSE(wgsim::crcOk(line.transact(kReadConfig, 9)));
     EXPECT_EQ(line.transact(kReadConfig, 9), kReadConfigAnswer);
