@@ -27,7 +27,7 @@ public:
     static QString baseDirectory();
     // Clock used for the file name and file line (tests inject one to cross midnight).
     static void setClock(std::function<QDateTime()> clock);
-    // Turns the file part off (e.g. a CLI run with --no-log-file); on by default.
+    // Turns the file part off (benchmarks); on by default.
     static void setFileEnabled(bool on);
     static quint32 counter();
 
