@@ -5,6 +5,63 @@
 #include "firmware/FirmwarePlan.h"
 #include "firmware/HexFile.h"
 
+namespace {
+
+// A second, plain reading of the records to compare with: the first bad line, or the pieces.
+struct Reference {
+    int badLine = 0;   // 1-based, 0 = none
+    bool end = false;
+    TDataToWrite pieces;
+};
+
+int digit(QChar c)
+{
+    const int v = QStringLiteral("0123456789ABCDEF").indexOf(c.toUpper());
+    return c.unicode() < 128 ? v : -1;
+}
+
+Reference readReference(const QStringList &lines)
+{
+    Reference ref;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        QByteArray bytes;
+        bool hex = line.size() % 2 == 1;
+        for (qsizetype k = 1; hex && k + 1 < line.size(); k += 2) {
+            const int hi = digit(line[k]), lo = digit(line[k + 1]);
+            hex = hi >= 0 && lo >= 0;
+            bytes.append(char(hi * 16 + lo));
+        }
+        std::uint8_t sum = 0;
+        for (char b : bytes)
+            sum = std::uint8_t(sum + std::uint8_t(b));
+        const bool good = line.size() >= 11 && line[0] == QLatin1Char(':') && hex
+                          && line.size() == 2 * std::uint8_t(bytes[0]) + 11 && sum == 0;
+        if (!good) {
+            ref.badLine = int(i + 1);
+            ref.pieces.clear();
+            return ref;
+        }
+        const int type = std::uint8_t(bytes[3]);
+        if (type == 1) {
+            ref.end = true;
+            break;
+        }
+        const std::uint16_t address = std::uint16_t(std::uint8_t(bytes[1]) << 8 | std::uint8_t(bytes[2]));
+        const QByteArray data = bytes.mid(4, bytes.size() - 5);
+        if (data.isEmpty())
+            continue;
+        if (!ref.pieces.empty() && ref.pieces.back().RecType == type
+            && ref.pieces.back().Offset + ref.pieces.back().Data.size() == address)
+            ref.pieces.back().Data.append(data);
+        else
+            ref.pieces.push_back(TDataToWriteRec{address, std::uint8_t(type), data});
+    }
+    return ref;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     fuzzSetUp();
@@ -13,6 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const HexLoadResult plain = ReadHexLines(lines, QStringLiteral("/tmp/fuzz.hex"), HexNames::Ignore);
     const HexLoadResult named = ReadHexLines(lines, QStringLiteral("/tmp/fuzz.hex"), HexNames::Recognise);
+
+    const Reference ref = readReference(lines);
+    FUZZ_CHECK(plain.ok() == (ref.badLine == 0));
+    FUZZ_CHECK(plain.ok() || plain.error->lineNumber == ref.badLine);
+    FUZZ_CHECK(plain.pieces == ref.pieces);
+    FUZZ_CHECK(plain.endRecordSeen == ref.end);
 
     // Recognising names must not change what gets written.
     FUZZ_CHECK(plain.ok() == named.ok());
