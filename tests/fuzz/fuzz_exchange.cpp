@@ -5,8 +5,9 @@
 // byte 1 holds options (bits 0-1: read attempts - 1, bit 2: ask for the descriptor counts,
 // bit 3: purge the receive side before each request). A configuration read then takes a block
 // count (0-3) and per block a start word and a length byte. The rest is answers, one per
-// request: a word whose low 15 bits are the length and whose top bit appends a valid CRC,
-// then the bytes. When the answers run out the module is silent.
+// request: a word (bits 0-13 the length, bit 14: only the first half is there at once, the
+// rest comes after the next read gave up; bit 15: append a valid CRC), then the bytes. When
+// the answers run out the module is silent.
 #include "FuzzSupport.h"
 
 #include "config/ConfigText.h"
@@ -18,26 +19,17 @@
 #include "exchange/Routines.h"
 #include "service/ModuleTypes.h"
 
-#include <memory>
-
 namespace {
 
-struct Answers {
-    std::vector<QByteArray> list;
-    std::size_t next = 0;
-};
-
-Answers splitAnswers(FuzzInput &in)
+void queueAnswers(FakeTransport &port, FuzzInput &in)
 {
-    Answers a;
     while (!in.empty()) {
         const std::uint16_t head = in.word();
-        QByteArray bytes = in.take(head & 0x7FFF);
+        QByteArray bytes = in.take(head & 0x3FFF);
         if (head & 0x8000)
             bytes = withCrc(bytes);
-        a.list.push_back(bytes);
+        port.queueAnswer(bytes, (head & 0x4000) ? int(bytes.size() / 2) : -1);
     }
-    return a;
 }
 
 void fuzzIdentification(Link &link)
@@ -123,10 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             rest.byte();
         }
     }
-    auto answers = std::make_shared<Answers>(splitAnswers(rest));
-    port.setResponder([answers](const QByteArray &) {
-        return answers->next < answers->list.size() ? answers->list[answers->next++] : QByteArray();
-    });
+    queueAnswers(port, rest);
 
     switch (routine) {
     case 0:
