@@ -32,10 +32,12 @@ void queueAnswers(FakeTransport &port, FuzzInput &in)
     }
 }
 
-void fuzzIdentification(Link &link)
+void fuzzIdentification(Link &link, const FakeTransport &port)
 {
     IdentStore ident;
     const bool ok = FReadDeviceId(link, ident);
+    // Each request after the first needs an answer that brought a new object.
+    FUZZ_CHECK(port.writes().size() <= 7);
     FUZZ_CHECK(ident.Online == ok);
     for (const QByteArray &text : ident.DeviceId)
         FUZZ_CHECK(text.size() <= 255);
@@ -46,10 +48,11 @@ void fuzzIdentification(Link &link)
         ident.text(id);
 }
 
-void fuzzStatus(Link &link, int moduleType)
+void fuzzStatus(Link &link, const FakeTransport &port, int moduleType)
 {
     std::vector<quint16> status{1, 2, 3};
     const bool ok = FReadStatus(link, moduleType, status);
+    FUZZ_CHECK(port.writes().size() <= link.tryCntRead());
     if (moduleType == kUndefinedModule) {
         FUZZ_CHECK(!ok);
         return;
@@ -119,10 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     switch (routine) {
     case 0:
-        fuzzIdentification(link);
+        fuzzIdentification(link, port);
         break;
     case 1:
-        fuzzStatus(link, moduleType);
+        fuzzStatus(link, port, moduleType);
         break;
     default:
         fuzzReadCfg(link, moduleType, (options & 4) != 0, in);
