@@ -2,6 +2,7 @@
 
 #include "service/Cp1251.h"
 #include "service/Crc.h"
+#include "service/Hex.h"
 #include "service/Log.h"
 #include "service/Paths.h"
 #include "service/WgError.h"
@@ -12,25 +13,13 @@
 
 namespace {
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
 // Four hex digits at `pos` (0-based). A field that is not four hex digits makes the line
 // malformed: loading a half-understood register silently would corrupt the module.
 std::uint16_t hexField(const QString &line, qsizetype pos)
 {
     unsigned v = 0;
     for (qsizetype i = pos; i < pos + 4; ++i) {
-        const int d = hexValue(line[i]);
+        const int d = hexDigitValue(line[i]);
         if (d < 0)
             throw WgError(kLineMalformed + line);
         v = v * 16 + unsigned(d);

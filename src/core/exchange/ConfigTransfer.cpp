@@ -23,16 +23,6 @@ private:
     Link &m_link;
 };
 
-// An asserted break neither sends nor counts; the caller asks again. The 1 ms yield keeps the
-// wait from spinning a core for the 400 ms of the break.
-bool breakAsserted(Link &link)
-{
-    if (!link.FWriteBreak())
-        return false;
-    link.sleepMs(1);
-    return true;
-}
-
 void setProgress(Link &link, std::size_t done, std::size_t total)
 {
     link.setProgress(total ? double(done) / double(total) : 0.0);
@@ -108,7 +98,7 @@ int readCount(Link &link, unsigned reg)
     const QByteArray pdu = readRequest(link, reg, 1);
     int attempt = 0;
     while (attempt < link.tryCntRead()) {
-        if (breakAsserted(link))
+        if (link.breakHeld())
             continue;
         ++attempt;
         link.sendRequest(pdu);
@@ -139,7 +129,7 @@ bool FWriteCfg(Link &link, const TDataw &image)
         std::size_t offset = 0;
         int attempt = 0;
         while (attempt < link.tryCntWrite() && offset < length) {
-            if (breakAsserted(link))
+            if (link.breakHeld())
                 continue;
             setProgress(link, done, total);
             const int n = cfgplan::chunkSize(cfgplan::kWriteChunk, length - offset, attempt);
@@ -201,7 +191,7 @@ bool FReadCfg(Link &link, TDataw &image, int moduleType, bool readCounts, const 
         std::size_t offset = 0;
         int attempt = 0;
         while (attempt < link.tryCntRead() && offset < length) {
-            if (breakAsserted(link))
+            if (link.breakHeld())
                 continue;
             setProgress(link, done, total);
             const int n = cfgplan::chunkSize(cfgplan::kReadChunk, length - offset, attempt);

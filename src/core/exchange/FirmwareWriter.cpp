@@ -116,10 +116,8 @@ bool writePieces(Link &link, const TDataToWrite &pieces)
         int position = 0;
         int attempt = 0;
         while (attempt < link.tryCntWrite() && position < length) {
-            if (link.FWriteBreak()) {
-                link.sleepMs(1); // neither sent nor counted; ask again
+            if (link.breakHeld())
                 continue;
-            }
             progress();
             const int q = firmware::blockSize(length - position, attempt);
             ++attempt;

@@ -69,6 +69,15 @@ public:
     bool breakMode() const { return m_breakMode.load(std::memory_order_relaxed); }
     bool FWriteBreak();
     bool breakAsserted() const { return m_breakAsserted; }
+    // The check of the register and firmware loops: when a break is held the attempt is neither
+    // made nor counted; a 1 ms yield keeps the 400 ms of the break from spinning a core.
+    bool breakHeld()
+    {
+        if (!FWriteBreak())
+            return false;
+        sleepMs(1);
+        return true;
+    }
     void resetBreakTimer();   // BreakTick = now, BreakAsserted = false (start of the loop)
 
     ExchangeEvents &events() { return m_events; }

@@ -58,10 +58,8 @@ bool writeRegisters(Link &link, quint16 start, const QList<quint16> &values)
         appendWord(req, v);
 
     for (int attempt = 0; attempt < link.tryCntWrite();) {
-        if (link.FWriteBreak()) {
-            link.sleepMs(1); // neither sent nor counted; ask again
+        if (link.breakHeld())
             continue;
-        }
         ++attempt;
         link.setProgress(0);
         link.sendRequest(req);

@@ -16,10 +16,8 @@ bool FReadStatus(Link &link, int moduleType, std::vector<quint16> &status)
 
     bool done = false;
     for (int attempt = 0; !done && attempt < link.tryCntRead() && !link.cancelled();) {
-        if (link.FWriteBreak()) {
-            link.sleepMs(1);   // neither sent nor counted; ask again
+        if (link.breakHeld())
             continue;
-        }
         ++attempt;
         link.setProgress(0);
         link.sendRequest(req);

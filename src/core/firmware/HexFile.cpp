@@ -10,18 +10,6 @@
 namespace {
 const QString kWriteLocation = QStringLiteral("TfrmMain.actWritePOExecute");
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
 // One two-digit field; a pair that is not hex (or runs past the line) reads as 0 and is remembered.
 int pairAt(QStringView line, qsizetype pos, bool &digitsOk)
 {
@@ -29,8 +17,8 @@ int pairAt(QStringView line, qsizetype pos, bool &digitsOk)
         digitsOk = false;
         return 0;
     }
-    const int hi = hexDigit(line[pos]);
-    const int lo = hexDigit(line[pos + 1]);
+    const int hi = hexDigitValue(line[pos]);
+    const int lo = hexDigitValue(line[pos + 1]);
     if (hi < 0 || lo < 0) {
         digitsOk = false;
         return 0;

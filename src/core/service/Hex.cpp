@@ -2,16 +2,19 @@
 
 #include "WgError.h"
 
-namespace {
-int hexDigit(QChar c)
+int hexDigitValue(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= '0' && u <= '9')
         return u - '0';
     if (u >= 'A' && u <= 'F')
         return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
     return -1;
 }
+
+namespace {
 
 std::uint32_t convert(const QString &text, int width)
 {
@@ -23,8 +26,8 @@ std::uint32_t convert(const QString &text, int width)
     std::uint32_t value = 0;
     int shift = 0;
     for (qsizetype end = s.size(); end >= 2 && shift < 32; end -= 2, shift += 8) {
-        const int hi = hexDigit(s[end - 2]);
-        const int lo = hexDigit(s[end - 1]);
+        const int hi = hexDigitValue(s[end - 2]);
+        const int lo = hexDigitValue(s[end - 1]);
         if (hi < 0 || lo < 0)
             break;
         value |= std::uint32_t(hi * 16 + lo) << shift;

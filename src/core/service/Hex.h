@@ -1,7 +1,11 @@
 #pragma once
 #include <QByteArrayView>
+#include <QChar>
 #include <QString>
 #include <cstdint>
+
+// 0..15 for a hexadecimal digit (either case), -1 for anything else.
+int hexDigitValue(QChar c);
 
 // Bytes as upper-case hex, two digits each, no separators: 01 0A FF -> "010AFF".
 QString BinToStr(int count, const std::uint8_t *bytes);
