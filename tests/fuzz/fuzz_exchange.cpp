@@ -11,6 +11,7 @@
 #include "FuzzSupport.h"
 
 #include "config/ConfigText.h"
+#include "config/Templates.h"
 #include "exchange/Clock.h"
 #include "exchange/ConfigTransfer.h"
 #include "exchange/FakeTransport.h"
@@ -46,6 +47,11 @@ void fuzzIdentification(Link &link, const FakeTransport &port)
         FUZZ_CHECK(ident.Identified == (ident.ModuleType != kUndefinedModule));
     for (int id = 0; id < 7; ++id)
         ident.text(id);
+    // "User Application Name" comes from the wire and becomes part of a template file name
+    // that is later rewritten: it must stay one plain name inside the template directory.
+    const QString name = TemplateFileName(ident.ModuleType, ident.text(6));
+    for (QChar c : name)
+        FUZZ_CHECK(c.unicode() >= 0x20 && c != QLatin1Char('/') && c != QLatin1Char('\\') && c != QLatin1Char(':'));
 }
 
 void fuzzStatus(Link &link, const FakeTransport &port, int moduleType)
