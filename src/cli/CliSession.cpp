@@ -125,7 +125,10 @@ std::unique_ptr<CliSession> CliSession::open(const QCommandLineParser &parser, Q
                      [](const QString &caption, const QString &text) { printErr(caption + QStringLiteral(": ") + text); },
                      Qt::DirectConnection);
     QObject::connect(&ev, &ExchangeEvents::infoBox, &ev,
-                     [](const QString &caption, const QString &text) { printErr(caption + QStringLiteral(": ") + text); },
+                     [session = s.get()](const QString &caption, const QString &text) {
+                         if (session->m_printInfo.load())
+                             printErr(caption + QStringLiteral(": ") + text);
+                     },
                      Qt::DirectConnection);
     QObject::connect(&ev, &ExchangeEvents::exchangeFailed, &ev,
                      [](const QString &message) { printErr(QStringLiteral("exchange stopped: ") + message); },

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTextStream>
 
+#include <atomic>
 #include <memory>
 
 namespace wgsim {
@@ -33,12 +34,15 @@ public:
     bool waitRequest(RequestId id, QTextStream &err, bool showProgress);
     // A generous bound for one pass with the current settings (for waits).
     int passBudgetMs() const;
+    // Message boxes of the exchange go to stderr unless a command prints their text itself.
+    void setPrintInfoBoxes(bool on) { m_printInfo.store(on); }
 
 private:
     CliSession() = default;
     TPortProperties m_props;
     std::unique_ptr<wgsim::SimServer> m_sim;
     std::unique_ptr<TReadThread> m_thread;
+    std::atomic<bool> m_printInfo{true};
 };
 
 // Parses the link options into p (after the saved settings were read); false + message on a bad value.

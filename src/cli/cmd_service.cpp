@@ -66,7 +66,8 @@ int runTestRam(CliContext &ctx)
     CliSession *s = onlineSession(ctx, &exit);
     if (!s)
         return exit;
-    // The report comes as the thread's message box; keep its text for stdout.
+    // The report comes as the thread's message box; keep its text for stdout (printed once).
+    s->setPrintInfoBoxes(false);
     QMutex m;
     QString report;
     const auto conn = QObject::connect(
