@@ -34,6 +34,9 @@ struct CliContext {
     bool isSet(const QString &name) const { return parser.isSet(name); }
     QString value(const QString &name) const { return parser.value(name); }
     int usageError(const QString &message);  // prints "wgconf-cli: <message>" and the command's synopsis
+    // The link with the module answering; nullptr (message printed) when the port did not open
+    // or the module is offline — the command then exits with kExitFailed.
+    CliSession *onlineSession();
     const struct CliCommandInfo *command = nullptr;
 };
 

@@ -195,3 +195,9 @@ bool CliSession::waitRequest(RequestId id, QTextStream &err, bool showProgress)
     progress.finish();
     return r == RequestResult::Ok;
 }
+
+CliSession *CliContext::onlineSession()
+{
+    CliSession *s = session();
+    return s && s->requireOnline(err) ? s : nullptr;
+}

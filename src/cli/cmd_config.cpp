@@ -53,10 +53,8 @@ int runReadConfig(CliContext &ctx)
     if (ctx.isSet(QStringLiteral("ranges")) && !loadFile(ctx, ctx.value(QStringLiteral("ranges")), ranges))
         return kExitUsage;
 
-    CliSession *session = ctx.session();
+    CliSession *session = ctx.onlineSession();
     if (!session)
-        return kExitFailed;
-    if (!session->requireOnline(ctx.err))
         return kExitFailed;
 
     if (!ctx.isSet(QStringLiteral("ranges"))) {
@@ -90,10 +88,8 @@ int runWriteConfig(CliContext &ctx)
     if (!loadFile(ctx, ctx.args.first(), image))
         return kExitUsage;
 
-    CliSession *session = ctx.session();
+    CliSession *session = ctx.onlineSession();
     if (!session)
-        return kExitFailed;
-    if (!session->requireOnline(ctx.err))
         return kExitFailed;
     AddLog(QStringLiteral("Запись конфигурации в контроллер ") + ModuleInfo(session->firstPass()->moduleType).selectorText);
     const RequestId id = session->thread().SetWriteCfg(image);
@@ -123,10 +119,8 @@ int runVerifyConfig(CliContext &ctx)
     if (!loadFile(ctx, ctx.args.first(), expected))
         return kExitUsage;
 
-    CliSession *session = ctx.session();
+    CliSession *session = ctx.onlineSession();
     if (!session)
-        return kExitFailed;
-    if (!session->requireOnline(ctx.err))
         return kExitFailed;
     const auto image = readModule(ctx, *session, expected);
     if (!image) {

@@ -47,8 +47,8 @@ int runFlash(CliContext &ctx)
     ctx.out.flush();
     ctx.err.flush();
 
-    CliSession *session = ctx.session();
-    if (!session || !session->requireOnline(ctx.err))
+    CliSession *session = ctx.onlineSession();
+    if (!session)
         return kExitFailed;
     AddLog(QStringLiteral("Запись ПО в контроллер"));
     DumpPieces(file.pieces);
@@ -65,8 +65,8 @@ int runDeleteApp(CliContext &ctx)
 {
     if (!ctx.args.isEmpty())
         return ctx.usageError(QStringLiteral("delete-app takes no arguments"));
-    CliSession *session = ctx.session();
-    if (!session || !session->requireOnline(ctx.err))
+    CliSession *session = ctx.onlineSession();
+    if (!session)
         return kExitFailed;
     AddLog(QStringLiteral("Удаление пользовательской задачи в контроллере"));
     const RequestId id = session->thread().SetDataToWrite({});

@@ -113,10 +113,8 @@ QJsonObject statusJson(const Snapshot &s)
 
 int runStatus(CliContext &ctx)
 {
-    CliSession *session = ctx.session();
+    CliSession *session = ctx.onlineSession();
     if (!session)
-        return kExitFailed;
-    if (!session->requireOnline(ctx.err))
         return kExitFailed;
     const bool json = ctx.isSet(QStringLiteral("json"));
     const bool watch = ctx.isSet(QStringLiteral("watch"));

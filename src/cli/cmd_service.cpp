@@ -16,16 +16,6 @@ namespace {
 
 // Opens the link, waits for the module, posts the request and waits for its result.
 // Returns the session (nullptr + *exit set when the module is not there).
-CliSession *onlineSession(CliContext &ctx, int *exit)
-{
-    CliSession *session = ctx.session();
-    if (!session || !session->requireOnline(ctx.err)) {
-        *exit = kExitFailed;
-        return nullptr;
-    }
-    return session;
-}
-
 int finish(CliContext &ctx, bool ok, const QString &okText, const QString &failText)
 {
     if (ok) {
@@ -45,10 +35,9 @@ int runCommand(CliContext &ctx, quint8 code)
 {
     if (!ctx.args.isEmpty())
         return noArguments(ctx);
-    int exit = kExitOk;
-    CliSession *s = onlineSession(ctx, &exit);
+    CliSession *s = ctx.onlineSession();
     if (!s)
-        return exit;
+        return kExitFailed;
     const bool ok = s->waitRequest(s->thread().SetCmd(code), ctx.err, false);
     const QString name = svc::commandName(code);
     return finish(ctx, ok, name + QStringLiteral(": OK"), name + QStringLiteral(": команда не выполнена"));
@@ -62,10 +51,9 @@ int runTestRam(CliContext &ctx)
 {
     if (!ctx.args.isEmpty())
         return noArguments(ctx);
-    int exit = kExitOk;
-    CliSession *s = onlineSession(ctx, &exit);
+    CliSession *s = ctx.onlineSession();
     if (!s)
-        return exit;
+        return kExitFailed;
     // The report comes as the thread's message box; keep its text for stdout (printed once).
     s->setPrintInfoBoxes(false);
     QMutex m;
@@ -92,10 +80,9 @@ int runStack(CliContext &ctx)
 {
     if (!ctx.args.isEmpty())
         return noArguments(ctx);
-    int exit = kExitOk;
-    CliSession *s = onlineSession(ctx, &exit);
+    CliSession *s = ctx.onlineSession();
     if (!s)
-        return exit;
+        return kExitFailed;
     const bool ok = s->waitRequest(s->thread().SetCmd(svc::GetProgramStack), ctx.err, false);
     return finish(ctx, ok, QStringLiteral("Вершина стека: ") + BinToStr(svc::lastProgramStack()),
                   QStringLiteral("Get Program Stack: команда не выполнена"));
@@ -119,10 +106,9 @@ int runSetClock(CliContext &ctx)
     } catch (const WgError &e) {
         return ctx.usageError(QStringLiteral("set-clock: ") + e.message());
     }
-    int exit = kExitOk;
-    CliSession *s = onlineSession(ctx, &exit);
+    CliSession *s = ctx.onlineSession();
     if (!s)
-        return exit;
+        return kExitFailed;
     const bool ok = s->waitRequest(s->thread().SetRealTime(bytes), ctx.err, false);
     return finish(ctx, ok,
                   QStringLiteral("Установка времени: OK (%1)").arg(when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))),
@@ -135,10 +121,9 @@ int runSetSn(CliContext &ctx)
     if (ctx.args.size() != 1 || !eightDigits.match(ctx.args.first()).hasMatch())
         return ctx.usageError(QStringLiteral("set-sn needs a serial number of exactly 8 digits"));
     const QString serial = ctx.args.first();
-    int exit = kExitOk;
-    CliSession *s = onlineSession(ctx, &exit);
+    CliSession *s = ctx.onlineSession();
     if (!s)
-        return exit;
+        return kExitFailed;
     const bool ok = s->waitRequest(s->thread().SetSN(serial), ctx.err, false);
     return finish(ctx, ok, QStringLiteral("Запись серийного номера ") + serial + QStringLiteral(" : OK"),
                   QStringLiteral("Ошибка при записи в контроллер. Запись серийного номера не выполнена"));
@@ -148,10 +133,9 @@ int runZeroCounters(CliContext &ctx)
 {
     if (!ctx.args.isEmpty())
         return noArguments(ctx);
-    int exit = kExitOk;
-    CliSession *s = onlineSession(ctx, &exit);
+    CliSession *s = ctx.onlineSession();
     if (!s)
-        return exit;
+        return kExitFailed;
     const int type = s->firstPass()->moduleType;
     if (!svc::zeroCountersOffered(type))
         return ctx.usageError(QStringLiteral("сброс счетчиков не предусмотрен для модуля ") + ModuleInfo(type).selectorText);
@@ -166,10 +150,9 @@ int runWriteOutputs(CliContext &ctx)
     const uint mask = ctx.args.size() == 1 ? ctx.args.first().toUInt(&parsed, 0) : 0;
     if (!parsed || mask > 0xFFFF)
         return ctx.usageError(QStringLiteral("write-outputs needs a mask 0..0xFFFF (decimal or 0x..)"));
-    int exit = kExitOk;
-    CliSession *s = onlineSession(ctx, &exit);
+    CliSession *s = ctx.onlineSession();
     if (!s)
-        return exit;
+        return kExitFailed;
     const int type = s->firstPass()->moduleType;
     RequestId id = 0;
     if (type == 1) // WG-03: register 0x0002
