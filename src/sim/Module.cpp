@@ -12,14 +12,6 @@
 
 namespace wgsim {
 
-QByteArray withCrc(QByteArray frame)
-{
-    const quint16 crc = FastCRC16(frame);
-    frame.append(char(crc & 0xFF));
-    frame.append(char(crc >> 8));
-    return frame;
-}
-
 bool crcOk(QByteArrayView frame)
 {
     return frame.size() >= 4 && FastCRC16(frame) == 0;

@@ -9,6 +9,8 @@
 #include <QVector>
 #include <QtGlobal>
 
+#include "service/Crc.h"
+
 #include <functional>
 #include <memory>
 
@@ -89,7 +91,7 @@ private:
 };
 
 // Frame helpers shared by the model, the server and tests.
-QByteArray withCrc(QByteArray frame);
+using ::withCrc;
 bool crcOk(QByteArrayView frame);
 QByteArray exceptionFrame(quint8 address, quint8 function, quint8 code);
 

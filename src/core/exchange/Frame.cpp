@@ -4,14 +4,6 @@
 
 #include <cmath>
 
-QByteArray withCrc(QByteArray frame)
-{
-    const quint16 crc = FastCRC16(frame);
-    frame.append(char(crc & 0xFF));
-    frame.append(char(crc >> 8));
-    return frame;
-}
-
 int pauseBeforeSendMs(quint32 baud)
 {
     if (baud == 0)

@@ -2,7 +2,6 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-// Appends the Modbus CRC, low byte first.
-QByteArray withCrc(QByteArray frame);
+#include "service/Crc.h"   // withCrc
 // The pause before each request: max(10, 28000 / baud) ms, the quotient rounded half to even.
 int pauseBeforeSendMs(quint32 baud);

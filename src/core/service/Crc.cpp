@@ -32,3 +32,11 @@ std::uint16_t FastCRC16(QByteArrayView bytes, std::uint16_t init)
 }
 
 std::uint16_t crc16TableEntry(int index) { return kTable[std::size_t(index & 0xFF)]; }
+
+QByteArray withCrc(QByteArray frame)
+{
+    const std::uint16_t crc = FastCRC16(frame);
+    frame.append(char(crc & 0xFF));
+    frame.append(char(crc >> 8));
+    return frame;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QByteArrayView>
 #include <cstddef>
 #include <cstdint>
@@ -9,3 +10,6 @@
 std::uint16_t FastCRC16(const std::uint8_t *data, std::size_t length, std::uint16_t init = 0xFFFF);
 std::uint16_t FastCRC16(QByteArrayView bytes, std::uint16_t init = 0xFFFF);
 std::uint16_t crc16TableEntry(int index);
+
+// The frame with its Modbus CRC appended, low byte first (master and simulated module alike).
+QByteArray withCrc(QByteArray frame);
