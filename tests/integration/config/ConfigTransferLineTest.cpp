@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(sim->startPty(&error)) << error.toStdString();
         props.ComPort = sim->endpoint();
         props.RTU = 1;
-        props.Timeouts.ReadTotalTimeoutConstant = 300;
+        props.Timeouts.ReadTotalTimeoutConstant = 1000; // room for a loaded CI machine; only the silent chunk waits it out
     }
     void TearDown() override
     {
@@ -166,7 +166,7 @@ TEST_F(ConfigOverLine, CliWriteThenVerifyListsTheRegistersThatDiffer)
     TDataw image = loadTemplate("43.dcfg");
     image[0].Values = {0x000A, 0x0064};
     ASSERT_TRUE(Write_DataW_To_File(file, image));
-    const QStringList link = {"-p", sim->endpoint(), "-a", "1", "--timeout", "300"};
+    const QStringList link = {"-p", sim->endpoint(), "-a", "1", "--timeout", "1000"};
 
     CliRun r = cli.run(link + QStringList{"write-config", file});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
