@@ -14,6 +14,7 @@ cmake --build build-ci -j"$JOBS"
 echo "== tests"
 ctest --test-dir build-ci --output-on-failure -j"$JOBS" -L unit
 ctest --test-dir build-ci --output-on-failure -j1 -L integration
+ctest --test-dir build-ci --output-on-failure -j1 -L gui
 
 echo "== benchmarks (smoke)"
 for b in build-ci/bin/bench_*; do

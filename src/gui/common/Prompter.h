@@ -1,0 +1,68 @@
+#pragma once
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// Every message box and question of the window goes through one Prompter, so tests can answer
+// them without a modal loop (RecordingPrompter) while the program shows real boxes.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual void information(QWidget *parent, const QString &caption, const QString &text) = 0;
+    virtual void warning(QWidget *parent, const QString &caption, const QString &text) = 0;
+    virtual void error(QWidget *parent, const QString &caption, const QString &text) = 0;
+    // Returns the button pressed (one of `buttons`).
+    virtual QMessageBox::StandardButton question(QWidget *parent, const QString &caption, const QString &text,
+                                                 QMessageBox::StandardButtons buttons
+                                                 = QMessageBox::Yes | QMessageBox::No) = 0;
+
+    // The prompter the window uses; a test installs its own (nullptr restores the real one).
+    static Prompter &instance();
+    static void install(Prompter *p);
+};
+
+class MessageBoxPrompter : public Prompter {
+public:
+    void information(QWidget *parent, const QString &caption, const QString &text) override;
+    void warning(QWidget *parent, const QString &caption, const QString &text) override;
+    void error(QWidget *parent, const QString &caption, const QString &text) override;
+    QMessageBox::StandardButton question(QWidget *parent, const QString &caption, const QString &text,
+                                         QMessageBox::StandardButtons buttons) override;
+};
+
+// For tests: records every box and answers questions from a queue (default: the first button).
+class RecordingPrompter : public Prompter {
+public:
+    struct Box {
+        QString kind;   // "information", "warning", "error", "question"
+        QString caption;
+        QString text;
+    };
+    QList<Box> boxes;
+    QList<QMessageBox::StandardButton> answers;
+
+    void information(QWidget *, const QString &caption, const QString &text) override
+    {
+        boxes.append({QStringLiteral("information"), caption, text});
+    }
+    void warning(QWidget *, const QString &caption, const QString &text) override
+    {
+        boxes.append({QStringLiteral("warning"), caption, text});
+    }
+    void error(QWidget *, const QString &caption, const QString &text) override
+    {
+        boxes.append({QStringLiteral("error"), caption, text});
+    }
+    QMessageBox::StandardButton question(QWidget *, const QString &caption, const QString &text,
+                                         QMessageBox::StandardButtons buttons) override
+    {
+        boxes.append({QStringLiteral("question"), caption, text});
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        for (int b = QMessageBox::FirstButton; b <= QMessageBox::LastButton; b <<= 1)
+            if (buttons & b)
+                return QMessageBox::StandardButton(b);
+        return QMessageBox::NoButton;
+    }
+};
