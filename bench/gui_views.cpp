@@ -67,15 +67,17 @@ int main(int argc, char **argv)
     auto *grid = page.findChild<QTableView *>(QStringLiteral("cxTVCfg"));
     QApplication::processEvents();
 
+    const double core = timeRuns(runs, [&](int) { session.RefreshCfgGrid(); });
     const double refresh = timeRuns(runs, [&](int) {
         session.RefreshCfgGrid();
         page.refresh();
-        grid->viewport()->repaint();
+        grid->viewport()->grab();
     });
     const double apply = timeRuns(runs, [&](int) { page.apply(); });
+    page.refresh();
     const double scroll = timeRuns(runs, [&](int i) {
         grid->scrollTo(grid->model()->index(i % 2 ? grid->model()->rowCount() - 1 : 0, 2));
-        grid->viewport()->repaint();
+        grid->viewport()->grab();
     });
 
     TReadThread thread;
@@ -92,14 +94,15 @@ int main(int argc, char **argv)
         for (std::size_t r = 2; r < s.status.size(); ++r)
             s.status[r] = quint16(i * 7919 + r);
         panel.showSnapshot(s);
-        panel.repaint();
+        panel.grab();
     });
 
     std::printf("template %s: %zu registers, %d grid rows\n", qPrintable(largest), ImageValueCount(image),
                 grid->model()->rowCount());
-    std::printf("RefreshCfgGrid + HexPage::refresh + repaint: %.2f ms\n", refresh);
+    std::printf("RefreshCfgGrid (grid model only): %.2f ms\n", core);
+    std::printf("RefreshCfgGrid + HexPage::refresh + paint of the grid: %.2f ms\n", refresh);
     std::printf("HexPage::apply (Apply_Hex): %.2f ms\n", apply);
-    std::printf("grid scroll end to end + repaint: %.2f ms\n", scroll);
-    std::printf("DiagnosticsPanel::showSnapshot PV-X + repaint: %.2f ms\n", tick);
+    std::printf("grid scroll end to end + paint: %.2f ms\n", scroll);
+    std::printf("DiagnosticsPanel::showSnapshot PV-X + paint of the panel: %.2f ms\n", tick);
     return 0;
 }

@@ -113,6 +113,7 @@ DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent) : QWidg
     m_statusView->setModel(m_statusModel);
     setupView(m_statusView);
     m_statusView->horizontalHeader()->hide();
+    m_statusView->setFocusPolicy(Qt::NoFocus);
     m_statusView->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     {
         const QFontMetrics fm = m_statusView->fontMetrics();
@@ -305,9 +306,14 @@ void DiagnosticsPanel::pushStatus()
 
 void DiagnosticsPanel::fitStatusHeight(int rows)
 {
-    // The product's heights fit its rows at 100 %; larger fonts need more room.
-    const int needed = rows * rowHeight(m_statusView) + 2 * m_statusView->frameWidth();
-    m_statusView->setFixedHeight(std::max(m_live.statusTableHeight(), needed));
+    // The product's heights are its rows at 100 %: rows stretch to fill them, and a larger font
+    // grows the table instead of clipping it.
+    if (rows <= 0)
+        return;
+    const int frame = 2 * m_statusView->frameWidth();
+    const int row = std::max(rowHeight(m_statusView), (m_live.statusTableHeight() - frame) / rows);
+    m_statusView->verticalHeader()->setDefaultSectionSize(row);
+    m_statusView->setFixedHeight(std::max(m_live.statusTableHeight(), rows * row + frame));
 }
 
 void DiagnosticsPanel::pushTables()
