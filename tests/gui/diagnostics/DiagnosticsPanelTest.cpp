@@ -3,6 +3,7 @@
 #include "diagnostics/DiagnosticsPanel.h"
 #include "exchange/TReadThread.h"
 #include "live/StatusReport.h"
+#include "service/Log.h"
 #include "service/ModuleTypes.h"
 #include "sim/Module.h"
 #include "sim/SimServer.h"
@@ -62,7 +63,11 @@ void clickCell(QTableView *view, int row, int col)
 class DiagnosticsPanelTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian)); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian));
+        LogHub::setFileEnabled(false);
+    }
 
     void statusRowsPerType_data();
     void statusRowsPerType();
@@ -73,6 +78,8 @@ private slots:
     void zeroCountersOnlyWhereTheTypeHasCounters();
     void clockRowClickAndClockLabel();
     void wg03OutputClickAndGroupButtonsReachTheModule();
+    void pvxOutputClickReachesTheModule();
+    void memoryTestAsksFirst();
 };
 
 void DiagnosticsPanelTest::statusRowsPerType_data()
@@ -257,36 +264,57 @@ void DiagnosticsPanelTest::clockRowClickAndClockLabel()
     QCOMPARE(label.size(), 1);
 }
 
+namespace {
 // The real path: the exchange thread polls wgsim on a pseudo-terminal; the panel's clicks post
-// SetVar1 and the module's output register follows.
-void DiagnosticsPanelTest::wg03OutputClickAndGroupButtonsReachTheModule()
-{
-    wgsim::SimOptions o;
-    o.moduleType = 1;
-    o.address = 247;
-    wgsim::SimServer sim(o);
-    QString err;
-    QVERIFY2(sim.startPty(&err), qPrintable(err));
-    TPortProperties settings;
-    settings.ComPort = sim.endpoint();
-    settings.RTU = 247;
-    settings.Timeouts.ReadTotalTimeoutConstant = 150;
-    TReadThread thread;
-    QVERIFY(thread.Start(settings));
-
-    DiagnosticsPanel panel(thread);
-    panel.show();
-    auto outputs = [&] { return sim.module().statusBlock().value(2) & 0xFF; };
-    // Refresh the panel from the thread until the table shows what the module has.
-    auto shows = [&](int mask) {
+// SetVar1/SetVar2 and the module's output register follows.
+struct LivePanel {
+    explicit LivePanel(int type, int outputRegister)
+        : sim([type] {
+              wgsim::SimOptions o;
+              o.moduleType = type;
+              o.address = 247;
+              return o;
+          }()),
+          reg(outputRegister)
+    {
+        QString err;
+        started = sim.startPty(&err);
+        settings.ComPort = sim.endpoint();
+        settings.RTU = 247;
+        settings.Timeouts.ReadTotalTimeoutConstant = 150;
+        started = started && thread.Start(settings);
+        panel.show();
+    }
+    ~LivePanel() { thread.Stop(); }
+    int outputs() { return sim.module().statusBlock().value(reg) & 0xFF; }
+    // Refreshes the panel from the thread until it shows `mask` (as the refresh tick would).
+    bool shows(int mask)
+    {
         return QTest::qWaitFor(
             [&] {
                 const auto s = thread.snapshot();
                 panel.showSnapshot(*s);
-                return s->statusValid && !s->busy && s->status.size() > 2 && (s->status[2] & 0xFF) == mask;
+                return s->statusValid && !s->busy && int(s->status.size()) > reg && (s->status[std::size_t(reg)] & 0xFF) == mask;
             },
             10000);
-    };
+    }
+
+    wgsim::SimServer sim;
+    int reg;
+    bool started = false;
+    TPortProperties settings;
+    TReadThread thread;
+    DiagnosticsPanel panel{thread};
+};
+} // namespace
+
+void DiagnosticsPanelTest::wg03OutputClickAndGroupButtonsReachTheModule()
+{
+    LivePanel live(1, 2);
+    QVERIFY(live.started);
+    DiagnosticsPanel &panel = live.panel;
+    auto outputs = [&] { return live.outputs(); };
+    auto shows = [&](int mask) { return live.shows(mask); };
     QVERIFY(shows(outputs()));
     QCOMPARE(outputs(), 0);
     auto *table = panel.findChild<QTableView *>("WG_03_Test_TableView1");
@@ -312,7 +340,50 @@ void DiagnosticsPanelTest::wg03OutputClickAndGroupButtonsReachTheModule()
     QCOMPARE(panel.findChild<QPushButton *>("But_WG_03_DIO")->text(), QStringLiteral("Включить все"));
     QTest::mouseClick(panel.findChild<QPushButton *>("But_WG_03_DIO"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(outputs(), 0xFF, 10000);
-    thread.Stop();
+}
+
+void DiagnosticsPanelTest::pvxOutputClickReachesTheModule()
+{
+    LivePanel live(7, 4);
+    QVERIFY(live.started);
+    QVERIFY(live.shows(live.outputs()));
+    QCOMPARE(live.outputs(), 0);
+    auto *table = live.panel.findChild<QTableView *>("PVX_Test_DO");
+    QVERIFY(table && table->isVisible());
+    clickCell(table, 3, 1);   // DO4 on
+    QTRY_COMPARE_WITH_TIMEOUT(live.outputs(), 0x08, 10000);
+    QVERIFY(live.shows(0x08));
+    clickCell(table, 0, 1);   // DO1 on, DO4 stays
+    QTRY_COMPARE_WITH_TIMEOUT(live.outputs(), 0x09, 10000);
+    QVERIFY(live.shows(0x09));
+    clickCell(table, 3, 1);   // DO4 off
+    QTRY_COMPARE_WITH_TIMEOUT(live.outputs(), 0x01, 10000);
+}
+
+void DiagnosticsPanelTest::memoryTestAsksFirst()
+{
+    RecordingPrompter prompter;
+    Prompter::install(&prompter);
+    QStringList lines;
+    const auto conn = connect(&LogHub::instance(), &LogHub::screenLine, this, [&](const QString &l) { lines << l; });
+    TReadThread thread;
+    DiagnosticsPanel panel(thread);
+    panel.showSnapshot(snapshotOf(5, block(24, {})));
+    auto *button = panel.findChild<QPushButton *>("But_TestDataFRAM_43");
+    QVERIFY(button);
+
+    prompter.answers = {QMessageBox::No, QMessageBox::Yes};
+    button->click();
+    QCOMPARE(prompter.boxes.size(), 1);
+    QCOMPARE(prompter.boxes[0].caption, QStringLiteral("Тестирование DataFRAM"));
+    QVERIFY(prompter.boxes[0].text.startsWith(QStringLiteral("Вы действительно хотите протестировать DataFRAM?")));
+    QCOMPARE(prompter.boxes[0].text.split(QLatin1Char('\n')).size(), 4);
+    QVERIFY(lines.isEmpty());
+    button->click();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines[0].endsWith(QStringLiteral("Тест DataFRAM выполняется...")));
+    disconnect(conn);
+    Prompter::install(nullptr);
 }
 
 QTEST_MAIN(DiagnosticsPanelTest)

@@ -2,6 +2,7 @@
 #include "diagnostics/CellColours.h"
 #include "hex/HexPage.h"
 #include "pages/ConfigSession.h"
+#include "service/Log.h"
 #include "service/RegStore.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ struct Fixture {
     explicit Fixture(TDataw image)
     {
         regstore::setDirectoryForTests(dir.path());
+        LogHub::setFileEnabled(false);
         Prompter::install(&prompter);
         session.hex.templateSave = [this](const TDataw &) { ++saves; };
         session.ConfigImage = std::move(image);
