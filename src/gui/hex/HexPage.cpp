@@ -122,6 +122,11 @@ QWidget *HexPage::buildGrid()
                                                           gridHeaders().value(c)) + 14));
     m_grid->setColumnHidden(CfgGrid::ColTag, true);
     connect(m_grid, &QTableView::clicked, this, &HexPage::cellClicked);
+    // Moving through the values with the keyboard reads them out as a click does.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.column() >= CfgGrid::ColValue0 && current.column() <= CfgGrid::ColValueF)
+            cellClicked(current);
+    });
     boxLayout->addWidget(m_grid);
     m_gridBox->installEventFilter(this);
     col->addWidget(m_gridBox, 1);
@@ -294,6 +299,9 @@ void HexPage::keepGridEdits()
 
 void HexPage::rangeEdited(int row, int column, const QString &text)
 {
+    // Leaving a cell unchanged (Enter opens the next one) is no edit.
+    if (text == m_session.hex.ranges.cell(row, column))
+        return;
     keepGridEdits();
     if (column == 0)
         m_session.hex.cxGridListSizeTableView1Column1PropertiesValidate(m_session.ConfigImage, row, text);
