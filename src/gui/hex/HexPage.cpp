@@ -140,7 +140,7 @@ QWidget *HexPage::buildGrid()
     for (int i = 0; i < 6; ++i) {
         m_panels[std::size_t(i)] = new QLabel(m_status);
         m_panels[std::size_t(i)]->setObjectName(QStringLiteral("sbHex_%1").arg(i));
-        m_panels[std::size_t(i)]->setMinimumWidth(m_panels[std::size_t(i)]->fontMetrics().horizontalAdvance(samples[i]) + 8);
+        m_panels[std::size_t(i)]->setMinimumWidth(m_panels[std::size_t(i)]->fontMetrics().horizontalAdvance(samples[i]) + 16);
         m_status->addWidget(m_panels[std::size_t(i)]);
     }
     m_float = new QLineEdit(m_status);
