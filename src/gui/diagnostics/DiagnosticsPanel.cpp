@@ -255,7 +255,9 @@ void DiagnosticsPanel::setModuleType(int type)
     const bool counters = svc::zeroCountersOffered(type);
     for (QAction *a : std::as_const(m_zeroCounterActions))
         a->setEnabled(counters);
+    // The clock popup is offered for the controllers only.
     m_setTimeAction->setEnabled(isController(type));
+    m_statusView->setContextMenuPolicy(isController(type) ? Qt::ActionsContextMenu : Qt::NoContextMenu);
 }
 
 void DiagnosticsPanel::setLiveParts(bool shown)
@@ -281,8 +283,13 @@ void DiagnosticsPanel::showSnapshot(const Snapshot &s)
     m_live.refresh(s.moduleType, s.busy, s.statusValid, s.status);
     pushStatus();
     pushTables();
-    if (const auto clock = m_live.clockLabelText())
-        emit clockLabelText(ClockLabelName(s.moduleType), *clock);
+    if (const auto clock = m_live.clockLabelText()) {
+        const QString name = ClockLabelName(s.moduleType);
+        // The parameter page's label sits elsewhere in the same window: found by its name.
+        if (auto *label = window()->findChild<QLabel *>(name))
+            label->setText(*clock);
+        emit clockLabelText(name, *clock);
+    }
 }
 
 void DiagnosticsPanel::showOffline()

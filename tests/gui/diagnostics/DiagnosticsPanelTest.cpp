@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -235,6 +236,9 @@ void DiagnosticsPanelTest::zeroCountersOnlyWhereTheTypeHasCounters()
         QCOMPARE(view->actions().size(), 1);
         QCOMPARE(view->actions().first()->text(), QStringLiteral("Сброс счетчиков"));
         QCOMPARE(view->actions().first()->isEnabled(), c.offered);
+        // The status table's clock popup: controllers only.
+        QCOMPARE(panel.findChild<QTableView *>("TV_Testing_Status")->contextMenuPolicy() == Qt::ActionsContextMenu,
+                 isController(c.type));
     }
 }
 
@@ -262,6 +266,16 @@ void DiagnosticsPanelTest::clockRowClickAndClockLabel()
     panel.showSnapshot(snapshotOf(5, block(24, {{1, 0x0020}})));
     QCOMPARE(panel.statusValue(QStringLiteral("Часы реал. времени")), QStringLiteral("Неисправны"));
     QCOMPARE(label.size(), 1);
+
+    // In a window that holds the parameter page, its label shows the clock too (WG-41: lbCfg_COM_RT).
+    QWidget window;
+    auto *pageLabel = new QLabel(&window);
+    pageLabel->setObjectName(QStringLiteral("lbCfg_COM_RT"));
+    auto *inWindow = new DiagnosticsPanel(thread, &window);
+    inWindow->showSnapshot(snapshotOf(3, block(24, {{8, 0x1E32}, {9, 0x0C2D}, {10, 0x0F00}, {11, 0x1A03}})));
+    QCOMPARE(pageLabel->text(), QStringLiteral("15.03.2026 12:45:30"));
+    inWindow->showSnapshot(snapshotOf(3, block(24, {{1, 0x0020}})));
+    QCOMPARE(pageLabel->text(), QStringLiteral("15.03.2026 12:45:30"));
 }
 
 namespace {
