@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -84,6 +85,16 @@ void setupView(QTableView *view)
     view->horizontalHeader()->setHighlightSections(false);
 }
 
+// A page that scrolls when the panel is narrow but asks for all of its content otherwise.
+class PageScroll : public QScrollArea {
+public:
+    QSize sizeHint() const override
+    {
+        const int f = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(f, f) : QScrollArea::sizeHint();
+    }
+};
+
 bool hasCounterPopup(const QString &viewName)
 {
     return viewName == QStringLiteral("WG_01_Test_TableView1") || viewName == QStringLiteral("WG41_Test_TableView1")
@@ -118,8 +129,9 @@ DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent) : QWidg
     {
         const QFontMetrics fm = m_statusView->fontMetrics();
         m_statusView->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("Часы реал. времени")) + 24);
+        // Longer values (the impossible-date text) are elided and shown whole in the tooltip.
         m_statusView->setMinimumWidth(m_statusView->columnWidth(0)
-                                      + fm.horizontalAdvance(QStringLiteral("Невозможно преобразовать время контроллера")) + 24);
+                                      + fm.horizontalAdvance(QStringLiteral("Ошибка м/с для счетчиков")) + 24);
     }
     m_statusView->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_setTimeAction = new QAction(QStringLiteral("Установить текущее системное время"), m_statusView);
@@ -137,8 +149,12 @@ DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent) : QWidg
     m_pages->tabBar()->hide();
     m_pages->setDocumentMode(true);
     for (const PageDef &p : kPages) {
-        QWidget *page = buildPage(p.type);
+        // Each page scrolls on its own, so the widest page (PV-X) does not set the panel's minimum.
+        auto *page = new PageScroll;
         page->setObjectName(QString::fromLatin1(p.name));
+        page->setFrameShape(QFrame::NoFrame);
+        page->setWidgetResizable(true);
+        page->setWidget(buildPage(p.type));
         m_pages->addTab(page, QStringLiteral("Диагностика"));
         m_pageOfType.insert(p.type, page);
         if (p.type == 7)

@@ -56,6 +56,7 @@ QVariant LiveTableModel::data(const QModelIndex &index, int role) const
     const QString t = text(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::ToolTipRole:
         return t;
     case Qt::BackgroundRole:
         if (t.isEmpty() && m_emptyColoured.contains(index.column()))

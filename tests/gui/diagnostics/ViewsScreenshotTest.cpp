@@ -1,5 +1,6 @@
 // Pictures of the diagnostics views and the HEX page for the documentation: with
-// WG_SCREENSHOT_DIR set, writes diagnostics-wg43.png, diagnostics-wg03.png and hex-wg43.png there.
+// WG_SCREENSHOT_DIR set, writes diagnostics-wg43.png, diagnostics-wg03.png, diagnostics-pvx.png and
+// hex-wg43.png there.
 #include "common/Prompter.h"
 #include "config/ConfigText.h"
 #include "diagnostics/DiagnosticsPanel.h"
@@ -27,7 +28,7 @@ Snapshot snapshotOf(int type, std::initializer_list<std::pair<int, quint16>> set
 
 bool save(QWidget &w, const QString &dir, const QString &name)
 {
-    w.adjustSize();
+    w.resize(w.sizeHint());   // adjustSize would cap a top-level at part of the (small) offscreen screen
     QTest::qWait(0);
     return w.grab().save(QDir(dir).filePath(name));
 }
@@ -61,6 +62,15 @@ private slots:
             panel.show();
             panel.showSnapshot(snapshotOf(1, {{0, 0x0011}, {1, 0x0004}, {2, 0x0025}}));
             QVERIFY(save(panel, dir, QStringLiteral("diagnostics-wg03.png")));
+        }
+        {
+            DiagnosticsPanel panel(thread);
+            panel.show();
+            panel.showSnapshot(snapshotOf(7, {{0, 0x0011}, {2, 0xF001}, {3, 0x0081}, {4, 0x0009}, {24, 32000},
+                                              {25, 8000}, {32, 5}, {33, 1}, {8, 0x1E32}, {9, 0x0C2D},
+                                              {10, 0x0F00}, {11, 0x1A03}}));
+            qInfo() << "minimum size of the PV-X panel" << panel.minimumSizeHint();
+            QVERIFY(save(panel, dir, QStringLiteral("diagnostics-pvx.png")));
         }
     }
 
