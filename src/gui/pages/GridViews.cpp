@@ -151,7 +151,7 @@ QWidget *GridColumnDelegate::createEditor(QWidget *parent, const QStyleOptionVie
         auto *e = new QLineEdit(parent);
         e->setFrame(false);
         // Anchored: the whole entry must match, as a masked edit enforces.
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(c.mask), e));
+        e->setValidator(new MaskValidator(c.mask, e));
         return e;
     }
     case GridColumn::ReadOnly: break;

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -54,6 +55,18 @@ public:
 
 private:
     std::function<GridColumn(int column)> m_spec;
+};
+
+// A cell mask as the grid's masked edits apply it: keys that leave no way to a match are
+// refused, but a shorter entry may be confirmed (the column's validator pads or clamps it).
+class MaskValidator : public QRegularExpressionValidator {
+public:
+    MaskValidator(const QString &mask, QObject *parent) : QRegularExpressionValidator(QRegularExpression(mask), parent) {}
+    State validate(QString &input, int &pos) const override
+    {
+        const State s = QRegularExpressionValidator::validate(input, pos);
+        return s == Intermediate ? Acceptable : s;
+    }
 };
 
 // A table view over the model with the column widths and editors of its specs.

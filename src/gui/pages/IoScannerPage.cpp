@@ -3,6 +3,7 @@
 #include "common/Prompter.h"
 #include "pages/ConfigSession.h"
 #include "pages/DataLogTableModel.h"
+#include "pages/GridViews.h"
 #include "pages/IoScannerModel.h"
 #include "pages/IoScannerTreeModel.h"
 #include "pages/UsageMapTableModel.h"
@@ -110,7 +111,7 @@ public:
             ? QStringLiteral("\\d{0,3}")
             : index.data(DataLogTableModel::MaskRole).toString();
         if (!mask.isEmpty())
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression(mask), e));
+            e->setValidator(new MaskValidator(mask, e));
         return e;
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
@@ -464,16 +465,16 @@ void IoScannerPage::runMenuItem(IoScannerNode *node, const QString &item)
         return Prompter::instance().question(this, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     IoScannerNode *select = node;
-    if (item == QLatin1String("Добавить устройство")) {
+    if (item == QStringLiteral("Добавить устройство")) {
         select = m_model.addDeviceExecute(node);
-    } else if (item == QLatin1String("Добавить дескриптор")) {
+    } else if (item == QStringLiteral("Добавить дескриптор")) {
         QString refusal;
         select = m_model.AddDescriptorExecute(node, &refusal);
         if (!select) {
             Prompter::instance().warning(this, QString(), refusal);
             select = node;
         }
-    } else if (item == QLatin1String("Удалить дескриптор") || item == QLatin1String("Удалить устройство")) {
+    } else if (item == QStringLiteral("Удалить дескриптор") || item == QStringLiteral("Удалить устройство")) {
         IoScannerNode *parent = node->parent;
         const bool removed = node->kind == IoScannerNode::Descriptor ? m_model.DelDescriptorExecute(node, ask)
                                                                       : m_model.DelDeviceExecute(node, ask);

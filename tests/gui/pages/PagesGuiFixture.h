@@ -23,6 +23,52 @@
 
 #include <memory>
 
+// Configuration text of a block ("C200: 0100, 0064, …", 32 values a line).
+inline QString blockText(std::uint32_t start, const std::vector<std::uint16_t> &values)
+{
+    QString out;
+    for (std::size_t i = 0; i < values.size(); i += 32) {
+        QStringList line;
+        for (std::size_t k = i; k < std::min(values.size(), i + 32); ++k)
+            line << QStringLiteral("%1").arg(values[k], 4, 16, QLatin1Char('0')).toUpper();
+        out += QStringLiteral("%1: ").arg(start + std::uint32_t(i), 4, 16, QLatin1Char('0')).toUpper() + line.join(QStringLiteral(", "))
+            + QLatin1Char('\n');
+    }
+    return out;
+}
+
+// One IO Scanner descriptor: flags, device address, slave and master address, type and length.
+struct Descr {
+    std::uint16_t flags;
+    std::uint8_t device;
+    std::uint16_t slave, master;
+    std::uint8_t type, length;
+    std::vector<std::uint16_t> regs() const
+    {
+        std::vector<std::uint16_t> r(32, 0);
+        r[0] = flags;
+        r[1] = 100;
+        r[4] = device;
+        r[5] = slave;
+        r[6] = master;
+        r[7] = std::uint16_t(type | (length << ((type >= 4 && type <= 6) ? 9 : 8)));
+        return r;
+    }
+};
+
+// The IO Scanner area (on, 3 repeats) with the given descriptors.
+inline QString scannerText(const std::vector<Descr> &ds)
+{
+    std::vector<std::uint16_t> header(256, 0);
+    header[1] = std::uint16_t(ds.size() | (3 << 8));
+    std::vector<std::uint16_t> area;
+    for (const Descr &d : ds) {
+        const auto r = d.regs();
+        area.insert(area.end(), r.begin(), r.end());
+    }
+    return blockText(0xC100, header) + blockText(0xC200, area);
+}
+
 struct PagesGui {
     QTemporaryDir home;
     RecordingPrompter prompter;
