@@ -181,6 +181,7 @@ QWidget *ConfigPagesWidget::radioPage()
         const auto specs = model->columnSpecs();
         QTableView *view = makeTableView(name, model, [specs](int c) { return specs.at(std::size_t(c)); }, int(specs.size()));
         view->horizontalHeader()->setMinimumHeight(0);
+        view->horizontalHeader()->setStretchLastSection(false);
         stack->addWidget(view);
         if (name == QLatin1String("TV_WG_43_Ret")) {
             auto *reset = new QAction(QStringLiteral("Сбросить все адреса"), view);

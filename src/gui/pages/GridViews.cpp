@@ -27,8 +27,8 @@ const QStringList kModeItems = {QStringLiteral("Потенциальный"), QS
 const QStringList kStateItems = {QStringLiteral("Выключено"), QStringLiteral("Последнее")};
 
 GridColumn number(int width = 40) { return {QStringLiteral("№"), GridColumn::ReadOnly, 0, {}, {}, width}; }
-GridColumn spin(const QString &caption, int max, int width = 150) { return {caption, GridColumn::Spin, max, {}, {}, width}; }
-GridColumn list(const QString &caption, const QStringList &items, int width = 150)
+GridColumn spin(const QString &caption, int max, int width = 124) { return {caption, GridColumn::Spin, max, {}, {}, width}; }
+GridColumn list(const QString &caption, const QStringList &items, int width = 124)
 {
     return {caption, GridColumn::List, 0, items, {}, width};
 }
@@ -59,8 +59,8 @@ std::vector<GridColumn> gridColumns(const QString &g)
     if (g == QLatin1String("TV_WG_05") || g == QLatin1String("TV_PVX_AI"))
         return {number(), list(kFilter, pagevalues::powersOfTwoItems(), 200)};
     if (g == QLatin1String("TV_PVX_DI"))
-        return {number(), spin(kLog1_22, 65535, 130), spin(kLog0_22, 65535, 130),
-                number(), spin(kLog1_10, 65535, 130), spin(kLog0_10, 65535, 130)};
+        return {number(), spin(kLog1_22, 65535, 112), spin(kLog0_22, 65535, 112),
+                number(), spin(kLog1_10, 65535, 112), spin(kLog0_10, 65535, 112)};
     if (g == QLatin1String("TV_PVX_DO"))
         return {number(), list(kMode, kModeItems), list(kPowerOn, kStateItems), list(kSafe, kStateItems), spin(kPulse, 65535)};
     if (g == QLatin1String("TV_WG_43_Ret")) {
@@ -204,11 +204,13 @@ QTableView *makeTableView(const QString &objectName, QAbstractItemModel *model, 
     v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 8);
     QHeaderView *h = v->horizontalHeader();
     h->setDefaultAlignment(Qt::Alignment::fromInt(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
-    h->setMinimumHeight(v->fontMetrics().height() * 3 + 10);
+    h->setMinimumHeight(v->fontMetrics().height() * 4 + 10);
+    h->setStretchLastSection(true);
     for (int c = 0; c < columns; ++c) {
         const GridColumn col = spec(c);
+        // Widths are for a 13-pixel font; larger fonts (150 % scaling) widen them alike.
         if (col.width > 0)
-            v->setColumnWidth(c, col.width);
+            v->setColumnWidth(c, col.width * v->fontMetrics().height() / 13);
     }
     return v;
 }

@@ -223,6 +223,9 @@ IoScannerPage::IoScannerPage(ConfigSession &session, IoScannerModel &model, QWid
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tree->setMinimumWidth(200);
+    // Long device captions scroll instead of being cut.
+    m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tree->header()->setStretchLastSection(false);
     connect(m_tree, &QWidget::customContextMenuRequested, this, &IoScannerPage::showContextMenu);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (m_pushing)
@@ -426,6 +429,7 @@ void IoScannerPage::reloadTree(IoScannerNode *select)
     m_pushing = true;
     m_treeModel->reload();
     m_tree->expandAll();
+    m_tree->resizeColumnToContents(0);
     if (select)
         m_tree->setCurrentIndex(m_treeModel->indexOf(select));
     m_pushing = false;
