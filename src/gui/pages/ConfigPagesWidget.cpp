@@ -247,4 +247,7 @@ void ConfigPagesWidget::commitPendingEdits()
         }
     m_binder->commitPending();
     m_ioScanner->commitPendingEdits();
+    // The IOSSD grid writes when it is left; a close or write from inside it leaves it too.
+    if (focus && m_iossd->isAncestorOf(focus))
+        m_iossd->writeBack();
 }

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -227,6 +228,7 @@ IoScannerPage::IoScannerPage(ConfigSession &session, IoScannerModel &model, QWid
     m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(false);
     connect(m_tree, &QWidget::customContextMenuRequested, this, &IoScannerPage::showContextMenu);
+    m_tree->installEventFilter(this);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (m_pushing)
             return;
@@ -512,6 +514,12 @@ void IoScannerPage::showContextMenu(const QPoint &pos)
 
 bool IoScannerPage::eventFilter(QObject *watched, QEvent *event)
 {
+    // The menu key opens the menu of the current node, not of the node under the pointer.
+    if (watched == m_tree && event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        showContextMenu(m_tree->visualRect(m_tree->currentIndex()).center());
+        return true;
+    }
     if (watched == m_usage->viewport()) {
         if (event->type() == QEvent::MouseMove) {
             auto *me = static_cast<QMouseEvent *>(event);

@@ -195,11 +195,16 @@ void addRow(QFormLayout *form, const Row &r)
         for (int octet = 3; octet >= 0; --octet) {
             QLineEdit *e = digitsBox(u(r.name) + QString::number(octet), 3);
             e->setAccessibleName(QStringLiteral("IP адрес, октет %1").arg(4 - octet));
-            if (!first)
+            if (!first) {
                 first = e;
+            } else {
+                // The dot before an octet names it for keyboard and screen-reader users.
+                auto *dot = new QLabel(QStringLiteral("."));
+                dot->setObjectName(QStringLiteral("lbl_") + e->objectName());
+                dot->setBuddy(e);
+                h->addWidget(dot);
+            }
             h->addWidget(e);
-            if (octet > 0)
-                h->addWidget(new QLabel(QStringLiteral(".")));
         }
         h->addStretch();
         form->addRow(label(r, first), h);

@@ -5,6 +5,7 @@
 #include "pages/DataExchangePages.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QDir>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -38,6 +39,7 @@ private slots:
     void extendedTableNormalisesOnEachNodeEntry();
     void everyTemplateRoundTripsUnchangedThroughThePages();
     void clockButtonsAskForTheDialogOnlyOnline();
+    void everyFieldHasItsLabelAsBuddyAndTabsTopToBottom();
 };
 
 void LinkAndModulePagesTest::systemBusAndNetworkPagesShowAndApplyTypedValues()
@@ -389,6 +391,49 @@ void LinkAndModulePagesTest::clockButtonsAskForTheDialogOnlyOnline()
     QCOMPARE(asked.count(), 1);
     g.widget->setOnline(false);
     QVERIFY(!g.enabled("btnClock_41"));
+}
+
+void LinkAndModulePagesTest::everyFieldHasItsLabelAsBuddyAndTabsTopToBottom()
+{
+    PagesGui g;
+    g.load(5, kSystem);
+    QTabWidget *tabs = g.widget->pageControl();
+    // Every control the pages hold has its widget of the same name.
+    for (const auto &[name, control] : g.session->pages.controls())
+        QVERIFY2(g.find(name), qPrintable(name));
+    for (const auto &[name, grid] : g.session->pages.grids())
+        QVERIFY2(g.find<QAbstractItemView>(name), qPrintable(name));
+    // Every operator field of the form pages is named by a label that points at it.
+    for (const char *page : {"TS_System", "cxTS_Cfg_41", "cxTS_Cfg_42", "cxTS_Cfg_43", "TS_Cfg_IO_Scanner", "tsIOSSD"}) {
+        QWidget *p = g.find(QString::fromLatin1(page));
+        QList<QWidget *> fields;
+        for (QWidget *w : p->findChildren<QWidget *>()) {
+            auto *edit = qobject_cast<QLineEdit *>(w);
+            const bool field = qobject_cast<QSpinBox *>(w) || qobject_cast<QComboBox *>(w) || (edit && !edit->isReadOnly());
+            if (field && !qobject_cast<QAbstractSpinBox *>(w->parentWidget()) && !qobject_cast<QComboBox *>(w->parentWidget())
+                && !w->objectName().isEmpty())
+                fields << w;
+        }
+        QVERIFY(!fields.isEmpty());
+        for (QWidget *f : fields) {
+            bool labelled = false;
+            for (QLabel *l : p->findChildren<QLabel *>())
+                labelled = labelled || l->buddy() == f;
+            QVERIFY2(labelled, qPrintable(QString::fromLatin1(page) + QLatin1Char(' ') + f->objectName()));
+        }
+    }
+    // Tab moves down the system-bus page in reading order.
+    tabs->setCurrentWidget(g.find(QStringLiteral("TS_System")));
+    const QStringList order = {"edCfg_PowerTimeout", "edCfg_WDT_Period", "edCfg_ZEBUS_Protocol", "edCfg_ZEBUS_tnp",
+                               "edCfg_ZEBUS_RTU", "edCfg_ZEBUS_trm", "edCfg_ZEBUS_gate_from", "edCfg_ZEBUS_gate_to",
+                               "edCfg_ZEBUS_com_baudrate", "edCfg_ZEBUS_com_parity", "edCfg_ZEBUS_com_preRTS",
+                               "edCfg_ZEBUS_com_udRTS"};
+    QStringList chain;
+    QWidget *w = g.find(order.first());
+    for (int i = 0; i < 200 && chain.size() < order.size(); ++i, w = w->nextInFocusChain())
+        if (order.contains(w->objectName()) && !chain.contains(w->objectName()))
+            chain << w->objectName();
+    QCOMPARE(chain, order);
 }
 
 QTEST_MAIN(LinkAndModulePagesTest)
