@@ -238,11 +238,11 @@ void ConfigPagesWidget::commitPendingEdits()
     // An open grid editor: hand its text to the model as leaving the cell would.
     QWidget *focus = QApplication::focusWidget();
     for (QWidget *w = focus; w && w != this; w = w->parentWidget())
-        if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
-            if (focus != view) {
-                emit view->itemDelegate()->commitData(focus);
-                emit view->itemDelegate()->closeEditor(focus);
-            }
+        if (auto *view = qobject_cast<QAbstractItemView *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+            view && w->parentWidget() == view->viewport()) {
+            // w is the cell editor (the focus may sit in a part of it, e.g. a spin box's line).
+            emit view->itemDelegate()->commitData(w);
+            emit view->itemDelegate()->closeEditor(w);
             break;
         }
     m_binder->commitPending();

@@ -225,8 +225,8 @@ IoScannerPage::IoScannerPage(ConfigSession &session, IoScannerModel &model, QWid
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tree->setMinimumWidth(200);
     // Long device captions scroll instead of being cut.
-    m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_tree->header()->setStretchLastSection(false);
+    m_tree->setTextElideMode(Qt::ElideNone);
     connect(m_tree, &QWidget::customContextMenuRequested, this, &IoScannerPage::showContextMenu);
     m_tree->installEventFilter(this);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
@@ -510,6 +510,13 @@ void IoScannerPage::showContextMenu(const QPoint &pos)
         menu.addAction(item);
     if (QAction *chosen = menu.exec(m_tree->viewport()->mapToGlobal(pos)))
         runMenuItem(node, chosen->text());
+}
+
+void IoScannerPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Column width counts only the rows in view: measure again once the tree has its height.
+    m_tree->resizeColumnToContents(0);
 }
 
 bool IoScannerPage::eventFilter(QObject *watched, QEvent *event)

@@ -71,8 +71,16 @@ void LinkAndModulePagesTest::systemBusAndNetworkPagesShowAndApplyTypedValues()
         g.type(ip[i], octets[i]);
     // Nothing reaches the image before the page is left.
     QCOMPARE(g.reg(0xC021), std::uint16_t(100));
+    // Typed but not confirmed: leaving the page still takes it.
+    auto *wdt = g.find<QSpinBox>("edCfg_WDT_Period");
+    PagesGui::reveal(wdt);
+    wdt->setFocus();
+    wdt->selectAll();
+    QTest::keyClicks(wdt, "5000");
+    QVERIFY(wdt->hasFocus());
 
     QVERIFY(g.leave());
+    QCOMPARE(g.reg(0xC002), std::uint16_t(500));
     QCOMPARE(g.reg(0xC021), std::uint16_t(123));
     QCOMPARE(g.reg(0xC020), std::uint16_t(4));
     QCOMPARE(g.reg(0xC025), std::uint16_t(20));
@@ -220,7 +228,16 @@ void LinkAndModulePagesTest::ioModuleGridsApplyOnLeaveOrAtOnce()
     PagesGui::typeCell(wg01, 0, 1, QStringLiteral("500"));
     PagesGui::typeCell(wg01, 2, 3, QStringLiteral("300"));   // the spin edit stops at 255
     QCOMPARE(g.reg(0xC078), std::uint16_t(0x0005));
+    // A cell editor still open when the page is left hands its text over.
+    const QModelIndex pending = wg01->model()->index(7, 2);
+    wg01->setCurrentIndex(pending);
+    wg01->edit(pending);
+    QWidget *editor = PagesGui::openEditor(wg01);
+    QVERIFY(editor);
+    editor->setFocus();
+    QTest::keyClicks(editor, "77");
     QVERIFY(g.leave());
+    QCOMPARE(g.reg(0xC06F), std::uint16_t(77));
     QCOMPARE(g.reg(0xC078), std::uint16_t(0x000D));
     QCOMPARE(g.reg(0xC060), std::uint16_t(500));
     QCOMPARE(g.reg(0xC072), std::uint16_t(30));

@@ -23,7 +23,9 @@ void shoot(PagesGui &g, const QString &tab, const QString &file)
     QWidget *page = g.widget->findChild<QWidget *>(tab);
     QVERIFY2(page, qPrintable(tab));
     tabs->setCurrentWidget(page);
-    QApplication::processEvents();
+    // Views lay out in posted events (scroll bars after the first layout): let both rounds run.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
     const QString dir = qEnvironmentVariable("WG_SCREENSHOT_DIR");
     QVERIFY(g.widget->grab().save(QDir(dir).filePath(QStringLiteral("pages-%1.png").arg(file))));
 }

@@ -87,6 +87,8 @@ struct PagesGui {
         widget = std::make_unique<ConfigPagesWidget>(*session);
         widget->resize(600, 420);
         widget->show();
+        widget->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(widget.get()));
     }
     ~PagesGui()
     {
