@@ -99,6 +99,8 @@ ConfigPagesWidget::ConfigPagesWidget(ConfigSession &session, QWidget *parent)
 
 ConfigPagesWidget::~ConfigPagesWidget()
 {
+    // The pages hold references into m_exchange: they go first.
+    delete m_tabs;
     m_session.pages.setDataExchangePages(nullptr);
     m_session.pages.warning = nullptr;
 }

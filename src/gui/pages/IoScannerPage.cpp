@@ -200,6 +200,7 @@ IoScannerPage::IoScannerPage(ConfigSession &session, IoScannerModel &model, QWid
     m_usage->setModel(colours);
     m_usage->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_usage->setMouseTracking(true);
+    m_usage->viewport()->setMouseTracking(true);
     m_usage->viewport()->installEventFilter(this);
     m_usage->horizontalHeader()->setDefaultSectionSize(m_usage->fontMetrics().horizontalAdvance(QStringLiteral("FFFF")) + 14);
     m_usage->setColumnHidden(UsageMapTableModel::NumberColumn, true);

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QToolTip>
 #include <QTreeView>
 
 namespace {
@@ -165,6 +166,15 @@ void DataExchangePagesTest::usageMapColoursCollisionsAndRefresh()
     QCOMPARE(colour(first + 3), QColor(255, 0, 0));
     QCOMPARE(colour(first + 4), QColor(192, 192, 192));
     QCOMPARE(colour(UsageMapTableModel::AddressColumn), QColor(192, 192, 192));
+
+    // The hint names both claims of a collided register, beside the pointer.
+    g.widget->pageControl()->setCurrentWidget(page(g));
+    const QPoint over = view->visualRect(model->index(0, first + 2)).center();
+    QTest::mouseMove(view->viewport(), over);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("0. ID:0 RTU:1 Word 02\n1. ID:0 RTU:2 Word 00"));
+    QTest::mouseMove(view->viewport(), view->visualRect(model->index(0, first + 9)).center());
+    QTRY_VERIFY(!QToolTip::isVisible());
 
     // "Обновить" writes the tree back first, then shows the map again.
     auto *update = view->findChild<QAction *>(QStringLiteral("N23"));
