@@ -216,6 +216,11 @@ void ConfigPagesWidget::updateExchangeTabs()
     const bool controller = type >= 3 && type <= 8;
     m_tabs->setTabVisible(m_tabs->indexOf(m_ioScanner), controller);
     m_tabs->setTabVisible(m_tabs->indexOf(m_iossd), controller);
+    // WG-46 neither reads nor writes them: what they hold belongs to an earlier type, so it is
+    // shown greyed rather than offered for edits that would go nowhere.
+    const bool handled = DataExchangePages::handles(type);
+    m_ioScanner->setEnabled(handled);
+    m_iossd->setEnabled(handled);
 }
 
 void ConfigPagesWidget::refresh()

@@ -211,6 +211,9 @@ void LinkAndModulePagesTest::tabsAndCaptionsFollowTheModuleType()
     for (const auto &c : cases) {
         g.load(c.type, kSystem);
         QCOMPARE(g.tabCaptions(), c.tabs);
+        // WG-46 shows the data-exchange pages but never reads or writes them.
+        if (c.type >= 3 && c.type <= 8)
+            QCOMPARE(g.enabled("TS_Cfg_IO_Scanner"), c.type != 6);
     }
 }
 
