@@ -95,6 +95,8 @@ QSpinBox *spinBox(const Row &r)
     s->setRange(0, r.max);
     s->setSingleStep(r.step);
     s->setAccelerated(true);
+    s->setToolTip(r.step > 1 ? QStringLiteral("0…%1, шаг %2 (PgUp/PgDn: %3)").arg(r.max).arg(r.step).arg(r.step * 10)
+                             : QStringLiteral("0…%1").arg(r.max));
     return s;
 }
 
@@ -105,6 +107,7 @@ QLineEdit *digitsBox(const QString &name, int digits)
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), e));
     e->setMaxLength(digits);
     e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(digits + 2, QLatin1Char('0'))) + 12);
+    e->setToolTip(QStringLiteral("До %1 цифр").arg(digits));
     return e;
 }
 
