@@ -116,13 +116,11 @@ void ConfigPagesWidget::addGridModel(const QString &gridName)
     m_gridModels[gridName] = new PageTableModel(gridName, grid, commit, this);
 }
 
-QWidget *ConfigPagesWidget::gridPage(const QString &pageName, const QString &gridName, QWidget *above)
+QWidget *ConfigPagesWidget::gridPage(const QString &pageName, const QString &gridName)
 {
     auto *page = new QWidget;
     page->setObjectName(pageName);
     auto *v = new QVBoxLayout(page);
-    if (above)
-        v->addWidget(above);
     PageTableModel *model = m_gridModels.at(gridName);
     const auto specs = model->columnSpecs();
     QTableView *view = makeTableView(gridName, model, [specs](int c) { return specs.at(std::size_t(c)); }, int(specs.size()));

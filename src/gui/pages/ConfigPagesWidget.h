@@ -41,7 +41,7 @@ signals:
     void imageChanged();   // an immediate-apply edit changed session.ConfigImage
 
 private:
-    QWidget *gridPage(const QString &pageName, const QString &gridName, QWidget *above = nullptr);
+    QWidget *gridPage(const QString &pageName, const QString &gridName);
     QWidget *comPage();
     QWidget *radioPage();
     void addGridModel(const QString &gridName);
