@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -40,6 +41,14 @@ void addFullScanner(TDataw &image)
     std::erase_if(image, [](const TDatawRec &b) { return b.Start >= 0xC100 && b.Start < 0xD000; });
     image.push_back(header);
     image.push_back(area);
+}
+
+// CPU time of this thread in ms: on a loaded machine wall time also counts other programs.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> v)
@@ -82,16 +91,19 @@ int main(int argc, char **argv)
     QWidget *system = widget.findChild<QWidget *>(QStringLiteral("TS_System"));
     app.processEvents();
 
-    std::vector<double> to, back;
+    std::vector<double> to, back, toCpu, backCpu;
     QElapsedTimer t;
     for (int i = 0; i < rounds; ++i) {
+        double c = cpuMs();
         t.start();
         tabs->setCurrentWidget(scanner);
         widget.repaint();
         app.processEvents();
         to.push_back(double(t.nsecsElapsed()) / 1e6);
+        toCpu.push_back(cpuMs() - c);
 
         // Back, as leaving and entering "Конфигурация" does it: apply, then show the image again.
+        c = cpuMs();
         t.start();
         widget.commitPendingEdits();
         session.Apply_Cfg(session.CurModuleType, QString());
@@ -101,6 +113,7 @@ int main(int argc, char **argv)
         widget.repaint();
         app.processEvents();
         back.push_back(double(t.nsecsElapsed()) / 1e6);
+        backCpu.push_back(cpuMs() - c);
     }
     const int shown = int(widget.exchangePages().ioScanner().descriptorNodes().size());
     std::printf("IO Scanner page (%d descriptors in the tree), %d rounds\n", shown, rounds);
@@ -108,9 +121,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "expected a full tree of 112 descriptors\n");
         return 1;
     }
-    std::printf("  to IO Scanner          median %.2f ms  max %.2f ms\n", median(to), *std::max_element(to.begin(), to.end()));
-    std::printf("  back + apply + refresh median %.2f ms  max %.2f ms\n", median(back),
+    std::printf("  to IO Scanner          median %.2f ms (CPU %.2f ms)  max %.2f ms\n", median(to), median(toCpu),
+                *std::max_element(to.begin(), to.end()));
+    std::printf("  back + apply + refresh median %.2f ms (CPU %.2f ms)  max %.2f ms\n", median(back), median(backCpu),
                 *std::max_element(back.begin(), back.end()));
-    std::printf("  frame budget 16 ms: %.2f frames per round trip\n", (median(to) + median(back)) / 16.0);
+    std::printf("  per switch, CPU: %.2f ms of a 16 ms frame\n", (median(toCpu) + median(backCpu)) / 2.0);
     return 0;
 }
