@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -42,10 +43,60 @@ void growInto(TDatawRec &keep, const TDatawRec &other, std::uint32_t newStart, s
     keep.Values = std::move(v);
 }
 
+// Update_diap_cfg on an image sorted by start, in one sweep: block j can only touch block i when
+// it starts before i's end, so the scan for i stops at the first block past it; merged blocks
+// are dropped at the end rather than erased one by one. Same merges, same survivors.
+void mergeSorted(TDataw &image)
+{
+    std::vector<bool> gone(image.size(), false);
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        if (gone[i])
+            continue;
+        for (std::size_t j = i + 1; j < image.size(); ++j) {
+            if (gone[j])
+                continue;
+            Span a = span(image[i]);
+            const Span b = span(image[j]);
+            if (b.s > a.e)
+                break;
+            bool merged = false;
+            if (a.s <= b.s && a.e <= b.e && a.e >= b.s) {
+                // Same start as before: grow in place, the block's own registers stay where they are.
+                TDatawRec &keep = image[i];
+                keep.Values.resize(b.e - a.s, 0);
+                for (std::uint32_t x = std::max(a.e, b.s); x < b.e; ++x)
+                    keep.Values[x - a.s] = image[j].Values[x - b.s];
+                merged = true;
+                a = span(image[i]);
+            }
+            // Sorted, so this is a block with the same start inside this one: it adds nothing.
+            if (a.s >= b.s && a.e >= b.e && b.e >= a.s)
+                merged = true;
+            if (merged)
+                gone[j] = true;
+        }
+    }
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        if (gone[i])
+            continue;
+        if (out != i)
+            image[out] = std::move(image[i]);
+        ++out;
+    }
+    image.resize(out);
+}
+
 } // namespace
 
 void Update_diap_cfg(TDataw &image)
 {
+    const bool sorted = std::is_sorted(image.begin(), image.end(),
+                                       [](const TDatawRec &x, const TDatawRec &y) { return x.Start < y.Start; });
+    if (sorted) {
+        mergeSorted(image);
+        return;
+    }
     for (std::size_t i = 0; i < image.size(); ++i) {
         std::size_t j = i + 1;
         while (j < image.size()) {
@@ -73,10 +124,9 @@ CfgGrid::CfgGrid() : cells(gridColumns(), 0, "cxTS_Cfg"), ranges({"cxGridColumn1
 
 void CfgGrid::RefreshCfgGrid(TDataw &image)
 {
-    for (std::size_t i = 0; i + 1 < image.size(); ++i)
-        for (std::size_t j = i + 1; j < image.size(); ++j)
-            if (image[i].Start > image[j].Start)
-                std::swap(image[i], image[j]);
+    // Stable: blocks with the same start keep the order of the file (and the first one wins
+    // when they are merged); an exchange sort here made large files quadratic.
+    std::stable_sort(image.begin(), image.end(), [](const TDatawRec &x, const TDatawRec &y) { return x.Start < y.Start; });
 
     cells.clear();
     for (const TDatawRec &b : image) {
