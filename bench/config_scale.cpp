@@ -1,52 +1,68 @@
 // show-config on large configuration files: 100 000 one-line blocks against 25 000. Reading,
 // sorting, merging and showing are linear, so the time ratio is near 4 (16 would be quadratic).
-// WG_BENCH_QUICK=1: 20 000 against 5 000.
+// WG_BENCH_QUICK=1: the best of two runs of each instead of five.
+#include "cli/CliCommand.h"
+#include "service/Log.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <cstdio>
 
 namespace {
 
-// One-line blocks that do not continue each other: every other register of the IO Scanner
-// area, round and round (so blocks repeat, as in a file pasted together from several).
+// One-line blocks of eight registers that do not continue each other: every sixteenth register
+// of the IO Scanner area, round and round (so blocks repeat, as in a file pasted together from several).
 QByteArray configText(int blocks)
 {
     QByteArray text;
-    text.reserve(blocks * 24);
+    text.reserve(blocks * 56);
     for (int i = 0; i < blocks; ++i) {
-        const unsigned address = 0xC200 + (unsigned(i) * 2) % 0xE00;
-        text += QByteArray::number(address, 16).toUpper() + ": " + QByteArray::number(0x1000 + i % 0x1000, 16).toUpper()
-                + ", 0001\r\n";
+        const unsigned address = 0xC200 + (unsigned(i) * 16) % 0xE00;
+        text += QByteArray::number(address, 16).toUpper() + ":";
+        for (int k = 0; k < 8; ++k)
+            text += (k ? ", " : " ") + QByteArray::number(0x1000 + (i + k) % 0x1000, 16).toUpper();
+        text += "\r\n";
     }
     return text;
 }
 
-double showConfigSeconds(const QString &home, int blocks)
+// show-config run in this process (no process start-up in the figure); the best of `runs`.
+double showConfigSeconds(const QString &dir, int blocks, int runs)
 {
-    const QString path = home + QStringLiteral("/scale_%1.cfg").arg(blocks);
+    const QString path = dir + QStringLiteral("/scale_%1.cfg").arg(blocks);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return -1;
     f.write(configText(blocks));
     f.close();
 
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("WGCONF_HOME"), home);
-    p.setProcessEnvironment(env);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
-    p.start(QStringLiteral(WG_BIN_DIR "/wgconf-cli"), {QStringLiteral("show-config"), path, QStringLiteral("--type"),
-                                                       QStringLiteral("WG-43")});
-    if (!p.waitForFinished(600000))
-        return -1;
-    return double(t.nsecsElapsed()) / 1e9;
+    double best = -1;
+    for (int run = 0; run < runs; ++run) {
+        QFile sink(QProcess::nullDevice());
+        if (!sink.open(QIODevice::WriteOnly))
+            return -1;
+        QTextStream out(&sink);
+        QString errText;
+        QTextStream err(&errText);
+        QElapsedTimer t;
+        t.start();
+        const int rc = wgcliMain({QStringLiteral("wgconf-cli"), QStringLiteral("show-config"), path, QStringLiteral("--type"),
+                                  QStringLiteral("WG-43")},
+                                 out, err);
+        const double s = double(t.nsecsElapsed()) / 1e9;
+        if (rc != 0) {
+            std::fprintf(stderr, "config_scale: show-config exit %d: %s\n", rc, qPrintable(errText));
+            return -1;
+        }
+        if (best < 0 || s < best)
+            best = s;
+    }
+    return best;
 }
 
 } // namespace
@@ -55,13 +71,16 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const bool quick = qEnvironmentVariableIntValue("WG_BENCH_QUICK") == 1;
-    const int small = quick ? 5000 : 25000;
+    const int runs = quick ? 2 : 5;
+    const int small = 25000;
     const int large = small * 4;
     QTemporaryDir home;
+    qputenv("WGCONF_HOME", home.path().toLocal8Bit());
+    LogHub::setFileEnabled(false);
     // The smaller run first also warms the caches the larger one would otherwise pay for.
-    showConfigSeconds(home.path(), small / 10);
-    const double a = showConfigSeconds(home.path(), small);
-    const double b = showConfigSeconds(home.path(), large);
+    showConfigSeconds(home.path(), small / 10, 1);
+    const double a = showConfigSeconds(home.path(), small, runs);
+    const double b = showConfigSeconds(home.path(), large, runs);
     if (a <= 0 || b <= 0) {
         std::fprintf(stderr, "config_scale: wgconf-cli show-config failed\n");
         return 1;

@@ -45,10 +45,10 @@ void referenceMerge(TDataw &image)
 
 } // namespace
 
-TEST(CfgMerge, SortedSweepMergesLikeTheBlockByBlockMerge)
+TEST(CfgMerge, SweepMergesLikeTheBlockByBlockMerge)
 {
     QRandomGenerator rng(20261213);
-    for (int round = 0; round < 500; ++round) {
+    for (int round = 0; round < 1500; ++round) {
         SCOPED_TRACE(round);
         TDataw image;
         const int blocks = rng.bounded(1, 12);
@@ -60,7 +60,10 @@ TEST(CfgMerge, SortedSweepMergesLikeTheBlockByBlockMerge)
                 r.Values.push_back(std::uint16_t(rng.bounded(1, 1000)));
             image.push_back(r);
         }
-        std::stable_sort(image.begin(), image.end(), [](const TDatawRec &x, const TDatawRec &y) { return x.Start < y.Start; });
+        // Sorted, sorted with blocks appended (as the pages do), or in any order.
+        const int sortedPart = round % 3 == 2 ? 0 : (round % 3 == 0 ? blocks : rng.bounded(0, blocks + 1));
+        std::stable_sort(image.begin(), image.begin() + sortedPart,
+                         [](const TDatawRec &x, const TDatawRec &y) { return x.Start < y.Start; });
         TDataw expected = image;
         referenceMerge(expected);
         Update_diap_cfg(image);
