@@ -49,12 +49,14 @@ QStringList link(const Wgsim &sim) { return {"-p", sim.port(), "-a", "1", "--tim
 // the previous one.
 TEST(CliSequence, CommandsInARowOnOneLine)
 {
-    Wgsim sim({"--type", "WG-43", "--address", "1"});
+    // Identification answers come late, so a command that ends while the loop already asks the
+    // next question ends before that answer is on the line.
+    Wgsim sim({"--type", "WG-43", "--address", "1", "--fault", "late:150@0x2B"});
     ASSERT_FALSE(sim.port().isEmpty());
     CliRunner cli;
     const QStringList commands[] = {{"zero-counters"}, {"identify"}, {"status"}, {"identify"}, {"stack"},
                                     {"identify"},      {"zero-counters"}, {"identify", "--json"}};
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 2; ++round) {
         for (const QStringList &c : commands) {
             SCOPED_TRACE((QString::number(round) + ": " + c.join(' ')).toStdString());
             const CliRun r = cli.run(link(sim) + c);
