@@ -1,7 +1,7 @@
 #include "pages/ConfigPages.h"
 
+#include "config/ImageRanges.h"
 #include "config/Templates.h"
-#include "pages/CfgGrid.h"
 #include "pages/DataExchangePages.h"
 #include "pages/PageValues.h"
 #include "service/Log.h"
@@ -96,12 +96,9 @@ PageGrid &ConfigPages::grid(const QString &name)
 
 const PageGrid &ConfigPages::grid(const QString &name) const { return const_cast<ConfigPages *>(this)->grid(name); }
 
-void ConfigPages::ensureRanges(TDataw &image, std::initializer_list<pagevalues::RegRange> ranges)
+void ConfigPages::ensureRanges(TDataw &image, std::initializer_list<imageranges::RegRange> ranges)
 {
-    // A zero block appended over a partial one would hide (and at the next apply overwrite) the
-    // registers the image does hold: merge first, so the page shows them.
-    if (pagevalues::ensureRanges(image, ranges))
-        Update_diap_cfg(image);
+    imageranges::ensureRanges(image, ranges);
 }
 
 qint64 ConfigPages::intOf(const QString &name) const { return pagevalues::toInt(control(name).text); }

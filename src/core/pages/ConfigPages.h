@@ -1,4 +1,5 @@
 #pragma once
+#include "config/ImageRanges.h"
 #include "config/TDataw.h"
 #include "pages/PageControls.h"
 #include "pages/PageValues.h"
@@ -133,7 +134,7 @@ private:
     void setVisible(const QString &name, bool on) { control(name).visible = on; }
     void setText(const QString &name, const QString &text) { control(name).text = text; }
     qint64 intOf(const QString &name) const;
-    void ensureRanges(TDataw &image, std::initializer_list<pagevalues::RegRange> ranges);
+    void ensureRanges(TDataw &image, std::initializer_list<imageranges::RegRange> ranges);
 
     void buildSystemPage();
     void buildLinkControls(const QString &area, const QString &page, bool com);

@@ -1,5 +1,5 @@
 // WG-42 network page, WG-43 / WG-Х.R radio-modem page routines and the WG-Х input/output grids.
-#include "pages/CfgGrid.h"
+#include "config/ImageRanges.h"
 #include "pages/ConfigPages.h"
 #include "pages/PageValues.h"
 #include "service/Log.h"
@@ -36,7 +36,7 @@ void ConfigPages::buildControllerPages()
 void ConfigPages::Refresh_WG_42(TDataw &image)
 {
     ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 5}});
-    pagevalues::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
+    imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
         const std::uint16_t v = b.Values[k];
         switch (a) {
         case 0xC041: setText("edCfg_42_tnp", QString::number(quint32(v) * 10)); break;
@@ -60,7 +60,7 @@ void ConfigPages::Apply_WG_42(TDataw &image)
     auto octets = [&](const char *low, const char *high) {
         return std::uint16_t((intOf(low) & 0xFF) | ((intOf(high) & 0xFF) << 8));
     };
-    pagevalues::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
+    imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
         std::uint16_t &v = b.Values[k];
         switch (a) {
         case 0xC041: v = std::uint16_t(intOf("edCfg_42_tnp") / 10); break;
@@ -78,7 +78,7 @@ void ConfigPages::Refresh_WG_43(TDataw &image)
 {
     ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 13}});
     Update_diap_cfg(image);
-    pagevalues::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
+    imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
         if ((a >= 0xC040 && a <= 0xC04C) || a == 0xC080 || a == 0xD000)
             showRadioRegister(a, b, k);
     });
@@ -92,7 +92,7 @@ void ConfigPages::Apply_WG_43(TDataw &image)
 {
     try {
         actRefreshExtendedRetGridExecute();
-        pagevalues::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
+        imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
             if ((a >= 0xC040 && a <= 0xC04C) || a == 0xC080 || a == 0xD000)
                 applyRadioRegister(a, b, k);
         });
@@ -114,7 +114,7 @@ void ConfigPages::Refresh_PV_X(TDataw &image)
     grid("TV_PVX_DI").setRowCount(12);
     grid("TV_PVX_AI").setRowCount(8);
     grid("TV_PVX_DO").setRowCount(4);
-    pagevalues::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
+    imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
         if (a == 0xC050 || a == 0xC060 || a == 0xC090)
             showPvxTables(a, b, k);
     });
@@ -123,7 +123,7 @@ void ConfigPages::Refresh_PV_X(TDataw &image)
 void ConfigPages::Apply_PV_X(TDataw &image)
 {
     try {
-        pagevalues::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
+        imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
             if (a == 0xC050 || a == 0xC060 || a == 0xC090)
                 applyPvxTables(a, b, k);
         });

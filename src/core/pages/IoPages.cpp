@@ -1,47 +1,19 @@
 // WG-01, WG-03 and WG-05: one 8-row grid per module over a fixed register window.
+#include "config/ImageRanges.h"
 #include "pages/ConfigPages.h"
 #include "pages/PageValues.h"
 
 #include <array>
-#include <optional>
 #include <vector>
+
+using imageranges::copyWindow;
+using imageranges::storeWindow;
 
 namespace {
 
 const QStringList kEdgeItems = {QStringLiteral("спад"), QStringLiteral("фронт")};
 const QStringList kModeItems = {QStringLiteral("Потенциальный"), QStringLiteral("Импульсный")};
 const QStringList kStateItems = {QStringLiteral("Выключено"), QStringLiteral("Последнее")};
-
-// The window [start, start + count) copied out of the image; empty when a register is missing.
-// Later blocks win where blocks overlap.
-std::optional<std::vector<std::uint16_t>> copyWindow(const TDataw &image, std::uint32_t start, int count)
-{
-    std::vector<std::uint16_t> values(std::size_t(count), 0);
-    std::vector<bool> present(std::size_t(count), false);
-    for (const TDatawRec &b : image)
-        for (std::size_t k = 0; k < b.Values.size(); ++k) {
-            const std::uint32_t a = std::uint32_t(b.Start) + std::uint32_t(k);
-            if (a >= start && a < start + std::uint32_t(count)) {
-                values[a - start] = b.Values[k];
-                present[a - start] = true;
-            }
-        }
-    for (bool p : present)
-        if (!p)
-            return std::nullopt;
-    return values;
-}
-
-// Writes the window over every register of the image that lies in it; adds none.
-void storeWindow(TDataw &image, std::uint32_t start, const std::vector<std::uint16_t> &window)
-{
-    for (TDatawRec &b : image)
-        for (std::size_t k = 0; k < b.Values.size(); ++k) {
-            const std::uint32_t a = std::uint32_t(b.Start) + std::uint32_t(k);
-            if (a >= start && a < start + window.size())
-                b.Values[k] = window[a - start];
-        }
-}
 
 // A number cell: empty stores 0, anything else must convert.
 std::uint16_t numberCell(const PageGrid &g, int row, int col)

@@ -142,7 +142,7 @@ void ConfigPages::applyLinkRegister(const QString &area, int offset, std::uint16
 
 void ConfigPages::RefreshCfg_ZEBUS(TDataw &image)
 {
-    pagevalues::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
+    imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
         const std::uint16_t v = b.Values[k];
         if (a == 0xC001)
             setText("edCfg_PowerTimeout", QString::number(quint32(v) * 10));
@@ -156,7 +156,7 @@ void ConfigPages::RefreshCfg_ZEBUS(TDataw &image)
 
 void ConfigPages::Cfg_ZEBUS_Apply(TDataw &image)
 {
-    pagevalues::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
+    imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
         std::uint16_t &v = b.Values[k];
         if (a == 0xC001)
             v = std::uint16_t(intOf("edCfg_PowerTimeout") / 10);
@@ -170,7 +170,7 @@ void ConfigPages::Cfg_ZEBUS_Apply(TDataw &image)
 void ConfigPages::Refresh_WG_41(TDataw &image)
 {
     ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 12}});
-    pagevalues::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
+    imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
         if (a >= 0xC040 && a <= 0xC04B)
             showLinkRegister("COM", int(a - 0xC040), b.Values[k], true);
     });
@@ -179,7 +179,7 @@ void ConfigPages::Refresh_WG_41(TDataw &image)
 
 void ConfigPages::Apply_WG_41(TDataw &image)
 {
-    pagevalues::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
+    imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
         if (a >= 0xC040 && a <= 0xC04B)
             applyLinkRegister("COM", int(a - 0xC040), b.Values[k], true);
     });
