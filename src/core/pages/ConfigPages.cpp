@@ -3,7 +3,9 @@
 #include "config/ImageRanges.h"
 #include "config/Templates.h"
 #include "pages/DataExchangePages.h"
+#include "pages/IoModulePages.h"
 #include "pages/PageValues.h"
+#include "pages/Wg42Page.h"
 #include "service/Log.h"
 #include "service/WgError.h"
 
@@ -51,61 +53,14 @@ ConfigPages::ConfigPages()
     buildSystemPage();
     buildLinkControls("COM", "cxTS_Cfg_41", true);
     buildRadioModemPage();
-    buildIoPages();
+    iomodules::build(m_store);
+    wg42::build(m_store);
     buildControllerPages();
 }
 
-void ConfigPages::addControl(const QString &name, PageControl::Kind kind, const QString &page, QStringList items)
-{
-    PageControl c;
-    c.kind = kind;
-    c.page = page;
-    c.items = std::move(items);
-    if (kind == Kind::List)
-        c.setIndex(0);   // lists start on their first item
-    else if (kind == Kind::Edit)
-        c.text = QStringLiteral("0");
-    m_controls[name] = c;
-}
-
-void ConfigPages::addGrid(const QString &name, QStringList columns, int rows, const QString &page)
-{
-    m_grids[name] = PageGrid(std::move(columns), rows, page);
-}
-
-PageControl &ConfigPages::control(const QString &name)
-{
-    auto it = m_controls.find(name);
-    if (it == m_controls.end())
-        throw WgError(QStringLiteral("Нет элемента ") + name);
-    return it->second;
-}
-
-const PageControl &ConfigPages::control(const QString &name) const
-{
-    return const_cast<ConfigPages *>(this)->control(name);
-}
-
-PageGrid &ConfigPages::grid(const QString &name)
-{
-    auto it = m_grids.find(name);
-    if (it == m_grids.end())
-        throw WgError(QStringLiteral("Нет таблицы ") + name);
-    return it->second;
-}
-
-const PageGrid &ConfigPages::grid(const QString &name) const { return const_cast<ConfigPages *>(this)->grid(name); }
-
-void ConfigPages::ensureRanges(TDataw &image, std::initializer_list<imageranges::RegRange> ranges)
-{
-    imageranges::ensureRanges(image, ranges);
-}
-
-qint64 ConfigPages::intOf(const QString &name) const { return pagevalues::toInt(control(name).text); }
-
 void ConfigPages::setModuleType(int moduleType)
 {
-    m_moduleType = moduleType;
+    m_store.moduleType = moduleType;
     // The v.1 box is the operator's to tick on every type but WG-Х.R, which has no v.1 table to write.
     setEnabled("edCfg_RM_Dis_Retrans", moduleType != 8);
 }
@@ -273,8 +228,8 @@ bool ConfigPages::RefreshControls(TDataw &image, int moduleType, const QString &
 
 bool ConfigPages::Apply_Cfg(TDataw &image, int moduleType, const QString &appName)
 {
-    const int savedType = m_moduleType;
-    m_moduleType = moduleType;   // the appliers follow the identity they write under
+    const int savedType = m_store.moduleType;
+    m_store.moduleType = moduleType;   // the appliers follow the identity they write under
     bool ok = true;
     try {
         Cfg_ZEBUS_Apply(image);
@@ -300,7 +255,7 @@ bool ConfigPages::Apply_Cfg(TDataw &image, int moduleType, const QString &appNam
         ReportError(QString::fromLocal8Bit(e.what()), QStringLiteral("TfrmMain.Apply_Cfg"), false);
         ok = false;
     }
-    m_moduleType = savedType;
+    m_store.moduleType = savedType;
     if (ok && !image.empty() && templateSave)
         templateSave(moduleType, appName, image);
     return ok;
@@ -317,7 +272,7 @@ QJsonObject ConfigPages::toJson() const
     const QStringList pages = visiblePages();
     QJsonObject out;
     QJsonObject state;
-    for (const auto &[name, c] : m_controls) {
+    for (const auto &[name, c] : m_store.controls()) {
         if (c.kind == Kind::Page) {
             state[name] = QJsonObject{{"visible", c.visible}, {"caption", c.text}};
             continue;
@@ -335,10 +290,10 @@ QJsonObject ConfigPages::toJson() const
         }
         state[name] = s;
     }
-    for (const auto &[name, g] : m_grids)
+    for (const auto &[name, g] : m_store.grids())
         if (pages.contains(g.page()))
             out[name] = g.toJson();
-    if (m_exchange && m_moduleType >= 3 && m_moduleType <= 8) {
+    if (m_exchange && m_store.moduleType >= 3 && m_store.moduleType <= 8) {
         const QJsonObject ex = m_exchange->toJson();
         for (auto it = ex.begin(); it != ex.end(); ++it) {
             if (it.key() == QLatin1String("state")) {
@@ -353,3 +308,18 @@ QJsonObject ConfigPages::toJson() const
     out["state"] = state;
     return out;
 }
+
+// ---- the page blocks' routines --------------------------------------------------------------
+
+void ConfigPages::Refresh_WG_01(TDataw &image) { iomodules::refresh01(m_store, image); }
+void ConfigPages::Apply_WG_01(TDataw &image) { iomodules::apply01(m_store, image); }
+void ConfigPages::Refresh_WG_03(TDataw &image) { iomodules::refresh03(m_store, image); }
+void ConfigPages::Apply_WG_03(TDataw &image) { iomodules::apply03(m_store, image); }
+void ConfigPages::Refresh_WG_05(TDataw &image) { iomodules::refresh05(m_store, image); }
+void ConfigPages::Apply_WG_05(TDataw &image) { iomodules::apply05(m_store, image); }
+void ConfigPages::cxGridColumn30PropertiesValidate(TDataw &image, int row, const QString &text)
+{
+    iomodules::filterEntered(m_store, image, row, text);
+}
+void ConfigPages::Refresh_WG_42(TDataw &image) { wg42::refresh(m_store, image); }
+void ConfigPages::Apply_WG_42(TDataw &image) { wg42::apply(m_store, image); }

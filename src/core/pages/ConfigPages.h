@@ -1,7 +1,7 @@
 #pragma once
-#include "config/ImageRanges.h"
 #include "config/TDataw.h"
 #include "pages/PageControls.h"
+#include "pages/PageStore.h"
 #include "pages/PageValues.h"
 
 #include <QJsonObject>
@@ -21,13 +21,13 @@ public:
     ConfigPages();
 
     // --- controls -------------------------------------------------------------------------
-    PageControl &control(const QString &name);
-    const PageControl &control(const QString &name) const;
-    bool hasControl(const QString &name) const { return m_controls.count(name) != 0; }
-    PageGrid &grid(const QString &name);
-    const PageGrid &grid(const QString &name) const;
-    const std::map<QString, PageControl> &controls() const { return m_controls; }
-    const std::map<QString, PageGrid> &grids() const { return m_grids; }
+    PageControl &control(const QString &name) { return m_store.control(name); }
+    const PageControl &control(const QString &name) const { return m_store.control(name); }
+    bool hasControl(const QString &name) const { return m_store.hasControl(name); }
+    PageGrid &grid(const QString &name) { return m_store.grid(name); }
+    const PageGrid &grid(const QString &name) const { return m_store.grid(name); }
+    const std::map<QString, PageControl> &controls() const { return m_store.controls(); }
+    const std::map<QString, PageGrid> &grids() const { return m_store.grids(); }
 
     // Operator input as a view delivers it: the control's validator (clamp or padding) runs,
     // then the control's change handler. Returns the text the control keeps.
@@ -49,7 +49,7 @@ public:
     void applyDataExchange(TDataw &image, int moduleType);
 
     // The type whose rules apply (CurModuleType of the window).
-    int moduleType() const { return m_moduleType; }
+    int moduleType() const { return m_store.moduleType; }
     void setModuleType(int moduleType);
 
     // --- what the window runs ---------------------------------------------------------------
@@ -128,18 +128,22 @@ public:
     QJsonObject toJson() const;
 
 private:
-    void addControl(const QString &name, PageControl::Kind kind, const QString &page, QStringList items = {});
-    void addGrid(const QString &name, QStringList columns, int rows, const QString &page);
-    void setEnabled(const QString &name, bool on) { control(name).enabled = on; }
-    void setVisible(const QString &name, bool on) { control(name).visible = on; }
-    void setText(const QString &name, const QString &text) { control(name).text = text; }
-    qint64 intOf(const QString &name) const;
-    void ensureRanges(TDataw &image, std::initializer_list<imageranges::RegRange> ranges);
+    void addControl(const QString &name, PageControl::Kind kind, const QString &page, QStringList items = {})
+    {
+        m_store.addControl(name, kind, page, std::move(items));
+    }
+    void addGrid(const QString &name, QStringList columns, int rows, const QString &page)
+    {
+        m_store.addGrid(name, std::move(columns), rows, page);
+    }
+    void setEnabled(const QString &name, bool on) { m_store.setEnabled(name, on); }
+    void setVisible(const QString &name, bool on) { m_store.setVisible(name, on); }
+    void setText(const QString &name, const QString &text) { m_store.setText(name, text); }
+    qint64 intOf(const QString &name) const { return m_store.intOf(name); }
 
     void buildSystemPage();
     void buildLinkControls(const QString &area, const QString &page, bool com);
     void buildRadioModemPage();
-    void buildIoPages();
     void buildControllerPages();
 
     void showLinkRegister(const QString &area, int offset, std::uint16_t v, bool withRetrans);
@@ -156,8 +160,6 @@ private:
     void showPvxTables(std::uint32_t address, TDatawRec &block, std::size_t k);
     void applyPvxTables(std::uint32_t address, TDatawRec &block, std::size_t k);
 
-    std::map<QString, PageControl> m_controls;
-    std::map<QString, PageGrid> m_grids;
+    PageStore m_store;
     DataExchangePages *m_exchange = nullptr;
-    int m_moduleType = 9;
 };

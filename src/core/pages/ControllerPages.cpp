@@ -22,61 +22,17 @@ void requireTable(const TDatawRec &b, std::size_t k, std::size_t count, std::uin
 
 void ConfigPages::buildControllerPages()
 {
-    for (const char *e : {"edCfg_42_tnp", "edCfg_42_Unit_ID", "edCfg_42_IP_Addr_0", "edCfg_42_IP_Addr_1",
-                          "edCfg_42_IP_Addr_2", "edCfg_42_IP_Addr_3"})
-        addControl(e, Kind::Edit, "cxTS_Cfg_42");
     addGrid("TV_PVX_DI", {"Num12", "MinLog1_22", "MinLog0_22", "Num24", "MinLog1_10", "MinLog0_10"}, 0, "cxTS_Cfg_PVX_DI");
     addGrid("TV_PVX_AI", {"cxGridColumn108", "cxGridColumn109"}, 0, "cxTS_Cfg_PVX_AI");
     addGrid("TV_PVX_DO", {"cxGridColumn103", "cxGridColumn104", "cxGridColumn105", "cxGridColumn106", "cxGridColumn107"},
             0, "cxTS_Cfg_PVX_DO");
 }
 
-// ---- WG-42 ---------------------------------------------------------------------------------
-
-void ConfigPages::Refresh_WG_42(TDataw &image)
-{
-    ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 5}});
-    imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
-        const std::uint16_t v = b.Values[k];
-        switch (a) {
-        case 0xC041: setText("edCfg_42_tnp", QString::number(quint32(v) * 10)); break;
-        case 0xC042: setText("edCfg_42_Unit_ID", QString::number(v)); break;
-        case 0xC043:
-            setText("edCfg_42_IP_Addr_0", QString::number(v & 0xFF));
-            setText("edCfg_42_IP_Addr_1", QString::number(v >> 8));
-            break;
-        case 0xC044:
-            setText("edCfg_42_IP_Addr_2", QString::number(v & 0xFF));
-            setText("edCfg_42_IP_Addr_3", QString::number(v >> 8));
-            break;
-        default: break;
-        }
-    });
-}
-
-void ConfigPages::Apply_WG_42(TDataw &image)
-{
-    // Octet boxes have no upper limit: only their low byte is stored so a neighbour stays intact.
-    auto octets = [&](const char *low, const char *high) {
-        return std::uint16_t((intOf(low) & 0xFF) | ((intOf(high) & 0xFF) << 8));
-    };
-    imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
-        std::uint16_t &v = b.Values[k];
-        switch (a) {
-        case 0xC041: v = std::uint16_t(intOf("edCfg_42_tnp") / 10); break;
-        case 0xC042: v = std::uint16_t(intOf("edCfg_42_Unit_ID")); break;
-        case 0xC043: v = octets("edCfg_42_IP_Addr_0", "edCfg_42_IP_Addr_1"); break;
-        case 0xC044: v = octets("edCfg_42_IP_Addr_2", "edCfg_42_IP_Addr_3"); break;
-        default: break;
-        }
-    });
-}
-
 // ---- WG-43 / WG-Х.R --------------------------------------------------------------------------
 
 void ConfigPages::Refresh_WG_43(TDataw &image)
 {
-    ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 13}});
+    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 13}});
     Update_diap_cfg(image);
     imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
         if ((a >= 0xC040 && a <= 0xC04C) || a == 0xC080 || a == 0xD000)
@@ -110,7 +66,7 @@ void ConfigPages::Refresh_PV_X(TDataw &image)
         v1.checked = false;
         edCfg_RM_Dis_RetransPropertiesChange();
     }
-    ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 13}, {0xC050, 8}, {0xC060, 56}});
+    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 13}, {0xC050, 8}, {0xC060, 56}});
     grid("TV_PVX_DI").setRowCount(12);
     grid("TV_PVX_AI").setRowCount(8);
     grid("TV_PVX_DO").setRowCount(4);

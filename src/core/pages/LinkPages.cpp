@@ -1,4 +1,5 @@
 // System bus, COM port and radio-modem blocks: controls, register walks, readouts and rules.
+#include "config/ImageRanges.h"
 #include "pages/ConfigPages.h"
 #include "pages/PageValues.h"
 
@@ -169,7 +170,7 @@ void ConfigPages::Cfg_ZEBUS_Apply(TDataw &image)
 
 void ConfigPages::Refresh_WG_41(TDataw &image)
 {
-    ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 12}});
+    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 12}});
     imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
         if (a >= 0xC040 && a <= 0xC04B)
             showLinkRegister("COM", int(a - 0xC040), b.Values[k], true);
@@ -251,7 +252,7 @@ void ConfigPages::applyRadioRegister(std::uint32_t a, TDatawRec &b, std::size_t 
     }
     case 0xC04C: v = control("edCfg_RM_ExtendedRetON").checked ? 3 : 0; break;
     case 0xC080:
-        if (m_moduleType == 5)
+        if (m_store.moduleType == 5)
             applyV1Table(b, k);
         break;
     case 0xD000: applyExtendedTable(b, k); break;
@@ -303,7 +304,7 @@ void ConfigPages::edCfg_RM_Dis_RetransPropertiesChange()
     if (v1) {
         view.text = QStringLiteral("TV_WG_43_Ret");
         setEnabled("edCfg_RM_ExtendedRetON", false);
-        if (m_moduleType == 5)
+        if (m_store.moduleType == 5)
             setEnabled("edCfg_RM_Dis_Retrans", true);
     }
     if (v2) {
@@ -313,7 +314,7 @@ void ConfigPages::edCfg_RM_Dis_RetransPropertiesChange()
     }
     if (!v1 && !v2) {
         setEnabled("edCfg_RM_ExtendedRetON", true);
-        if (m_moduleType == 5)
+        if (m_store.moduleType == 5)
             setEnabled("edCfg_RM_Dis_Retrans", true);
     }
 }

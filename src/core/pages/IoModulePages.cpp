@@ -1,6 +1,8 @@
 // WG-01, WG-03 and WG-05: one 8-row grid per module over a fixed register window.
+#include "pages/IoModulePages.h"
+
 #include "config/ImageRanges.h"
-#include "pages/ConfigPages.h"
+#include "pages/PageStore.h"
 #include "pages/PageValues.h"
 
 #include <array>
@@ -30,25 +32,27 @@ std::uint16_t bitCell(const PageGrid &g, int row, int col, const QStringList &it
 
 } // namespace
 
-void ConfigPages::buildIoPages()
+namespace iomodules {
+
+void build(PageStore &s)
 {
-    addGrid("TV_WG_01", {"cxGridColumn19", "cxGridColumn20", "cxGridColumn21", "cxGridColumn22", "cxGridColumn23"}, 8,
+    s.addGrid("TV_WG_01", {"cxGridColumn19", "cxGridColumn20", "cxGridColumn21", "cxGridColumn22", "cxGridColumn23"}, 8,
             "cxTS_Cfg_01");
-    addGrid("TV_WG_03", {"cxGridColumn24", "cxGridColumn25", "cxGridColumn26", "cxGridColumn27", "cxGridColumn28"}, 8,
+    s.addGrid("TV_WG_03", {"cxGridColumn24", "cxGridColumn25", "cxGridColumn26", "cxGridColumn27", "cxGridColumn28"}, 8,
             "cxTS_Cfg_03");
-    addGrid("TV_WG_05", {"cxGridColumn29", "cxGridColumn30"}, 8, "cxTS_Cfg_05");
+    s.addGrid("TV_WG_05", {"cxGridColumn29", "cxGridColumn30"}, 8, "cxTS_Cfg_05");
     for (const char *g : {"TV_WG_01", "TV_WG_03", "TV_WG_05"})
         for (int r = 0; r < 8; ++r)
-            grid(g).setCell(r, 0, QString::number(r + 1));
+            s.grid(g).setCell(r, 0, QString::number(r + 1));
 }
 
-void ConfigPages::Refresh_WG_01(TDataw &image)
+void refresh01(PageStore &s, TDataw &image)
 {
-    ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 25}});
+    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 25}});
     const auto w = copyWindow(image, 0xC060, 25);
     if (!w)
         return;
-    PageGrid &g = grid("TV_WG_01");
+    PageGrid &g = s.grid("TV_WG_01");
     g.setRowCount(8);
     for (int r = 0; r < 8; ++r) {
         g.setCell(r, 0, QString::number(r + 1));
@@ -59,9 +63,9 @@ void ConfigPages::Refresh_WG_01(TDataw &image)
     }
 }
 
-void ConfigPages::Apply_WG_01(TDataw &image)
+void apply01(const PageStore &s, TDataw &image)
 {
-    const PageGrid &g = grid("TV_WG_01");
+    const PageGrid &g = s.grid("TV_WG_01");
     std::vector<std::uint16_t> w(25, 0);
     for (int r = 0; r < 8 && r < g.rowCount(); ++r) {
         w[std::size_t(2 * r)] = numberCell(g, r, 1);
@@ -72,13 +76,13 @@ void ConfigPages::Apply_WG_01(TDataw &image)
     storeWindow(image, 0xC060, w);
 }
 
-void ConfigPages::Refresh_WG_03(TDataw &image)
+void refresh03(PageStore &s, TDataw &image)
 {
-    ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 12}});
+    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 12}});
     const auto w = copyWindow(image, 0xC060, 12);
     if (!w)
         return;
-    PageGrid &g = grid("TV_WG_03");
+    PageGrid &g = s.grid("TV_WG_03");
     g.setRowCount(8);
     for (int r = 0; r < 8; ++r) {
         g.setCell(r, 0, QString::number(r + 1));
@@ -89,9 +93,9 @@ void ConfigPages::Refresh_WG_03(TDataw &image)
     }
 }
 
-void ConfigPages::Apply_WG_03(TDataw &image)
+void apply03(const PageStore &s, TDataw &image)
 {
-    const PageGrid &g = grid("TV_WG_03");
+    const PageGrid &g = s.grid("TV_WG_03");
     std::vector<std::uint16_t> w(12, 0);   // 0xC063 has no cell and is written as 0
     for (int r = 0; r < 8 && r < g.rowCount(); ++r) {
         w[0] |= bitCell(g, r, 1, kModeItems);
@@ -102,14 +106,14 @@ void ConfigPages::Apply_WG_03(TDataw &image)
     storeWindow(image, 0xC060, w);
 }
 
-void ConfigPages::Refresh_WG_05(TDataw &image)
+void refresh05(PageStore &s, TDataw &image)
 {
-    ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 8}});
+    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 8}});
     const auto w = copyWindow(image, 0xC060, 8);
     if (!w)
         return;
     const QStringList items = pagevalues::powersOfTwoItems();
-    PageGrid &g = grid("TV_WG_05");
+    PageGrid &g = s.grid("TV_WG_05");
     g.setRowCount(8);
     for (int r = 0; r < 8; ++r) {
         g.setCell(r, 0, QString::number(r + 1));
@@ -117,17 +121,19 @@ void ConfigPages::Refresh_WG_05(TDataw &image)
     }
 }
 
-void ConfigPages::Apply_WG_05(TDataw &image)
+void apply05(const PageStore &s, TDataw &image)
 {
-    const PageGrid &g = grid("TV_WG_05");
+    const PageGrid &g = s.grid("TV_WG_05");
     std::vector<std::uint16_t> w(8, 0);
     for (int r = 0; r < 8 && r < g.rowCount(); ++r)
         w[std::size_t(r)] = numberCell(g, r, 1);
     storeWindow(image, 0xC060, w);
 }
 
-void ConfigPages::cxGridColumn30PropertiesValidate(TDataw &image, int row, const QString &text)
+void filterEntered(PageStore &s, TDataw &image, int row, const QString &text)
 {
-    grid("TV_WG_05").setCell(row, 1, text);
-    Apply_WG_05(image);
+    s.grid("TV_WG_05").setCell(row, 1, text);
+    apply05(s, image);
 }
+
+} // namespace iomodules
