@@ -2,9 +2,12 @@
 
 #include "config/ImageRanges.h"
 #include "config/Templates.h"
+#include "pages/ComPortPage.h"
 #include "pages/DataExchangePages.h"
 #include "pages/IoModulePages.h"
 #include "pages/PageValues.h"
+#include "pages/SystemBusPage.h"
+#include "pages/Wg41Page.h"
 #include "pages/Wg42Page.h"
 #include "service/Log.h"
 #include "service/WgError.h"
@@ -50,8 +53,8 @@ ConfigPages::ConfigPages()
         control(kParamPages[i]).text = captions[i];
         control(kParamPages[i]).visible = false;
     }
-    buildSystemPage();
-    buildLinkControls("COM", "cxTS_Cfg_41", true);
+    systembus::build(m_store);
+    comport::build(m_store, "cxTS_Cfg_41");
     buildRadioModemPage();
     iomodules::build(m_store);
     wg42::build(m_store);
@@ -310,6 +313,15 @@ QJsonObject ConfigPages::toJson() const
 }
 
 // ---- the page blocks' routines --------------------------------------------------------------
+
+void ConfigPages::RefreshCfg_ZEBUS(TDataw &image) { systembus::refresh(m_store, image); }
+void ConfigPages::Cfg_ZEBUS_Apply(TDataw &image) { systembus::apply(m_store, image); }
+void ConfigPages::edCfg_ZEBUS_ProtocolPropertiesChange() { systembus::protocolChanged(m_store); }
+void ConfigPages::actCfg_ZEBUS_ChangeExecute() { systembus::charTimesChanged(m_store); }
+void ConfigPages::Refresh_WG_41(TDataw &image) { wg41::refresh(m_store, image); }
+void ConfigPages::Apply_WG_41(TDataw &image) { wg41::apply(m_store, image); }
+void ConfigPages::edCfg_COM_ProtocolPropertiesChange() { comport::protocolChanged(m_store); }
+void ConfigPages::edCfg_COM_Dis_RetransPropertiesChange() { comport::retransChanged(m_store); }
 
 void ConfigPages::Refresh_WG_01(TDataw &image) { iomodules::refresh01(m_store, image); }
 void ConfigPages::Apply_WG_01(TDataw &image) { iomodules::apply01(m_store, image); }

@@ -141,17 +141,11 @@ private:
     void setText(const QString &name, const QString &text) { m_store.setText(name, text); }
     qint64 intOf(const QString &name) const { return m_store.intOf(name); }
 
-    void buildSystemPage();
-    void buildLinkControls(const QString &area, const QString &page, bool com);
     void buildRadioModemPage();
     void buildControllerPages();
 
-    void showLinkRegister(const QString &area, int offset, std::uint16_t v, bool withRetrans);
-    void applyLinkRegister(const QString &area, int offset, std::uint16_t &v, bool withRetrans);
     void showRadioRegister(std::uint32_t address, TDatawRec &block, std::size_t k);
     void applyRadioRegister(std::uint32_t address, TDatawRec &block, std::size_t k);
-    void protocolRule(const QString &area, int index);
-    void charTimeReadout(const QString &valueBox, const QString &baudList, const QString &readout, bool guardText);
 
     void showV1Table(TDatawRec &block, std::size_t pos);
     void applyV1Table(TDatawRec &block, std::size_t pos);
