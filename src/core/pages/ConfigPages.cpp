@@ -6,9 +6,13 @@
 #include "pages/DataExchangePages.h"
 #include "pages/IoModulePages.h"
 #include "pages/PageValues.h"
+#include "pages/PvxIoPage.h"
+#include "pages/RadioModemPage.h"
+#include "pages/Retransmission.h"
 #include "pages/SystemBusPage.h"
 #include "pages/Wg41Page.h"
 #include "pages/Wg42Page.h"
+#include "pages/Wg43Page.h"
 #include "service/Log.h"
 #include "service/WgError.h"
 
@@ -26,18 +30,142 @@ const QStringList kParamPages = {
     QStringLiteral("cxTS_Cfg_PVX_DI"), QStringLiteral("cxTS_Cfg_PVX_AI"), QStringLiteral("cxTS_Cfg_PVX_DO"),
     QStringLiteral("cxTS_Cfg_PVX")};
 
-const QStringList k255 = {
-    "edCfg_ZEBUS_gate_from", "edCfg_ZEBUS_gate_to", "edCfg_ZEBUS_mm_RTU", "edCfg_ZEBUS_mm_count",
-    "edCfg_COM_gate_from", "edCfg_COM_gate_to", "edCfg_COM_mm_count", "edCfg_COM_mm_RTU", "edCfg_RM_gate_from",
-    "edCfg_RM_gate_to", "edCfg_RModem_HWCD_Delay_Time", "edCfg_RModem_SoftCD_Nbr_Symb", "edCfg_RM_RX_Level",
-    "edCfg_RM_TX_Level"};
-const QStringList k65535 = {
-    "edCfg_ZEBUS_trm", "edCfg_ZEBUS_mm_width", "edCfg_ZEBUS_com_preRTS", "edCfg_ZEBUS_com_udRTS",
-    "edCfg_COM_com_preRTS", "edCfg_COM_com_udRTS", "edCfg_COM_mm_width", "edCfg_COM_trm", "edCfg_RM_trm",
-    "edCfg_RM_Pre_Carrier"};
-const QStringList k655350 = {"edCfg_WDT_Period", "edCfg_ZEBUS_tnp", "edCfg_COM_tnp", "edCfg_RM_tnp", "edCfg_42_tnp"};
-const QStringList kPad2 = {"edCfg_ZEBUS_RTU", "edCfg_COM_RTU", "edCfg_RM_RTU", "edCfg_42_Unit_ID",
-                           "edCfg_42_IP_Addr_0", "edCfg_42_IP_Addr_1", "edCfg_42_IP_Addr_2", "edCfg_42_IP_Addr_3"};
+// ---- what operator input runs, by control name ---------------------------------------------
+// An entry's validator (clamp or padding) runs on text typed into an edit; its change handler
+// runs after the control's own kind of input (text, list choice, check box).
+
+using Validator = QString (*)(const QString &entry);
+using Handler = void (ConfigPages::*)();
+
+struct ControlRule {
+    Validator validate = nullptr;
+    Handler changed = nullptr;
+};
+
+QString padTo2(const QString &entry) { return pagevalues::padZeros(entry, 2); }
+
+const std::map<QString, ControlRule> &controlRules()
+{
+    using P = ConfigPages;
+    const Validator to255 = PropertiesValidate_255;
+    const Validator to65535 = PropertiesValidate_65535;
+    const Validator to655350 = edCfg_WDT_PeriodPropertiesValidate;
+    static const std::map<QString, ControlRule> rules = {
+        // system page and system bus
+        {"edCfg_PowerTimeout", {edCfg_PowerTimeoutPropertiesValidate}},
+        {"edCfg_WDT_Period", {to655350}},
+        {"edCfg_ZEBUS_Protocol", {nullptr, &P::edCfg_ZEBUS_ProtocolPropertiesChange}},
+        {"edCfg_ZEBUS_com_baudrate", {nullptr, &P::actCfg_ZEBUS_ChangeExecute}},
+        {"edCfg_ZEBUS_tnp", {to655350}},
+        {"edCfg_ZEBUS_RTU", {padTo2}},
+        {"edCfg_ZEBUS_gate_from", {to255}},
+        {"edCfg_ZEBUS_gate_to", {to255}},
+        {"edCfg_ZEBUS_trm", {to65535, &P::actCfg_ZEBUS_ChangeExecute}},
+        {"edCfg_ZEBUS_mm_RTU", {to255}},
+        {"edCfg_ZEBUS_mm_count", {to255}},
+        {"edCfg_ZEBUS_mm_width", {to65535}},
+        {"edCfg_ZEBUS_com_preRTS", {to65535, &P::actCfg_ZEBUS_ChangeExecute}},
+        {"edCfg_ZEBUS_com_udRTS", {to65535, &P::actCfg_ZEBUS_ChangeExecute}},
+        // COM port
+        {"edCfg_COM_Protocol", {nullptr, &P::edCfg_COM_ProtocolPropertiesChange}},
+        {"edCfg_COM_Dis_Retrans", {nullptr, &P::edCfg_COM_Dis_RetransPropertiesChange}},
+        {"edCfg_COM_tnp", {to655350}},
+        {"edCfg_COM_RTU", {padTo2}},
+        {"edCfg_COM_gate_from", {to255}},
+        {"edCfg_COM_gate_to", {to255}},
+        {"edCfg_COM_trm", {to65535}},
+        {"edCfg_COM_mm_RTU", {to255}},
+        {"edCfg_COM_mm_count", {to255}},
+        {"edCfg_COM_mm_width", {to65535}},
+        {"edCfg_COM_com_preRTS", {to65535}},
+        {"edCfg_COM_com_udRTS", {to65535}},
+        // WG-42
+        {"edCfg_42_tnp", {to655350}},
+        {"edCfg_42_Unit_ID", {padTo2}},
+        {"edCfg_42_IP_Addr_0", {padTo2}},
+        {"edCfg_42_IP_Addr_1", {padTo2}},
+        {"edCfg_42_IP_Addr_2", {padTo2}},
+        {"edCfg_42_IP_Addr_3", {padTo2}},
+        // radio modem
+        {"edCfg_RM_Protocol", {nullptr, &P::edCfg_RM_ProtocolPropertiesChange}},
+        {"edCfg_RM_baudrate", {nullptr, &P::edCfg_RM_baudratePropertiesChange}},
+        {"edCfg_RM_tnp", {to655350}},
+        {"edCfg_RM_RTU", {padTo2}},
+        {"edCfg_RM_gate_from", {to255}},
+        {"edCfg_RM_gate_to", {to255}},
+        {"edCfg_RM_trm", {to65535, &P::edCfg_RM_trm_PropertiesChange}},
+        {"edCfg_RM_Pre_Carrier", {to65535, &P::edCfg_RM_Pre_Carrier_PropertiesChange}},
+        {"edCfg_RM_RX_Level", {to255, &P::edCfg_RM_RX_LevelPropertiesChange}},
+        {"edCfg_RM_TX_Level", {to255, &P::edCfg_RM_TX_LevelPropertiesChange}},
+        {"edCfg_RModem_HWCD_Delay_Time", {to255, &P::edCfg_RModem_HWCD_Delay_Time_PropertiesChange}},
+        {"edCfg_RModem_SoftCD_Nbr_Symb", {to255}},
+        {"edCfg_RM_CD_used", {nullptr, &P::edCfg_RM_CD_usedPropertiesChange}},
+        {"edCfg_RM_Dis_Retrans", {nullptr, &P::edCfg_RM_Dis_RetransPropertiesChange}},
+        {"edCfg_RM_ExtendedRetON", {nullptr, &P::edCfg_RM_Dis_RetransPropertiesChange}},
+    };
+    return rules;
+}
+
+const ControlRule *controlRule(const QString &name)
+{
+    const auto &rules = controlRules();
+    const auto it = rules.find(name);
+    return it == rules.end() ? nullptr : &it->second;
+}
+
+// ---- what a grid cell entry runs, by column name (or by grid, for all its columns) ----------
+// A cell with an event handler leaves the cell to it; any other cell keeps the validated text.
+
+using CellEvent = void (*)(ConfigPages &pages, TDataw &image, int row, int column, const QString &text);
+
+struct CellRule {
+    Validator validate = nullptr;
+    CellEvent entered = nullptr;
+};
+
+const std::map<QString, CellRule> &cellRules()
+{
+    static const std::map<QString, CellRule> rules = {
+        // WG-01 and WG-03 filters and pulse widths
+        {"cxGridColumn20", {PropertiesValidate_65535}},
+        {"cxGridColumn21", {PropertiesValidate_65535}},
+        {"cxGridColumn22", {PropertiesValidate_255}},
+        {"cxGridColumn28", {PropertiesValidate_65535}},
+        // WG-05 and WG-Х AI filter choices reach the image at once
+        {"cxGridColumn30", {nullptr, [](ConfigPages &p, TDataw &image, int row, int, const QString &text) {
+             p.cxGridColumn30PropertiesValidate(image, row, text);
+         }}},
+        {"cxGridColumn109", {nullptr, [](ConfigPages &p, TDataw &image, int row, int, const QString &text) {
+             p.cxGridColumn109PropertiesValidate(image, row, text);
+         }}},
+        // WG-Х DI filters and DO pulse widths
+        {"MinLog1_22", {PropertiesValidate_65535}},
+        {"MinLog0_22", {PropertiesValidate_65535}},
+        {"MinLog1_10", {PropertiesValidate_65535}},
+        {"MinLog0_10", {PropertiesValidate_65535}},
+        {"cxGridColumn107", {PropertiesValidate_65535}},
+        // retransmission: partner cells pair up; station numbers stay
+        {"TV_WG_43_Ret", {nullptr, [](ConfigPages &p, TDataw &, int row, int column, const QString &text) {
+             if (column % 2 == 1)
+                 p.V_WG_43_RetColumn2PropertiesValidate(row + 26 * (column / 2), text);
+         }}},
+        // node cells recount the route; the row's number and "Длина" stay
+        {"TV_WG_43_ExtendedRet", {nullptr, [](ConfigPages &p, TDataw &, int row, int column, const QString &text) {
+             if (column >= 2)
+                 p.TV_WG_43_ExtendedRet_RTU1PropertiesValidate(row, column - 1, text);
+         }}},
+    };
+    return rules;
+}
+
+const CellRule *cellRule(const QString &gridName, const QString &column)
+{
+    const auto &rules = cellRules();
+    auto it = rules.find(column);
+    if (it == rules.end())
+        it = rules.find(gridName);
+    return it == rules.end() ? nullptr : &it->second;
+}
 
 } // namespace
 
@@ -45,111 +173,65 @@ ConfigPages::ConfigPages()
 {
     templateSave = [](int type, const QString &app, const TDataw &image) { SaveTemplate(type, app, image); };
 
-    addControl("TS_System", Kind::Page, "TS_System");
+    m_store.addControl("TS_System", Kind::Page, "TS_System");
     control("TS_System").text = QStringLiteral("Системная шина");
     const QStringList captions = {"WG-01", "WG-03", "WG-05", "WG-41", "WG-42", "WG-43", "DI", "AI", "DO", "PV-X"};
     for (int i = 0; i < kParamPages.size(); ++i) {
-        addControl(kParamPages[i], Kind::Page, kParamPages[i]);
+        m_store.addControl(kParamPages[i], Kind::Page, kParamPages[i]);
         control(kParamPages[i]).text = captions[i];
         control(kParamPages[i]).visible = false;
     }
     systembus::build(m_store);
     comport::build(m_store, "cxTS_Cfg_41");
-    buildRadioModemPage();
+    radiomodem::build(m_store, "cxTS_Cfg_43");
+    retrans::build(m_store, "cxTS_Cfg_43");
     iomodules::build(m_store);
     wg42::build(m_store);
-    buildControllerPages();
+    pvx::build(m_store);
 }
 
 void ConfigPages::setModuleType(int moduleType)
 {
     m_store.moduleType = moduleType;
-    // The v.1 box is the operator's to tick on every type but WG-Х.R, which has no v.1 table to write.
-    setEnabled("edCfg_RM_Dis_Retrans", moduleType != 8);
+    radiomodem::typeChanged(m_store);
 }
 
 QString ConfigPages::enter(const QString &name, const QString &text)
 {
     PageControl &c = control(name);
-    QString v = text;
-    if (k255.contains(name))
-        v = PropertiesValidate_255(text);
-    else if (k65535.contains(name))
-        v = PropertiesValidate_65535(text);
-    else if (k655350.contains(name))
-        v = edCfg_WDT_PeriodPropertiesValidate(text);
-    else if (name == QLatin1String("edCfg_PowerTimeout"))
-        v = edCfg_PowerTimeoutPropertiesValidate(text);
-    else if (kPad2.contains(name))
-        v = pagevalues::padZeros(text, 2);
-    c.text = v;
-
-    if (name == QLatin1String("edCfg_ZEBUS_trm") || name == QLatin1String("edCfg_ZEBUS_com_preRTS")
-        || name == QLatin1String("edCfg_ZEBUS_com_udRTS"))
-        actCfg_ZEBUS_ChangeExecute();
-    else if (name == QLatin1String("edCfg_RM_trm"))
-        edCfg_RM_trm_PropertiesChange();
-    else if (name == QLatin1String("edCfg_RM_Pre_Carrier"))
-        edCfg_RM_Pre_Carrier_PropertiesChange();
-    else if (name == QLatin1String("edCfg_RModem_HWCD_Delay_Time"))
-        edCfg_RModem_HWCD_Delay_Time_PropertiesChange();
-    else if (name == QLatin1String("edCfg_RM_RX_Level"))
-        edCfg_RM_RX_LevelPropertiesChange();
-    else if (name == QLatin1String("edCfg_RM_TX_Level"))
-        edCfg_RM_TX_LevelPropertiesChange();
-    return v;
+    const ControlRule *rule = controlRule(name);
+    c.text = rule && rule->validate ? rule->validate(text) : text;
+    if (rule && rule->changed && c.kind == Kind::Edit)
+        (this->*rule->changed)();
+    return c.text;
 }
 
 void ConfigPages::select(const QString &name, int index)
 {
-    control(name).setIndex(index);
-    if (name == QLatin1String("edCfg_ZEBUS_Protocol"))
-        edCfg_ZEBUS_ProtocolPropertiesChange();
-    else if (name == QLatin1String("edCfg_COM_Protocol"))
-        edCfg_COM_ProtocolPropertiesChange();
-    else if (name == QLatin1String("edCfg_RM_Protocol"))
-        edCfg_RM_ProtocolPropertiesChange();
-    else if (name == QLatin1String("edCfg_ZEBUS_com_baudrate"))
-        actCfg_ZEBUS_ChangeExecute();
-    else if (name == QLatin1String("edCfg_RM_baudrate"))
-        edCfg_RM_baudratePropertiesChange();
+    PageControl &c = control(name);
+    c.setIndex(index);
+    const ControlRule *rule = controlRule(name);
+    if (rule && rule->changed && c.kind == Kind::List)
+        (this->*rule->changed)();
 }
 
 void ConfigPages::check(const QString &name, bool on)
 {
-    control(name).checked = on;
-    if (name == QLatin1String("edCfg_COM_Dis_Retrans"))
-        edCfg_COM_Dis_RetransPropertiesChange();
-    else if (name == QLatin1String("edCfg_RM_Dis_Retrans") || name == QLatin1String("edCfg_RM_ExtendedRetON"))
-        edCfg_RM_Dis_RetransPropertiesChange();
-    else if (name == QLatin1String("edCfg_RM_CD_used"))
-        edCfg_RM_CD_usedPropertiesChange();
+    PageControl &c = control(name);
+    c.checked = on;
+    const ControlRule *rule = controlRule(name);
+    if (rule && rule->changed && c.kind == Kind::Check)
+        (this->*rule->changed)();
 }
 
 QString ConfigPages::enterCell(TDataw &image, const QString &gridName, int row, int column, const QString &text)
 {
     PageGrid &g = grid(gridName);
-    const QString col = g.columns().value(column);
-    static const QStringList cells255 = {"cxGridColumn22"};
-    static const QStringList cells65535 = {"cxGridColumn20", "cxGridColumn21", "cxGridColumn28", "MinLog1_22",
-                                           "MinLog0_22",     "MinLog1_10",     "MinLog0_10",     "cxGridColumn107"};
-    if (col == QLatin1String("cxGridColumn30")) {
-        cxGridColumn30PropertiesValidate(image, row, text);
-    } else if (col == QLatin1String("cxGridColumn109")) {
-        cxGridColumn109PropertiesValidate(image, row, text);
-    } else if (gridName == QLatin1String("TV_WG_43_Ret")) {
-        if (column % 2 == 1)
-            V_WG_43_RetColumn2PropertiesValidate(row + 26 * (column / 2), text);
-    } else if (gridName == QLatin1String("TV_WG_43_ExtendedRet")) {
-        if (column >= 2)
-            TV_WG_43_ExtendedRet_RTU1PropertiesValidate(row, column - 1, text);
-    } else if (cells255.contains(col)) {
-        g.setCell(row, column, PropertiesValidate_255(text));
-    } else if (cells65535.contains(col)) {
-        g.setCell(row, column, PropertiesValidate_65535(text));
-    } else {
-        g.setCell(row, column, text);
-    }
+    const CellRule *rule = cellRule(gridName, g.columns().value(column));
+    if (rule && rule->entered)
+        rule->entered(*this, image, row, column, text);
+    else
+        g.setCell(row, column, rule && rule->validate ? rule->validate(text) : text);
     return g.cell(row, column);
 }
 
@@ -184,16 +266,16 @@ bool ConfigPages::RefreshControls(TDataw &image, int moduleType, const QString &
     setModuleType(moduleType);
     const QStringList shown = pagesOf(moduleType);
     for (const QString &p : kParamPages)
-        setVisible(p, shown.contains(p));
+        m_store.setVisible(p, shown.contains(p));
     // A caption changes only for the types that name it; otherwise the last one stays.
     if (moduleType == 3)
-        setText("cxTS_Cfg_41", "WG-41");
+        m_store.setText("cxTS_Cfg_41", "WG-41");
     else if (moduleType == 7)
-        setText("cxTS_Cfg_41", QStringLiteral("WG-Х.U"));
+        m_store.setText("cxTS_Cfg_41", QStringLiteral("WG-Х.U"));
     if (moduleType == 5)
-        setText("cxTS_Cfg_43", "WG-43");
+        m_store.setText("cxTS_Cfg_43", "WG-43");
     else if (moduleType == 8)
-        setText("cxTS_Cfg_43", QStringLiteral("WG-Х.R"));
+        m_store.setText("cxTS_Cfg_43", QStringLiteral("WG-Х.R"));
 
     bool ok = true;
     try {
@@ -316,13 +398,6 @@ QJsonObject ConfigPages::toJson() const
 
 void ConfigPages::RefreshCfg_ZEBUS(TDataw &image) { systembus::refresh(m_store, image); }
 void ConfigPages::Cfg_ZEBUS_Apply(TDataw &image) { systembus::apply(m_store, image); }
-void ConfigPages::edCfg_ZEBUS_ProtocolPropertiesChange() { systembus::protocolChanged(m_store); }
-void ConfigPages::actCfg_ZEBUS_ChangeExecute() { systembus::charTimesChanged(m_store); }
-void ConfigPages::Refresh_WG_41(TDataw &image) { wg41::refresh(m_store, image); }
-void ConfigPages::Apply_WG_41(TDataw &image) { wg41::apply(m_store, image); }
-void ConfigPages::edCfg_COM_ProtocolPropertiesChange() { comport::protocolChanged(m_store); }
-void ConfigPages::edCfg_COM_Dis_RetransPropertiesChange() { comport::retransChanged(m_store); }
-
 void ConfigPages::Refresh_WG_01(TDataw &image) { iomodules::refresh01(m_store, image); }
 void ConfigPages::Apply_WG_01(TDataw &image) { iomodules::apply01(m_store, image); }
 void ConfigPages::Refresh_WG_03(TDataw &image) { iomodules::refresh03(m_store, image); }
@@ -333,5 +408,41 @@ void ConfigPages::cxGridColumn30PropertiesValidate(TDataw &image, int row, const
 {
     iomodules::filterEntered(m_store, image, row, text);
 }
+void ConfigPages::Refresh_WG_41(TDataw &image) { wg41::refresh(m_store, image); }
+void ConfigPages::Apply_WG_41(TDataw &image) { wg41::apply(m_store, image); }
 void ConfigPages::Refresh_WG_42(TDataw &image) { wg42::refresh(m_store, image); }
 void ConfigPages::Apply_WG_42(TDataw &image) { wg42::apply(m_store, image); }
+void ConfigPages::Refresh_WG_43(TDataw &image) { wg43::refresh(m_store, image); }
+void ConfigPages::Apply_WG_43(TDataw &image) { wg43::apply(m_store, image); }
+void ConfigPages::Refresh_PV_X(TDataw &image) { pvx::refresh(m_store, image); }
+void ConfigPages::Apply_PV_X(TDataw &image) { pvx::apply(m_store, image); }
+void ConfigPages::cxGridColumn109PropertiesValidate(TDataw &image, int row, const QString &text)
+{
+    pvx::filterEntered(m_store, image, row, text);
+}
+
+void ConfigPages::edCfg_ZEBUS_ProtocolPropertiesChange() { systembus::protocolChanged(m_store); }
+void ConfigPages::actCfg_ZEBUS_ChangeExecute() { systembus::charTimesChanged(m_store); }
+void ConfigPages::edCfg_COM_ProtocolPropertiesChange() { comport::protocolChanged(m_store); }
+void ConfigPages::edCfg_COM_Dis_RetransPropertiesChange() { comport::retransChanged(m_store); }
+void ConfigPages::edCfg_RM_ProtocolPropertiesChange() { radiomodem::protocolChanged(m_store); }
+void ConfigPages::edCfg_RM_trm_PropertiesChange() { radiomodem::trmChanged(m_store); }
+void ConfigPages::edCfg_RM_Pre_Carrier_PropertiesChange() { radiomodem::preCarrierChanged(m_store); }
+void ConfigPages::edCfg_RModem_HWCD_Delay_Time_PropertiesChange() { radiomodem::hwcdDelayChanged(m_store); }
+void ConfigPages::edCfg_RM_baudratePropertiesChange() { radiomodem::rateChanged(m_store); }
+void ConfigPages::edCfg_RM_RX_LevelPropertiesChange() { radiomodem::rxLevelChanged(m_store); }
+void ConfigPages::edCfg_RM_TX_LevelPropertiesChange() { radiomodem::txLevelChanged(m_store); }
+void ConfigPages::edCfg_RM_CD_usedPropertiesChange() { radiomodem::carrierDetectChanged(m_store); }
+void ConfigPages::edCfg_RM_Dis_RetransPropertiesChange() { radiomodem::retransChanged(m_store); }
+
+QString ConfigPages::partnerOf(int station) const { return retrans::partnerOf(m_store, station); }
+bool ConfigPages::V_WG_43_RetColumn2PropertiesValidate(int station, const QString &entry)
+{
+    return retrans::confirmPartner(m_store, station, entry, warning);
+}
+void ConfigPages::actRM_ResetretExecute() { retrans::resetPartners(m_store); }
+void ConfigPages::TV_WG_43_ExtendedRet_RTU1PropertiesValidate(int row, int node, const QString &entry)
+{
+    retrans::confirmNode(m_store, row, node, entry, warning);
+}
+void ConfigPages::actRefreshExtendedRetGridExecute() { retrans::packRoutes(m_store); }

@@ -3,6 +3,7 @@
 #include "pages/PageControls.h"
 #include "pages/PageStore.h"
 #include "pages/PageValues.h"
+#include "pages/Retransmission.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -15,7 +16,10 @@ class DataExchangePages;
 
 // The parameter pages of every module type ("Системная шина", WG-01/03/05, WG-41/42/43, the
 // WG-Х input/output pages and the retransmission tables) as a model without widgets: the
-// refreshers fill the controls from the image, the appliers write them back.
+// refreshers fill the controls from the image, the appliers write them back. Each page block
+// (SystemBusPage, ComPortPage, RadioModemPage, Wg41Page, Wg42Page, Wg43Page, PvxIoPage,
+// IoModulePages, Retransmission) works on the shared PageStore; this class owns the store, runs
+// the blocks for a module type and dispatches operator input by control name.
 class ConfigPages {
 public:
     ConfigPages();
@@ -102,9 +106,9 @@ public:
 
     // --- retransmission tables -----------------------------------------------------------------
     // v.1 grid: station n sits in row n mod 26 of column pair n div 26.
-    static int retRow(int station) { return station % 26; }
-    static int retStationColumn(int station) { return 2 * (station / 26); }
-    static int retPartnerColumn(int station) { return 2 * (station / 26) + 1; }
+    static int retRow(int station) { return retrans::row(station); }
+    static int retStationColumn(int station) { return retrans::stationColumn(station); }
+    static int retPartnerColumn(int station) { return retrans::partnerColumn(station); }
     QString partnerOf(int station) const;
     // Confirms entry v in the partner cell of station m; false when refused (cell unchanged).
     bool V_WG_43_RetColumn2PropertiesValidate(int station, const QString &entry);
@@ -128,32 +132,6 @@ public:
     QJsonObject toJson() const;
 
 private:
-    void addControl(const QString &name, PageControl::Kind kind, const QString &page, QStringList items = {})
-    {
-        m_store.addControl(name, kind, page, std::move(items));
-    }
-    void addGrid(const QString &name, QStringList columns, int rows, const QString &page)
-    {
-        m_store.addGrid(name, std::move(columns), rows, page);
-    }
-    void setEnabled(const QString &name, bool on) { m_store.setEnabled(name, on); }
-    void setVisible(const QString &name, bool on) { m_store.setVisible(name, on); }
-    void setText(const QString &name, const QString &text) { m_store.setText(name, text); }
-    qint64 intOf(const QString &name) const { return m_store.intOf(name); }
-
-    void buildRadioModemPage();
-    void buildControllerPages();
-
-    void showRadioRegister(std::uint32_t address, TDatawRec &block, std::size_t k);
-    void applyRadioRegister(std::uint32_t address, TDatawRec &block, std::size_t k);
-
-    void showV1Table(TDatawRec &block, std::size_t pos);
-    void applyV1Table(TDatawRec &block, std::size_t pos);
-    void showExtendedTable(TDatawRec &block, std::size_t pos);
-    void applyExtendedTable(TDatawRec &block, std::size_t pos);
-    void showPvxTables(std::uint32_t address, TDatawRec &block, std::size_t k);
-    void applyPvxTables(std::uint32_t address, TDatawRec &block, std::size_t k);
-
     PageStore m_store;
     DataExchangePages *m_exchange = nullptr;
 };
