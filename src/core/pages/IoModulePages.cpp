@@ -5,7 +5,7 @@
 #include "pages/PageStore.h"
 #include "pages/PageValues.h"
 
-#include <array>
+#include <algorithm>
 #include <vector>
 
 using imageranges::copyWindow;
@@ -84,25 +84,16 @@ void refresh03(PageStore &s, TDataw &image)
         return;
     PageGrid &g = s.grid("TV_WG_03");
     g.setRowCount(8);
-    for (int r = 0; r < 8; ++r) {
-        g.setCell(r, 0, QString::number(r + 1));
-        g.setCell(r, 1, kModeItems.at(((*w)[0] >> r) & 1));
-        g.setCell(r, 2, kStateItems.at(((*w)[1] >> r) & 1));
-        g.setCell(r, 3, kStateItems.at(((*w)[2] >> r) & 1));
-        g.setCell(r, 4, QString::number((*w)[std::size_t(4 + r)]));
-    }
+    showOutputs(g, *w, 8);
 }
 
 void apply03(const PageStore &s, TDataw &image)
 {
     const PageGrid &g = s.grid("TV_WG_03");
     std::vector<std::uint16_t> w(12, 0);   // 0xC063 has no cell and is written as 0
-    for (int r = 0; r < 8 && r < g.rowCount(); ++r) {
-        w[0] |= bitCell(g, r, 1, kModeItems);
-        w[1] |= bitCell(g, r, 2, kStateItems);
-        w[2] |= bitCell(g, r, 3, kStateItems);
+    applyOutputBits(g, std::min(8, g.rowCount()), w);
+    for (int r = 0; r < 8 && r < g.rowCount(); ++r)
         w[std::size_t(4 + r)] = numberCell(g, r, 4);
-    }
     storeWindow(image, 0xC060, w);
 }
 
@@ -112,13 +103,9 @@ void refresh05(PageStore &s, TDataw &image)
     const auto w = copyWindow(image, 0xC060, 8);
     if (!w)
         return;
-    const QStringList items = pagevalues::powersOfTwoItems();
     PageGrid &g = s.grid("TV_WG_05");
     g.setRowCount(8);
-    for (int r = 0; r < 8; ++r) {
-        g.setCell(r, 0, QString::number(r + 1));
-        g.setCell(r, 1, items.at(pagevalues::powerOfTwoIndex((*w)[std::size_t(r)])));
-    }
+    showFilters(g, *w, 8);
 }
 
 void apply05(const PageStore &s, TDataw &image)
@@ -134,6 +121,39 @@ void filterEntered(PageStore &s, TDataw &image, int row, const QString &text)
 {
     s.grid("TV_WG_05").setCell(row, 1, text);
     apply05(s, image);
+}
+
+void showOutputs(PageGrid &g, std::span<const std::uint16_t> regs, int channels)
+{
+    for (int r = 0; r < channels; ++r) {
+        g.setCell(r, 0, QString::number(r + 1));
+        g.setCell(r, 1, kModeItems.at((regs[0] >> r) & 1));
+        g.setCell(r, 2, kStateItems.at((regs[1] >> r) & 1));
+        g.setCell(r, 3, kStateItems.at((regs[2] >> r) & 1));
+        g.setCell(r, 4, QString::number(regs[std::size_t(4 + r)]));
+    }
+}
+
+void applyOutputBits(const PageGrid &g, int channels, std::span<std::uint16_t> regs)
+{
+    std::uint16_t mode = 0, power = 0, safe = 0;
+    for (int r = 0; r < channels; ++r) {
+        mode |= bitCell(g, r, 1, kModeItems);
+        power |= bitCell(g, r, 2, kStateItems);
+        safe |= bitCell(g, r, 3, kStateItems);
+    }
+    regs[0] = mode;
+    regs[1] = power;
+    regs[2] = safe;
+}
+
+void showFilters(PageGrid &g, std::span<const std::uint16_t> regs, int channels)
+{
+    const QStringList items = pagevalues::powersOfTwoItems();
+    for (int r = 0; r < channels; ++r) {
+        g.setCell(r, 0, QString::number(r + 1));
+        g.setCell(r, 1, items.at(pagevalues::powerOfTwoIndex(regs[std::size_t(r)])));
+    }
 }
 
 } // namespace iomodules

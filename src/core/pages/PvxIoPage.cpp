@@ -1,6 +1,7 @@
 #include "pages/PvxIoPage.h"
 
 #include "config/ImageRanges.h"
+#include "pages/IoModulePages.h"
 #include "pages/PageStore.h"
 #include "pages/PageValues.h"
 #include "pages/RadioModemPage.h"
@@ -10,9 +11,6 @@
 using pagevalues::toInt;
 
 namespace {
-const QStringList kModeItems = {QStringLiteral("Потенциальный"), QStringLiteral("Импульсный")};
-const QStringList kStateItems = {QStringLiteral("Выключено"), QStringLiteral("Последнее")};
-
 bool ours(std::uint32_t a) { return a == 0xC050 || a == 0xC060 || a == 0xC090; }
 
 // A WG-Х table is read from the block where the walk meets its first register.
@@ -26,12 +24,7 @@ void showTables(PageStore &s, std::uint32_t a, const TDatawRec &b, std::size_t k
 {
     if (a == 0xC050) {
         requireTable(b, k, 8, a);
-        const QStringList items = pagevalues::powersOfTwoItems();
-        PageGrid &g = s.grid("TV_PVX_AI");
-        for (int r = 0; r < 8; ++r) {
-            g.setCell(r, 0, QString::number(r + 1));
-            g.setCell(r, 1, items.at(pagevalues::powerOfTwoIndex(b.Values[k + std::size_t(r)])));
-        }
+        iomodules::showFilters(s.grid("TV_PVX_AI"), std::span(b.Values).subspan(k, 8), 8);
     } else if (a == 0xC060) {
         requireTable(b, k, 48, a);
         PageGrid &g = s.grid("TV_PVX_DI");
@@ -45,14 +38,7 @@ void showTables(PageStore &s, std::uint32_t a, const TDatawRec &b, std::size_t k
         }
     } else if (a == 0xC090) {
         requireTable(b, k, 8, a);
-        PageGrid &g = s.grid("TV_PVX_DO");
-        for (int r = 0; r < 4; ++r) {
-            g.setCell(r, 0, QString::number(r + 1));
-            g.setCell(r, 1, kModeItems.at((b.Values[k] >> r) & 1));
-            g.setCell(r, 2, kStateItems.at((b.Values[k + 1] >> r) & 1));
-            g.setCell(r, 3, kStateItems.at((b.Values[k + 2] >> r) & 1));
-            g.setCell(r, 4, QString::number(b.Values[k + 4 + std::size_t(r)]));
-        }
+        iomodules::showOutputs(s.grid("TV_PVX_DO"), std::span(b.Values).subspan(k, 8), 4);
     }
 }
 
@@ -76,19 +62,9 @@ void applyTables(const PageStore &s, std::uint32_t a, TDatawRec &b, std::size_t 
     } else if (a == 0xC090) {
         requireTable(b, k, 8, a);
         const PageGrid &g = s.grid("TV_PVX_DO");
-        std::uint16_t mode = 0, power = 0, safe = 0;
-        for (int r = 0; r < 4; ++r) {
-            if (g.cell(r, 1) == kModeItems.at(1))
-                mode |= std::uint16_t(1u << r);
-            if (g.cell(r, 2) == kStateItems.at(1))
-                power |= std::uint16_t(1u << r);
-            if (g.cell(r, 3) == kStateItems.at(1))
-                safe |= std::uint16_t(1u << r);
+        for (int r = 0; r < 4; ++r)
             b.Values[k + 4 + std::size_t(r)] = std::uint16_t(toInt(g.cell(r, 4)));
-        }
-        b.Values[k] = mode;
-        b.Values[k + 1] = power;
-        b.Values[k + 2] = safe;   // 0xC093 stays as it is
+        iomodules::applyOutputBits(g, 4, std::span(b.Values).subspan(k, 3));   // 0xC093 stays as it is
     }
 }
 
