@@ -4,6 +4,7 @@
 #include "config/Templates.h"
 #include "pages/ComPortPage.h"
 #include "pages/DataExchangePages.h"
+#include "pages/InputRules.h"
 #include "pages/IoModulePages.h"
 #include "pages/PageValues.h"
 #include "pages/PvxIoPage.h"
@@ -29,143 +30,6 @@ const QStringList kParamPages = {
     QStringLiteral("cxTS_Cfg_41"), QStringLiteral("cxTS_Cfg_42"), QStringLiteral("cxTS_Cfg_43"),
     QStringLiteral("cxTS_Cfg_PVX_DI"), QStringLiteral("cxTS_Cfg_PVX_AI"), QStringLiteral("cxTS_Cfg_PVX_DO"),
     QStringLiteral("cxTS_Cfg_PVX")};
-
-// ---- what operator input runs, by control name ---------------------------------------------
-// An entry's validator (clamp or padding) runs on text typed into an edit; its change handler
-// runs after the control's own kind of input (text, list choice, check box).
-
-using Validator = QString (*)(const QString &entry);
-using Handler = void (ConfigPages::*)();
-
-struct ControlRule {
-    Validator validate = nullptr;
-    Handler changed = nullptr;
-};
-
-QString padTo2(const QString &entry) { return pagevalues::padZeros(entry, 2); }
-
-const std::map<QString, ControlRule> &controlRules()
-{
-    using P = ConfigPages;
-    const Validator to255 = PropertiesValidate_255;
-    const Validator to65535 = PropertiesValidate_65535;
-    const Validator to655350 = edCfg_WDT_PeriodPropertiesValidate;
-    static const std::map<QString, ControlRule> rules = {
-        // system page and system bus
-        {"edCfg_PowerTimeout", {edCfg_PowerTimeoutPropertiesValidate}},
-        {"edCfg_WDT_Period", {to655350}},
-        {"edCfg_ZEBUS_Protocol", {nullptr, &P::edCfg_ZEBUS_ProtocolPropertiesChange}},
-        {"edCfg_ZEBUS_com_baudrate", {nullptr, &P::actCfg_ZEBUS_ChangeExecute}},
-        {"edCfg_ZEBUS_tnp", {to655350}},
-        {"edCfg_ZEBUS_RTU", {padTo2}},
-        {"edCfg_ZEBUS_gate_from", {to255}},
-        {"edCfg_ZEBUS_gate_to", {to255}},
-        {"edCfg_ZEBUS_trm", {to65535, &P::actCfg_ZEBUS_ChangeExecute}},
-        {"edCfg_ZEBUS_mm_RTU", {to255}},
-        {"edCfg_ZEBUS_mm_count", {to255}},
-        {"edCfg_ZEBUS_mm_width", {to65535}},
-        {"edCfg_ZEBUS_com_preRTS", {to65535, &P::actCfg_ZEBUS_ChangeExecute}},
-        {"edCfg_ZEBUS_com_udRTS", {to65535, &P::actCfg_ZEBUS_ChangeExecute}},
-        // COM port
-        {"edCfg_COM_Protocol", {nullptr, &P::edCfg_COM_ProtocolPropertiesChange}},
-        {"edCfg_COM_Dis_Retrans", {nullptr, &P::edCfg_COM_Dis_RetransPropertiesChange}},
-        {"edCfg_COM_tnp", {to655350}},
-        {"edCfg_COM_RTU", {padTo2}},
-        {"edCfg_COM_gate_from", {to255}},
-        {"edCfg_COM_gate_to", {to255}},
-        {"edCfg_COM_trm", {to65535}},
-        {"edCfg_COM_mm_RTU", {to255}},
-        {"edCfg_COM_mm_count", {to255}},
-        {"edCfg_COM_mm_width", {to65535}},
-        {"edCfg_COM_com_preRTS", {to65535}},
-        {"edCfg_COM_com_udRTS", {to65535}},
-        // WG-42
-        {"edCfg_42_tnp", {to655350}},
-        {"edCfg_42_Unit_ID", {padTo2}},
-        {"edCfg_42_IP_Addr_0", {padTo2}},
-        {"edCfg_42_IP_Addr_1", {padTo2}},
-        {"edCfg_42_IP_Addr_2", {padTo2}},
-        {"edCfg_42_IP_Addr_3", {padTo2}},
-        // radio modem
-        {"edCfg_RM_Protocol", {nullptr, &P::edCfg_RM_ProtocolPropertiesChange}},
-        {"edCfg_RM_baudrate", {nullptr, &P::edCfg_RM_baudratePropertiesChange}},
-        {"edCfg_RM_tnp", {to655350}},
-        {"edCfg_RM_RTU", {padTo2}},
-        {"edCfg_RM_gate_from", {to255}},
-        {"edCfg_RM_gate_to", {to255}},
-        {"edCfg_RM_trm", {to65535, &P::edCfg_RM_trm_PropertiesChange}},
-        {"edCfg_RM_Pre_Carrier", {to65535, &P::edCfg_RM_Pre_Carrier_PropertiesChange}},
-        {"edCfg_RM_RX_Level", {to255, &P::edCfg_RM_RX_LevelPropertiesChange}},
-        {"edCfg_RM_TX_Level", {to255, &P::edCfg_RM_TX_LevelPropertiesChange}},
-        {"edCfg_RModem_HWCD_Delay_Time", {to255, &P::edCfg_RModem_HWCD_Delay_Time_PropertiesChange}},
-        {"edCfg_RModem_SoftCD_Nbr_Symb", {to255}},
-        {"edCfg_RM_CD_used", {nullptr, &P::edCfg_RM_CD_usedPropertiesChange}},
-        {"edCfg_RM_Dis_Retrans", {nullptr, &P::edCfg_RM_Dis_RetransPropertiesChange}},
-        {"edCfg_RM_ExtendedRetON", {nullptr, &P::edCfg_RM_Dis_RetransPropertiesChange}},
-    };
-    return rules;
-}
-
-const ControlRule *controlRule(const QString &name)
-{
-    const auto &rules = controlRules();
-    const auto it = rules.find(name);
-    return it == rules.end() ? nullptr : &it->second;
-}
-
-// ---- what a grid cell entry runs, by column name (or by grid, for all its columns) ----------
-// A cell with an event handler leaves the cell to it; any other cell keeps the validated text.
-
-using CellEvent = void (*)(ConfigPages &pages, TDataw &image, int row, int column, const QString &text);
-
-struct CellRule {
-    Validator validate = nullptr;
-    CellEvent entered = nullptr;
-};
-
-const std::map<QString, CellRule> &cellRules()
-{
-    static const std::map<QString, CellRule> rules = {
-        // WG-01 and WG-03 filters and pulse widths
-        {"cxGridColumn20", {PropertiesValidate_65535}},
-        {"cxGridColumn21", {PropertiesValidate_65535}},
-        {"cxGridColumn22", {PropertiesValidate_255}},
-        {"cxGridColumn28", {PropertiesValidate_65535}},
-        // WG-05 and WG-Х AI filter choices reach the image at once
-        {"cxGridColumn30", {nullptr, [](ConfigPages &p, TDataw &image, int row, int, const QString &text) {
-             p.cxGridColumn30PropertiesValidate(image, row, text);
-         }}},
-        {"cxGridColumn109", {nullptr, [](ConfigPages &p, TDataw &image, int row, int, const QString &text) {
-             p.cxGridColumn109PropertiesValidate(image, row, text);
-         }}},
-        // WG-Х DI filters and DO pulse widths
-        {"MinLog1_22", {PropertiesValidate_65535}},
-        {"MinLog0_22", {PropertiesValidate_65535}},
-        {"MinLog1_10", {PropertiesValidate_65535}},
-        {"MinLog0_10", {PropertiesValidate_65535}},
-        {"cxGridColumn107", {PropertiesValidate_65535}},
-        // retransmission: partner cells pair up; station numbers stay
-        {"TV_WG_43_Ret", {nullptr, [](ConfigPages &p, TDataw &, int row, int column, const QString &text) {
-             if (column % 2 == 1)
-                 p.V_WG_43_RetColumn2PropertiesValidate(row + 26 * (column / 2), text);
-         }}},
-        // node cells recount the route; the row's number and "Длина" stay
-        {"TV_WG_43_ExtendedRet", {nullptr, [](ConfigPages &p, TDataw &, int row, int column, const QString &text) {
-             if (column >= 2)
-                 p.TV_WG_43_ExtendedRet_RTU1PropertiesValidate(row, column - 1, text);
-         }}},
-    };
-    return rules;
-}
-
-const CellRule *cellRule(const QString &gridName, const QString &column)
-{
-    const auto &rules = cellRules();
-    auto it = rules.find(column);
-    if (it == rules.end())
-        it = rules.find(gridName);
-    return it == rules.end() ? nullptr : &it->second;
-}
 
 } // namespace
 
@@ -199,10 +63,10 @@ void ConfigPages::setModuleType(int moduleType)
 QString ConfigPages::enter(const QString &name, const QString &text)
 {
     PageControl &c = control(name);
-    const ControlRule *rule = controlRule(name);
+    const inputrules::ControlRule *rule = inputrules::control(name);
     c.text = rule && rule->validate ? rule->validate(text) : text;
     if (rule && rule->changed && c.kind == Kind::Edit)
-        (this->*rule->changed)();
+        rule->changed(m_store);
     return c.text;
 }
 
@@ -210,26 +74,26 @@ void ConfigPages::select(const QString &name, int index)
 {
     PageControl &c = control(name);
     c.setIndex(index);
-    const ControlRule *rule = controlRule(name);
+    const inputrules::ControlRule *rule = inputrules::control(name);
     if (rule && rule->changed && c.kind == Kind::List)
-        (this->*rule->changed)();
+        rule->changed(m_store);
 }
 
 void ConfigPages::check(const QString &name, bool on)
 {
     PageControl &c = control(name);
     c.checked = on;
-    const ControlRule *rule = controlRule(name);
+    const inputrules::ControlRule *rule = inputrules::control(name);
     if (rule && rule->changed && c.kind == Kind::Check)
-        (this->*rule->changed)();
+        rule->changed(m_store);
 }
 
 QString ConfigPages::enterCell(TDataw &image, const QString &gridName, int row, int column, const QString &text)
 {
     PageGrid &g = grid(gridName);
-    const CellRule *rule = cellRule(gridName, g.columns().value(column));
+    const inputrules::CellRule *rule = inputrules::cell(gridName, g.columns().value(column));
     if (rule && rule->entered)
-        rule->entered(*this, image, row, column, text);
+        rule->entered(m_store, image, row, column, text, warning);
     else
         g.setCell(row, column, rule && rule->validate ? rule->validate(text) : text);
     return g.cell(row, column);
