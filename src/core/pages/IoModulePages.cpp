@@ -6,6 +6,7 @@
 #include "pages/PageValues.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 using imageranges::copyWindow;
@@ -30,6 +31,14 @@ std::uint16_t bitCell(const PageGrid &g, int row, int col, const QStringList &it
     return g.cell(row, col) == items.at(1) ? std::uint16_t(1u << row) : 0;
 }
 
+// The module's register window at 0xC060 (its ranges made sure of first); empty when the
+// image does not hold all of it.
+std::optional<std::vector<std::uint16_t>> moduleWindow(TDataw &image, int count)
+{
+    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, count}});
+    return copyWindow(image, 0xC060, count);
+}
+
 } // namespace
 
 namespace iomodules {
@@ -48,8 +57,7 @@ void build(PageStore &s)
 
 void refresh01(PageStore &s, TDataw &image)
 {
-    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 25}});
-    const auto w = copyWindow(image, 0xC060, 25);
+    const auto w = moduleWindow(image, 25);
     if (!w)
         return;
     PageGrid &g = s.grid("TV_WG_01");
@@ -78,8 +86,7 @@ void apply01(const PageStore &s, TDataw &image)
 
 void refresh03(PageStore &s, TDataw &image)
 {
-    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 12}});
-    const auto w = copyWindow(image, 0xC060, 12);
+    const auto w = moduleWindow(image, 12);
     if (!w)
         return;
     PageGrid &g = s.grid("TV_WG_03");
@@ -99,8 +106,7 @@ void apply03(const PageStore &s, TDataw &image)
 
 void refresh05(PageStore &s, TDataw &image)
 {
-    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, 8}});
-    const auto w = copyWindow(image, 0xC060, 8);
+    const auto w = moduleWindow(image, 8);
     if (!w)
         return;
     PageGrid &g = s.grid("TV_WG_05");
