@@ -1,0 +1,23 @@
+#pragma once
+// Shared by the field commands (scan, link-test): the link settings without the exchange thread,
+// with the in-process simulated module of --simulate.
+#include "CliCommand.h"
+#include "service/PortProperties.h"
+
+#include <memory>
+
+namespace wgsim {
+class SimServer;
+}
+
+struct DirectCliLink {
+    TPortProperties props;
+    std::shared_ptr<wgsim::SimServer> sim;   // --simulate: keeps the simulated module alive
+};
+
+// The saved settings overridden by the link options; --simulate starts the simulated module on a
+// pseudo-terminal. Returns kExitOk, or the exit code after printing the reason.
+int resolveDirectLink(CliContext &ctx, DirectCliLink &out);
+
+// JSON-safe, terminal-safe text from the wire (control characters become '?').
+QString printableText(QString s);
