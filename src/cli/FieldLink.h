@@ -21,3 +21,11 @@ int resolveDirectLink(CliContext &ctx, DirectCliLink &out);
 
 // JSON-safe, terminal-safe text from the wire (control characters become '?').
 QString printableText(QString s);
+
+class CliSession;
+// The backup before a change (write-config, flash, delete-app): reads the module's configuration
+// into the backup directory and prints where it went. False (message printed) when the read
+// failed; the change must not go on then. --no-backup skips it.
+bool backupBeforeChange(CliContext &ctx, CliSession &session);
+// The option the changing commands declare.
+CliOptionInfo noBackupOption();

@@ -1,6 +1,7 @@
 // read-config, write-config, verify-config: the configuration of the module and .cfg files.
 #include "CliCommand.h"
 #include "CliSession.h"
+#include "FieldLink.h"
 
 #include "config/ConfigText.h"
 #include "config/Templates.h"
@@ -91,6 +92,8 @@ int runWriteConfig(CliContext &ctx)
     CliSession *session = ctx.onlineSession();
     if (!session)
         return kExitFailed;
+    if (!backupBeforeChange(ctx, *session))
+        return kExitFailed;
     AddLog(QStringLiteral("Запись конфигурации в контроллер ") + ModuleInfo(session->firstPass()->moduleType).selectorText);
     const RequestId id = session->thread().SetWriteCfg(image);
     if (!session->waitRequest(id, ctx.err, true)) {
@@ -169,8 +172,9 @@ WG_CLI_COMMAND(read_config, "read-config -o FILE [--ranges FILE]",
                "from the template of the recognised module type.",
                runReadConfig, {{"o", "output"}, "Write the configuration to FILE.", "FILE"},
                {{"ranges"}, "Read the register ranges of this .cfg/.dcfg file.", "FILE"})
-WG_CLI_COMMAND(write_config, "write-config FILE", "Write the configuration of FILE (.cfg) into the module.",
-               runWriteConfig)
+WG_CLI_COMMAND(write_config, "write-config FILE [--no-backup]",
+               "Write the configuration of FILE (.cfg) into the module (after a backup of its configuration).",
+               runWriteConfig, noBackupOption())
 WG_CLI_COMMAND(verify_config, "verify-config FILE",
                "Read the module over the ranges of FILE and list the registers that differ (exit 1 when any do).",
                runVerifyConfig)

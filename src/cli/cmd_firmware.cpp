@@ -1,6 +1,7 @@
 // flash, delete-app: the module's software.
 #include "CliCommand.h"
 #include "CliSession.h"
+#include "FieldLink.h"
 
 #include "firmware/HexFile.h"
 #include "service/Log.h"
@@ -48,7 +49,7 @@ int runFlash(CliContext &ctx)
     ctx.err.flush();
 
     CliSession *session = ctx.onlineSession();
-    if (!session)
+    if (!session || !backupBeforeChange(ctx, *session))
         return kExitFailed;
     AddLog(QStringLiteral("Запись ПО в контроллер"));
     DumpPieces(file.pieces);
@@ -66,7 +67,7 @@ int runDeleteApp(CliContext &ctx)
     if (!ctx.args.isEmpty())
         return ctx.usageError(QStringLiteral("delete-app takes no arguments"));
     CliSession *session = ctx.onlineSession();
-    if (!session)
+    if (!session || !backupBeforeChange(ctx, *session))
         return kExitFailed;
     AddLog(QStringLiteral("Удаление пользовательской задачи в контроллере"));
     const RequestId id = session->thread().SetDataToWrite({});
@@ -80,7 +81,7 @@ int runDeleteApp(CliContext &ctx)
 
 } // namespace
 
-WG_CLI_COMMAND(flash, "flash FILE.hex",
+WG_CLI_COMMAND(flash, "flash FILE.hex [--no-backup]",
                "Write an operating system or user task (Intel HEX) into the module; prints the names found first.",
-               runFlash)
-WG_CLI_COMMAND(delete_app, "delete-app", "Delete the module's user task.", runDeleteApp)
+               runFlash, noBackupOption())
+WG_CLI_COMMAND(delete_app, "delete-app [--no-backup]", "Delete the module's user task.", runDeleteApp, noBackupOption())
