@@ -29,3 +29,9 @@ class CliSession;
 bool backupBeforeChange(CliContext &ctx, CliSession &session);
 // The option the changing commands declare.
 CliOptionInfo noBackupOption();
+
+#include "config/TDataw.h"
+// Prints the differences of two images by page and control, then the registers outside every
+// page (--json: as an object). Returns kExitOk when there are none, else kExitFailed.
+int printConfigDiff(CliContext &ctx, const std::vector<TDatawRec> &a, const std::vector<TDatawRec> &b, int moduleType,
+                    const QString &appName);

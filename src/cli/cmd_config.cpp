@@ -130,6 +130,8 @@ int runVerifyConfig(CliContext &ctx)
         ctx.err << "wgconf-cli: Ошибка при чтении конфигурации из контроллера\n";
         return kExitFailed;
     }
+    if (ctx.isSet(QStringLiteral("pages")))
+        return printConfigDiff(ctx, expected, *image, session->firstPass()->moduleType, session->firstPass()->deviceId[6]);
 
     // The read sizes the descriptor areas by the module's own counts, so registers of the file
     // beyond them are not read; they only matter where the file claims descriptors the module
@@ -175,6 +177,7 @@ WG_CLI_COMMAND(read_config, "read-config -o FILE [--ranges FILE]",
 WG_CLI_COMMAND(write_config, "write-config FILE [--no-backup]",
                "Write the configuration of FILE (.cfg) into the module (after a backup of its configuration).",
                runWriteConfig, noBackupOption())
-WG_CLI_COMMAND(verify_config, "verify-config FILE",
-               "Read the module over the ranges of FILE and list the registers that differ (exit 1 when any do).",
-               runVerifyConfig)
+WG_CLI_COMMAND(verify_config, "verify-config FILE [--pages]",
+               "Read the module over the ranges of FILE and list the registers that differ (exit 1 when any do); "
+               "--pages lists them by page and control.",
+               runVerifyConfig, {{"pages"}, "List the differences by page and control."})

@@ -76,6 +76,16 @@ TEST_F(BackupOverLine, WriteConfigKeepsTheModulesRegistersFirst)
     }
     EXPECT_EQ(sim->module().reg(0xC001), 0x000A);
 
+    // verify-config --pages names what differs by its control.
+    CliRun verify = cli.run(link() + QStringList{"verify-config", file, "--pages"});
+    EXPECT_EQ(verify.exitCode, 0) << verify.out.toStdString() << verify.err.toStdString();
+    sim->module().setReg(0xC002, 0x00C8);
+    verify = cli.run(link() + QStringList{"verify-config", file, "--pages"});
+    EXPECT_EQ(verify.exitCode, 1);
+    EXPECT_TRUE(verify.out.contains(QStringLiteral("Период сторожевого таймера для приложения, мс: 1000 -> 2000")))
+        << verify.out.toStdString();
+    sim->module().setReg(0xC002, 0x0064);
+
     // A second change: its backup holds the first change and comes first in the list.
     const CliRun again = cli.run(link() + QStringList{"write-config", file});
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
