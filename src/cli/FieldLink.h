@@ -35,3 +35,5 @@ CliOptionInfo noBackupOption();
 // page (--json: as an object). Returns kExitOk when there are none, else kExitFailed.
 int printConfigDiff(CliContext &ctx, const std::vector<TDatawRec> &a, const std::vector<TDatawRec> &b, int moduleType,
                     const QString &appName);
+// verify-config --pages: the file against what the module holds over the file's registers.
+int printVerifyByPages(CliContext &ctx, const TDataw &expected, const TDataw &read, int moduleType, const QString &appName);

@@ -131,7 +131,7 @@ int runVerifyConfig(CliContext &ctx)
         return kExitFailed;
     }
     if (ctx.isSet(QStringLiteral("pages")))
-        return printConfigDiff(ctx, expected, *image, session->firstPass()->moduleType, session->firstPass()->deviceId[6]);
+        return printVerifyByPages(ctx, expected, *image, session->firstPass()->moduleType, session->firstPass()->deviceId[6]);
 
     // The read sizes the descriptor areas by the module's own counts, so registers of the file
     // beyond them are not read; they only matter where the file claims descriptors the module

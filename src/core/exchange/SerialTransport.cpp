@@ -62,6 +62,9 @@ bool SerialTransport::open(const TPortProperties &p)
         close();
         return false;
     }
+    // An answer that came after its reader closed the port still waits in the line's buffer: it
+    // would pass for the head of the first answer here.
+    m_port->clear(QSerialPort::Input);
     return true;
 }
 
