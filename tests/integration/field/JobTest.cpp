@@ -3,11 +3,15 @@
 #include "sim/Module.h"
 #include "sim/SimServer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,5 +136,54 @@ TEST_F(Job, BadJobFilesAreUsageErrors)
     for (const char *name : {"nocounter.json", "badtype.json", "badcfg.json", "notjson.json", "absent.json"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(cli.run({"--simulate", "WG-43", "job", dir + "/" + name}).exitCode, 2);
+    }
+}
+
+// --repeat: the same command takes the next unit when the link comes back (a device server with
+// a fresh module behind it on the same port).
+TEST_F(Job, RepeatTakesTheNextUnitAfterAReconnect)
+{
+    auto serve = [](quint16 port) {
+        wgsim::SimOptions o;
+        o.moduleType = 5;
+        o.address = 1;
+        auto s = std::make_unique<wgsim::SimServer>(o);
+        QString why;
+        EXPECT_TRUE(s->startTcp(port, &why)) << why.toStdString();
+        return s;
+    };
+    auto sim = serve(0);
+    const QString endpoint = sim->endpoint();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", cli.home() + "/config");
+    env.insert("WGCONF_HOME", cli.home() + "/data");
+    p.setProcessEnvironment(env);
+    p.start(CliRunner::binary("wgconf-cli"), {"-p", endpoint, "-a", "1", "--timeout", "300", "job", dir + "/job.json", "--repeat"});
+    ASSERT_TRUE(p.waitForStarted());
+    QByteArray out;
+    auto waitLines = [&](int n) {
+        QDeadlineTimer deadline(60000);
+        while (out.count('\n') < n && !deadline.hasExpired() && p.state() == QProcess::Running) {
+            p.waitForReadyRead(200);
+            out += p.readAllStandardOutput();
+        }
+        return out.count('\n') >= n;
+    };
+    ASSERT_TRUE(waitLines(1)) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(sim->module().serialNumber(), QStringLiteral("00012345"));
+
+    const quint16 port = quint16(QUrl(endpoint).port());
+    sim.reset();
+    sim = serve(port);
+    ASSERT_TRUE(waitLines(2)) << out.toStdString();
+    EXPECT_EQ(sim->module().serialNumber(), QStringLiteral("00012346"));
+    EXPECT_TRUE(out.startsWith(QStringLiteral("ГОДЕН 00012345").toUtf8())) << out.toStdString();
+    EXPECT_EQ(report().size(), 2);
+    EXPECT_EQ(counter(), "12347");
+    p.terminate();
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
     }
 }
