@@ -52,8 +52,10 @@ protected:
         dir = cli.home();
         writeFile(dir + "/plant.cfg", "C001: 000A, 0064\r\n");
         writeFile(dir + "/counter.txt", "12345\n");
-        writeFile(dir + "/job.json",
-                  R"({"type": "WG-43", "config": "plant.cfg", "serial_counter": "counter.txt", "report": "report.jsonl"})");
+        // A user task of 16 bytes at 0x00100000.
+        writeFile(dir + "/app.hex", ":020000040010EA\r\n:10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FF\r\n");
+        writeFile(dir + "/job.json", R"({"type": "WG-43", "user_task": "app.hex", "config": "plant.cfg",
+                                         "serial_counter": "counter.txt", "report": "report.jsonl"})");
     }
     CliRun runOn(wgsim::SimServer &s)
     {
@@ -85,6 +87,7 @@ TEST_F(Job, TwoUnitsPassAndTheCounterAdvancesTwice)
         EXPECT_TRUE(r.out.startsWith(QStringLiteral("ГОДЕН ") + serial)) << r.out.toStdString();
         EXPECT_EQ(sim->module().serialNumber(), QString::fromLatin1(serial));
         EXPECT_EQ(sim->module().reg(0xC001), 0x000A);
+        EXPECT_EQ(sim->module().program(0x00100000, 16), QByteArray::fromHex("000102030405060708090A0B0C0D0E0F"));
     }
     EXPECT_EQ(counter(), "12347");
     const auto lines = report();
@@ -100,7 +103,7 @@ TEST_F(Job, TwoUnitsPassAndTheCounterAdvancesTwice)
             EXPECT_EQ(s.toObject().value("result").toString(), QStringLiteral("ok"));
             EXPECT_TRUE(s.toObject().contains("ms"));
         }
-        EXPECT_EQ(steps, (QStringList{"identify", "config", "serial", "verify"}));
+        EXPECT_EQ(steps, (QStringList{"identify", "user_task", "config", "serial", "verify"}));
         EXPECT_TRUE(l.contains("time"));
     }
 }
