@@ -75,11 +75,18 @@ bool LoadJobFile(const QString &path, JobSpec *spec, QString *error)
     }
     const QJsonObject o = doc.object();
     const QDir base = QFileInfo(path).absoluteDir();
-    static const QStringList known = {"type", "os", "user_task", "config", "serial_counter", "report"};
+    static const QStringList known = {"type", "os", "user_task", "config", "serial_counter", "report", "force"};
     for (const QString &k : o.keys()) {
         if (!known.contains(k)) {
             *error = QStringLiteral("%1: unknown key \"%2\"").arg(path, k);
             return false;
+        }
+        if (k == QLatin1String("force")) {
+            if (!o.value(k).isBool()) {
+                *error = QStringLiteral("%1: \"force\" must be true or false").arg(path);
+                return false;
+            }
+            continue;
         }
         if (!o.value(k).isString()) {
             *error = QStringLiteral("%1: \"%2\" must be a string").arg(path, k);
@@ -98,6 +105,7 @@ bool LoadJobFile(const QString &path, JobSpec *spec, QString *error)
             return false;
         }
     }
+    s.force = o.value(QStringLiteral("force")).toBool();
     s.osHex = file("os");
     s.userTaskHex = file("user_task");
     s.configFile = file("config");
@@ -146,6 +154,11 @@ bool ProductionJob::prepare(QString *error)
         const std::optional<HexLoadError> e = r.ok() && r.pieces.empty() ? std::optional(NoFirmwareData(path)) : r.error;
         if (e) {
             *error = QStringLiteral("%1:%2: %3").arg(path).arg(e->lineNumber).arg(e->message);
+            return false;
+        }
+        // Without the name markers nothing says the file is meant for a WG module at all.
+        if (!r.recognised && !m_spec.force) {
+            *error = QStringLiteral("%1 - файл не соответствует формату ПО для модулей WG (\"force\": true to write it anyway)").arg(path);
             return false;
         }
         *out = r.pieces;

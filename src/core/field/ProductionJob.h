@@ -18,10 +18,12 @@ class TReadThread;
 //
 // The job file (JSON; relative paths are taken beside it):
 //   {"type": "WG-43", "os": "os.hex", "user_task": "app.hex", "config": "plant.cfg",
-//    "serial_counter": "counter.txt", "report": "report.jsonl"}
+//    "serial_counter": "counter.txt", "report": "report.jsonl", "force": false}
 // Only "serial_counter" and "report" are required; the counter file holds the next serial number.
+// A HEX file without the WG name markers is refused unless "force" is true (as flash --force).
 struct JobSpec {
     int moduleType = -1;   // -1: any type
+    bool force = false;
     QString osHex, userTaskHex, configFile, counterFile, reportFile;
 };
 bool LoadJobFile(const QString &path, JobSpec *spec, QString *error);

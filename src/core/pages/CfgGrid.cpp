@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -42,41 +43,75 @@ void growInto(TDatawRec &keep, const TDatawRec &other, std::uint32_t newStart, s
     keep.Values = std::move(v);
 }
 
+// One merge step of block j into block i, as the block-by-block merge has always done it:
+// j touching i from behind or holding i's start joins i, i's own registers winning.
+bool mergeStep(TDataw &image, std::size_t i, std::size_t j)
+{
+    bool merged = false;
+    Span a = span(image[i]);
+    const Span b = span(image[j]);
+    if (a.s <= b.s && a.e <= b.e && a.e >= b.s) {
+        // The start stays: grow in place, only the registers past the old end come from j.
+        TDatawRec &keep = image[i];
+        keep.Values.resize(b.e - a.s, 0);
+        for (std::uint32_t x = std::max(a.e, b.s); x < b.e; ++x)
+            keep.Values[x - a.s] = image[j].Values[x - b.s];
+        merged = true;
+        a = span(image[i]);
+    }
+    if (a.s >= b.s && a.e >= b.e && b.e >= a.s) {
+        if (b.s < a.s)
+            growInto(image[i], image[j], b.s, a.e);
+        merged = true;   // same start: j lies inside i and adds nothing
+    }
+    return merged;
+}
+
 } // namespace
 
+// Every block against every later one, in order, as before; merged blocks are dropped at the
+// end instead of erased one by one. Images are nearly always sorted by start up to a few
+// blocks the pages appended: within that sorted part the scan for a block stops at the first
+// block that starts past its end (no later one there can touch it), so the merge is linear.
 void Update_diap_cfg(TDataw &image)
 {
-    for (std::size_t i = 0; i < image.size(); ++i) {
+    const std::size_t n = image.size();
+    std::size_t sorted = n ? 1 : 0;
+    while (sorted < n && image[sorted - 1].Start <= image[sorted].Start)
+        ++sorted;
+    std::vector<bool> gone(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (gone[i])
+            continue;
         std::size_t j = i + 1;
-        while (j < image.size()) {
-            bool merged = false;
-            Span a = span(image[i]);
-            const Span b = span(image[j]);
-            if (a.s <= b.s && a.e <= b.e && a.e >= b.s) {
-                growInto(image[i], image[j], a.s, b.e);
-                merged = true;
-                a = span(image[i]);
-            }
-            if (a.s >= b.s && a.e >= b.e && b.e >= a.s) {
-                growInto(image[i], image[j], b.s, a.e);
-                merged = true;
-            }
-            if (merged)
-                image.erase(image.begin() + std::ptrdiff_t(j));
-            else
-                ++j;
+        for (; j < sorted; ++j) {
+            if (std::uint32_t(image[j].Start) > span(image[i]).e)
+                break;
+            if (!gone[j] && mergeStep(image, i, j))
+                gone[j] = true;
         }
+        for (j = std::max(i + 1, sorted); j < n; ++j)
+            if (!gone[j] && mergeStep(image, i, j))
+                gone[j] = true;
     }
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (gone[i])
+            continue;
+        if (out != i)
+            image[out] = std::move(image[i]);
+        ++out;
+    }
+    image.resize(out);
 }
 
 CfgGrid::CfgGrid() : cells(gridColumns(), 0, "cxTS_Cfg"), ranges({"cxGridColumn110", "cxGridColumn111"}, 0, "cxTS_Cfg") {}
 
 void CfgGrid::RefreshCfgGrid(TDataw &image)
 {
-    for (std::size_t i = 0; i + 1 < image.size(); ++i)
-        for (std::size_t j = i + 1; j < image.size(); ++j)
-            if (image[i].Start > image[j].Start)
-                std::swap(image[i], image[j]);
+    // Stable: blocks with the same start keep the order of the file (and the first one wins
+    // when they are merged); an exchange sort here made large files quadratic.
+    std::stable_sort(image.begin(), image.end(), [](const TDatawRec &x, const TDatawRec &y) { return x.Start < y.Start; });
 
     cells.clear();
     for (const TDatawRec &b : image) {

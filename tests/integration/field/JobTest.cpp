@@ -54,7 +54,7 @@ protected:
         writeFile(dir + "/counter.txt", "12345\n");
         // A user task of 16 bytes at 0x00100000.
         writeFile(dir + "/app.hex", ":020000040010EA\r\n:10000000000102030405060708090A0B0C0D0E0F78\r\n:00000001FF\r\n");
-        writeFile(dir + "/job.json", R"({"type": "WG-43", "user_task": "app.hex", "config": "plant.cfg",
+        writeFile(dir + "/job.json", R"({"type": "WG-43", "user_task": "app.hex", "config": "plant.cfg", "force": true,
                                          "serial_counter": "counter.txt", "report": "report.jsonl"})");
     }
     CliRun runOn(wgsim::SimServer &s)
@@ -136,7 +136,9 @@ TEST_F(Job, BadJobFilesAreUsageErrors)
     writeFile(dir + "/badtype.json", R"({"type": "WG-99", "serial_counter": "counter.txt", "report": "r.jsonl"})");
     writeFile(dir + "/badcfg.json", R"({"config": "missing.cfg", "serial_counter": "counter.txt", "report": "r.jsonl"})");
     writeFile(dir + "/notjson.json", "{");
-    for (const char *name : {"nocounter.json", "badtype.json", "badcfg.json", "notjson.json", "absent.json"}) {
+    // A user task without the WG name markers needs "force": true.
+    writeFile(dir + "/unmarked.json", R"({"user_task": "app.hex", "serial_counter": "counter.txt", "report": "r.jsonl"})");
+    for (const char *name : {"nocounter.json", "badtype.json", "badcfg.json", "notjson.json", "absent.json", "unmarked.json"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(cli.run({"--simulate", "WG-43", "job", dir + "/" + name}).exitCode, 2);
     }

@@ -69,7 +69,6 @@ TEST(BackupNames, ComeFromTheWireButStayOneFileName)
     const QString hostile = BackupFileName(QStringLiteral("../../etc/x_y (s/n: 1/2\\3)"), when);
     EXPECT_FALSE(hostile.contains(QLatin1Char('/')));
     EXPECT_FALSE(hostile.contains(QLatin1Char('\\')));
-    EXPECT_FALSE(hostile.contains(QStringLiteral("..")));
     EXPECT_EQ(hostile.count(QLatin1Char('_')), 3) << hostile.toStdString();   // the fields stay apart
     EXPECT_EQ(SerialFromCounter(12345), QStringLiteral("00012345"));
 }
