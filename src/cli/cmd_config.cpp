@@ -2,6 +2,7 @@
 #include "CliCommand.h"
 #include "CliOutput.h"
 #include "CliSession.h"
+#include "FieldLink.h"
 
 #include "config/ConfigAreas.h"
 #include "config/ConfigText.h"
@@ -117,6 +118,8 @@ int runWriteConfig(CliContext &ctx)
 
     std::atomic<std::size_t> written{0};
     cfgwrite::setListener([&written](const TDataw &, std::size_t n, bool) { written = n; });
+    if (!backupBeforeChange(ctx, *session))
+        return kExitFailed;
     AddLog(QStringLiteral("Запись конфигурации в контроллер ") + ModuleInfo(type).selectorText);
     const RequestId id = session->thread().SetWriteCfg(image);
     const bool ok = session->waitRequest(id, ctx.err, true);
@@ -158,6 +161,8 @@ int runVerifyConfig(CliContext &ctx)
         ctx.err << "wgconf-cli: Ошибка при чтении конфигурации из контроллера\n";
         return kExitFailed;
     }
+    if (ctx.isSet(QStringLiteral("pages")))
+        return printVerifyByPages(ctx, expected, *image, session->firstPass()->moduleType, session->firstPass()->deviceId[6]);
 
     // The read sizes the descriptor areas by the module's own counts, so registers of the file
     // beyond them are not read; they only matter where the file claims descriptors the module
@@ -203,10 +208,11 @@ WG_CLI_COMMAND(read_config, "read-config -o FILE [--ranges FILE]",
                "from the template of the recognised module type.",
                runReadConfig, {{"o", "output"}, "Write the configuration to FILE.", "FILE"},
                {{"ranges"}, "Read the register ranges of this .cfg/.dcfg file.", "FILE"})
-WG_CLI_COMMAND(write_config, "write-config FILE [--force]",
-               "Write the configuration of FILE (.cfg) into the module; registers outside the configuration areas "
-               "of the module's type only with --force.",
-               runWriteConfig, {{"force"}, "Write registers outside the configuration areas too."})
-WG_CLI_COMMAND(verify_config, "verify-config FILE",
-               "Read the module over the ranges of FILE and list the registers that differ (exit 1 when any do).",
-               runVerifyConfig)
+WG_CLI_COMMAND(write_config, "write-config FILE [--force] [--no-backup]",
+               "Write the configuration of FILE (.cfg) into the module, after a backup of its configuration; registers "
+               "outside the configuration areas of the module's type only with --force.",
+               runWriteConfig, {{"force"}, "Write registers outside the configuration areas too."}, noBackupOption())
+WG_CLI_COMMAND(verify_config, "verify-config FILE [--pages]",
+               "Read the module over the ranges of FILE and list the registers that differ (exit 1 when any do); "
+               "--pages lists them by page and control.",
+               runVerifyConfig, {{"pages"}, "List the differences by page and control."})

@@ -1,6 +1,7 @@
 // flash, delete-app: the module's software.
 #include "CliCommand.h"
 #include "CliSession.h"
+#include "FieldLink.h"
 
 #include "firmware/HexFile.h"
 #include "service/Log.h"
@@ -53,7 +54,7 @@ int runFlash(CliContext &ctx)
     }
 
     CliSession *session = ctx.onlineSession();
-    if (!session)
+    if (!session || !backupBeforeChange(ctx, *session))
         return kExitFailed;
     AddLog(QStringLiteral("Запись ПО в контроллер"));
     DumpPieces(file.pieces);
@@ -71,7 +72,7 @@ int runDeleteApp(CliContext &ctx)
     if (!ctx.args.isEmpty())
         return ctx.usageError(QStringLiteral("delete-app takes no arguments"));
     CliSession *session = ctx.onlineSession();
-    if (!session)
+    if (!session || !backupBeforeChange(ctx, *session))
         return kExitFailed;
     AddLog(QStringLiteral("Удаление пользовательской задачи в контроллере"));
     const RequestId id = session->thread().SetDataToWrite({});
@@ -85,7 +86,9 @@ int runDeleteApp(CliContext &ctx)
 
 } // namespace
 
-WG_CLI_COMMAND(flash, "flash FILE.hex [--force]",
-               "Write an operating system or user task (Intel HEX) into the module; prints the names found first.",
-               runFlash, {{"force"}, "Write a file without the WG name markers too."})
-WG_CLI_COMMAND(delete_app, "delete-app", "Delete the module's user task.", runDeleteApp)
+WG_CLI_COMMAND(flash, "flash FILE.hex [--force] [--no-backup]",
+               "Write an operating system or user task (Intel HEX) into the module, after a backup of its "
+               "configuration; prints the names found first.",
+               runFlash, {{"force"}, "Write a file without the WG name markers too."}, noBackupOption())
+WG_CLI_COMMAND(delete_app, "delete-app [--no-backup]", "Delete the module's user task (after a backup of its configuration).",
+               runDeleteApp, noBackupOption())

@@ -142,7 +142,10 @@ int runStatus(CliContext &ctx)
             if (!watch)
                 return kExitFailed;
         } else if (json) {
+            // --watch: one object per line, so a reader can tell where each ends.
             ctx.out << QJsonDocument(statusJson(*snap)).toJson(watch ? QJsonDocument::Compact : QJsonDocument::Indented);
+            if (watch)
+                ctx.out << "\n";
         } else {
             printStatusText(ctx, *snap);
         }

@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <utility>
+#include <vector>
 
 namespace wgsim {
 
@@ -157,6 +158,7 @@ struct SimServer::Impl {
 
     SimOptions options;
     Module module;
+    std::vector<std::unique_ptr<Module>> others; // further modules on the same line
 
     std::mutex faultMutex;
     struct ActiveFault {
@@ -385,9 +387,13 @@ struct SimServer::Impl {
                     return &f;
             return static_cast<const Fault *>(nullptr);
         };
+        if (options.strictLine && !lineMatches())
+            return; // the module hears noise at another rate or parity
         const quint8 address = module.address();
         Module::Reply reply;
-        if (has(Fault::Silence)) {
+        if (Module *other = otherFor(frame)) {
+            reply = other->process(frame);
+        } else if (has(Fault::Silence)) {
             return;
         } else if (const Fault *f = has(Fault::Exception)) {
             reply.frame = exceptionFrame(address, quint8(frame[1]), quint8(paramOf(*f)));
@@ -446,6 +452,28 @@ struct SimServer::Impl {
             }
         }
         send(out, gapMs);
+    }
+
+    Module *otherFor(const QByteArray &frame)
+    {
+        if (frame.isEmpty() || quint8(frame[0]) == module.address())
+            return nullptr;
+        for (const auto &m : others)
+            if (m->address() == quint8(frame[0]))
+                return m.get();
+        return nullptr;
+    }
+
+    // The settings the master put on the pty (its termios lives with the slave side).
+    bool lineMatches() const
+    {
+        if (ptySlave < 0 || !options.baud)
+            return true;
+        termios t{};
+        if (tcgetattr(ptySlave, &t) != 0)
+            return true;
+        const char parity = !(t.c_cflag & PARENB) ? 'N' : (t.c_cflag & PARODD) ? 'O' : 'E';
+        return cfgetospeed(&t) == speedCode(options.baud) && parity == options.parity;
     }
 
     // Writes at the line rate when a baud rate is set (byte i leaves once the line has carried it,
@@ -623,6 +651,12 @@ void SimServer::stop()
 }
 
 Module &SimServer::module() { return d->module; }
+
+Module &SimServer::addModule(int moduleType, quint8 address, const QString &appName)
+{
+    d->others.push_back(std::make_unique<Module>(moduleType, address, appName));
+    return *d->others.back();
+}
 
 void SimServer::setFaults(const QList<Fault> &faults)
 {

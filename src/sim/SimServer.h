@@ -49,6 +49,9 @@ struct SimOptions {
     int bitsPerChar = 10; // line time of a character: start + 8 data + stop; 11 with parity or two stop bits
     char parity = 'N';    // 'N', 'E' or 'O': set on a serial device
     bool verbose = false; // frames to stderr
+    // Answer only when the master's rate and parity, as set on the pseudo-terminal, are `baud` and
+    // `parity` (a real module hears noise at any other setting). Needs baud != 0; a pty only.
+    bool strictLine = false;
 };
 
 class Module; // sim/Module.h
@@ -67,6 +70,9 @@ public:
     void stop();
 
     Module &module();
+    // Another module on the same line (an RS-485 bus): it answers requests to its own address.
+    // Faults apply to the first module only. Call before start.
+    Module &addModule(int moduleType, quint8 address, const QString &appName = {});
     void setFaults(const QList<Fault> &faults);
 
     // A serial device (--device) went away; the server no longer answers. Reason in the system's words.

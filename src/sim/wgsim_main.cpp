@@ -53,8 +53,10 @@ int main(int argc, char **argv)
     const QCommandLineOption fault({QStringLiteral("fault")}, QStringLiteral("Inject a fault, e.g. silence, short:3, badcrc@0x03, exception:2@0x2B, late:800, badcrc#2, refuse@0x6C.4. Repeatable."), QStringLiteral("FAULT"));
     const QCommandLineOption memTest({QStringLiteral("memory-test-ms")}, QStringLiteral("Duration of the external memory test (default 2500)."), QStringLiteral("MS"), QStringLiteral("2500"));
     const QCommandLineOption config({QStringLiteral("config")}, QStringLiteral("Seed the configuration registers from a .cfg/.dcfg file."), QStringLiteral("FILE"));
+    const QCommandLineOption also({QStringLiteral("also")}, QStringLiteral("Another module of TYPE at address N on the same line (TYPE@N, e.g. WG-01@5). Repeatable."), QStringLiteral("TYPE@N"));
+    const QCommandLineOption strict({QStringLiteral("strict-line")}, QStringLiteral("On a pseudo-terminal, answer only when the master set the --baud rate and --parity."));
     const QCommandLineOption verbose({QStringLiteral("verbose")}, QStringLiteral("Print every frame to stderr."));
-    p.addOptions({type, address, pty, device, tcp, baud, parity, appName, fault, memTest, config, verbose});
+    p.addOptions({type, address, pty, device, tcp, baud, parity, appName, fault, memTest, config, also, strict, verbose});
     if (!p.parse(app.arguments()))
         return usageError(p.errorText());
     if (p.isSet(QStringLiteral("help"))) {
@@ -91,6 +93,17 @@ int main(int argc, char **argv)
         return usageError(QStringLiteral("bad memory test time: %1").arg(p.value(memTest)));
     const int memoryTestMs = int(v);
     o.verbose = p.isSet(verbose);
+    o.strictLine = p.isSet(strict);
+    if (o.strictLine && !o.baud)
+        return usageError(QStringLiteral("--strict-line needs --baud"));
+    QList<QPair<int, quint8>> others;
+    for (const QString &text : p.values(also)) {
+        const int at = int(text.lastIndexOf(QLatin1Char('@')));
+        const int t = at > 0 ? ParseModuleType(text.left(at)) : -1;
+        if (t < 0 || t >= kUndefinedModule || !parseNumber(text.mid(at + 1), 1, 247, &v) || quint8(v) == o.address)
+            return usageError(QStringLiteral("bad --also: %1 (TYPE@N, another address)").arg(text));
+        others.append({t, quint8(v)});
+    }
     if (int(p.isSet(pty)) + int(p.isSet(device)) + int(p.isSet(tcp)) > 1)
         return usageError(QStringLiteral("choose one of --pty, --device, --tcp"));
     qint64 port = 0;
@@ -107,6 +120,8 @@ int main(int argc, char **argv)
 
     wgsim::SimServer server(o);
     server.module().setMemoryTestMs(memoryTestMs);
+    for (const auto &[t, a] : others)
+        server.addModule(t, a, o.appName);
     if (p.isSet(config)) {
         QFile f(p.value(config));
         if (!f.open(QIODevice::ReadOnly))

@@ -1,5 +1,7 @@
 #include "CliRunner.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 
 #ifdef Q_OS_UNIX
@@ -11,7 +13,15 @@
 #define WG_BIN_DIR "."
 #endif
 
-CliRunner::CliRunner() = default;
+CliRunner::CliRunner()
+{
+    // The data directory of an installed program holds the templates (seeded on first use).
+    const QString data = m_dir.path() + QStringLiteral("/data");
+    QDir().mkpath(data);
+    const QDir bin(QStringLiteral(WG_BIN_DIR));
+    for (const QString &name : bin.entryList({QStringLiteral("*.dcfg")}, QDir::Files))
+        QFile::copy(bin.filePath(name), data + QLatin1Char('/') + name);
+}
 
 QString CliRunner::binary(const QString &name) { return QStringLiteral(WG_BIN_DIR "/") + name; }
 

@@ -134,7 +134,11 @@ void SerialTransport::close()
     }
 }
 
-bool SerialTransport::isOpen() const { return m_port && m_port->isOpen(); }
+// A removed adapter leaves the handle open with a resource error: only a reopen helps then.
+bool SerialTransport::isOpen() const
+{
+    return m_port && m_port->isOpen() && m_port->error() != QSerialPort::ResourceError;
+}
 
 qint64 SerialTransport::write(QByteArrayView bytes)
 {

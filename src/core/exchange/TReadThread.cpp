@@ -12,6 +12,7 @@
 
 namespace {
 constexpr int kPassSleepMs = 20;
+constexpr int kReopenIntervalMs = 1000;   // a pulled adapter or a restarting device server
 constexpr int kOpenWaitMs = 15000;     // TCP connects and slow USB adapters
 constexpr int kShutdownWaitMs = 10000;
 
@@ -355,8 +356,47 @@ struct TReadThread::Impl {
                     });
     }
 
+    // The open port went away while the exchange is on (adapter pulled, I/O error, device server
+    // restarted): close it and try the same port about once a second until it opens again or the
+    // exchange is switched off. Each try counts as a pass, so waiters see the module offline.
+    void reopenLostPort()
+    {
+        const TPortProperties p = link.settings();
+        AddLog(QStringLiteral("Порт %1 недоступен, повторное открытие").arg(p.ComPort));
+        closePort();
+        running = true;
+        statusValid = false;
+        publish();
+        for (;;) {
+            {
+                std::unique_lock lock(m);
+                if (wake.wait_for(lock, std::chrono::milliseconds(kReopenIntervalMs),
+                                  [&] { return terminate || stopRequest || startRequest; }))
+                    return;
+            }
+            auto t = factory(p.ComPort);
+            if (t) {
+                t->setCancelFlag(&cancel);
+                if (t->open(p)) {
+                    transport = std::move(t);
+                    link.setPort(transport.get());
+                    AddLog(QStringLiteral("Связь с портом %1 восстановлена").arg(p.ComPort));
+                    publish();
+                    return;
+                }
+            }
+            std::lock_guard lock(m);
+            ++passes;
+            done.notify_all();
+        }
+    }
+
     void pass()
     {
+        if (transport && !transport->isOpen()) {
+            reopenLostPort();
+            return;
+        }
         applyNewSettings();
         if (link.FWriteBreak()) {
             // No transaction while the line is held in break; yield instead of spinning hard.

@@ -1,0 +1,158 @@
+#include "field/ModuleScan.h"
+
+#include "exchange/Routines.h"
+#include "service/Cp1251.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kLongestIdentAnswer = 255;   // 253 bytes and the CRC
+constexpr int kProbeMarginMs = 60;
+
+template <typename T>
+void pushUnique(std::vector<T> &v, T x)
+{
+    if (std::find(v.begin(), v.end(), x) == v.end())
+        v.push_back(x);
+}
+} // namespace
+
+int bitsPerChar(const TPortProperties &p)
+{
+    const int stop = p.Dcb.StopBits == 0 ? 1 : 2;   // 1.5 counted as 2: the wait errs long
+    return 1 + p.Dcb.ByteSize + (p.Dcb.Parity ? 1 : 0) + stop;
+}
+
+int probeWaitMs(quint32 baud, int bits)
+{
+    if (baud == 0)
+        baud = 115200;
+    const double lineMs = 1000.0 * kLongestIdentAnswer * bits / double(baud);
+    return int(std::ceil(lineMs)) + kProbeMarginMs;
+}
+
+QString parityName(quint8 parity)
+{
+    static const QStringList names = {"none", "odd", "even", "mark", "space"};
+    return parity < names.size() ? names[parity] : QString::number(parity);
+}
+
+bool parseAddressList(const QString &text, std::vector<quint8> *out)
+{
+    out->clear();
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList ends = part.trimmed().split(QLatin1Char('-'));
+        if (ends.size() > 2)
+            return false;
+        bool ok1 = false, ok2 = false;
+        const int from = ends[0].trimmed().toInt(&ok1);
+        const int to = ends.size() == 2 ? ends[1].trimmed().toInt(&ok2) : (ok2 = true, from);
+        if (!ok1 || !ok2 || from < 0 || to > 255 || from > to)
+            return false;
+        for (int a = from; a <= to; ++a)
+            pushUnique(*out, quint8(a));
+    }
+    return !out->empty();
+}
+
+ModuleScanner::ModuleScanner(ScanPlan plan, DirectLink::TransportFactory factory)
+    : m_plan(std::move(plan)), m_link(std::move(factory))
+{
+}
+
+std::vector<ModuleScanner::Probe> ModuleScanner::probes() const
+{
+    const TPortProperties &b = m_plan.base;
+    const bool tcp = b.ComPort.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive);
+    std::vector<quint32> bauds = m_plan.bauds;
+    if (bauds.empty()) {
+        pushUnique(bauds, b.Dcb.BaudRate);
+        if (!tcp)   // a device server keeps its own line settings: one pass is enough
+            for (quint32 r : kCommonBauds)
+                pushUnique(bauds, r);
+    }
+    std::vector<quint8> parities = m_plan.parities;
+    if (parities.empty()) {
+        pushUnique(parities, b.Dcb.Parity);
+        if (!tcp) {
+            pushUnique(parities, quint8(0));
+            pushUnique(parities, quint8(2));
+        }
+    }
+    std::vector<quint8> addresses = m_plan.addresses;
+    if (addresses.empty()) {
+        pushUnique(addresses, b.RTU);
+        for (int a = 1; a <= 247; ++a)
+            pushUnique(addresses, quint8(a));
+    }
+    std::vector<Probe> out;
+    // Parity outside, rate inside: the saved setting first, then the rates people use most.
+    for (quint8 p : parities)
+        for (quint32 r : bauds)
+            for (quint8 a : addresses)
+                out.push_back({r, p, a});
+    return out;
+}
+
+bool ModuleScanner::run(QString *error)
+{
+    m_found.clear();
+    m_sent = 0;
+    const std::vector<Probe> all = probes();
+    TPortProperties p = m_plan.base;
+    // One attempt per probe; only the total wait ends a read (no gap rule between the bytes).
+    p.Timeouts.ReadIntervalTimeout = 0;
+    p.Timeouts.ReadTotalTimeoutMultiplier = 0;
+    if (!m_link.open(p)) {
+        if (error)
+            *error = QStringLiteral("Ошибка при открытии порта: %1").arg(p.ComPort);
+        return false;
+    }
+    quint32 lineBaud = 0;
+    int lineParity = -1;
+    for (std::size_t i = 0; i < all.size() && !m_link.cancelled(); ++i) {
+        const Probe &pr = all[i];
+        if (pr.baud != lineBaud || pr.parity != lineParity) {
+            lineBaud = pr.baud;
+            lineParity = pr.parity;
+            p.Dcb.BaudRate = pr.baud;
+            p.Dcb.Parity = pr.parity;
+            p.Timeouts.ReadTotalTimeoutConstant =
+                quint32(m_plan.answerWaitMs > 0 ? m_plan.answerWaitMs : probeWaitMs(pr.baud, bitsPerChar(p)));
+        }
+        p.RTU = pr.address;
+        m_link.apply(p);
+        // A module found at its address once is not looked for again at the other settings.
+        const bool known = std::any_of(m_found.begin(), m_found.end(),
+                                       [&](const FoundModule &f) { return f.address == pr.address; });
+        if (!known) {
+            IdentStore ident;
+            ++m_sent;
+            if (FReadDeviceId(m_link.link(), ident)) {
+                FoundModule f;
+                f.address = pr.address;
+                f.baud = pr.baud;
+                f.parity = pr.parity;
+                f.moduleType = ident.ModuleType;
+                f.productCode = ident.text(1);
+                f.modelName = ident.text(5);
+                f.appName = ident.text(6);
+                m_found.push_back(f);
+                if (found)
+                    found(f);
+                if (m_plan.firstOnly) {
+                    if (progress)
+                        progress(int(all.size()), int(all.size()));
+                    break;
+                }
+            }
+        }
+        if (progress)
+            progress(int(i + 1), int(all.size()));
+    }
+    m_link.close();
+    return true;
+}
