@@ -12,9 +12,9 @@
 
 #include "config/ConfigText.h"
 #include "config/Templates.h"
-#include "exchange/Clock.h"
+#include "FakeClock.h"
 #include "exchange/ConfigTransfer.h"
-#include "exchange/FakeTransport.h"
+#include "FakeTransport.h"
 #include "exchange/Frame.h"
 #include "exchange/Link.h"
 #include "exchange/Routines.h"

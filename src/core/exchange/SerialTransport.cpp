@@ -123,11 +123,14 @@ qint64 SerialTransport::write(QByteArrayView bytes)
     return timedFlush(*m_port, n, m_timeouts, cancelFlag()) ? n : -1;
 }
 
-QByteArray SerialTransport::read(int count)
+QByteArray SerialTransport::read(int count, std::optional<quint32> totalWaitMs)
 {
     if (!isOpen())
         return {};
-    return timedRead(*m_port, count, m_timeouts, cancelFlag(), m_charTimeUs);
+    TCommTimeouts t = m_timeouts;
+    if (totalWaitMs)
+        t.ReadTotalTimeoutConstant = *totalWaitMs;
+    return timedRead(*m_port, count, t, cancelFlag(), m_charTimeUs);
 }
 
 void SerialTransport::purge(bool rx, bool tx)

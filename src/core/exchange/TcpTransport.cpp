@@ -76,11 +76,14 @@ qint64 TcpTransport::write(QByteArrayView bytes)
     return timedFlush(*m_sock, n, m_timeouts, cancelFlag()) ? n : -1;
 }
 
-QByteArray TcpTransport::read(int count)
+QByteArray TcpTransport::read(int count, std::optional<quint32> totalWaitMs)
 {
     if (!isOpen())
         return {};
-    return timedRead(*m_sock, count, m_timeouts, cancelFlag());
+    TCommTimeouts t = m_timeouts;
+    if (totalWaitMs)
+        t.ReadTotalTimeoutConstant = *totalWaitMs;
+    return timedRead(*m_sock, count, t, cancelFlag());
 }
 
 void TcpTransport::purge(bool rx, bool)
