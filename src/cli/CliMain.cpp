@@ -21,7 +21,9 @@ QList<QCommandLineOption> globalOptions()
         {"timeout", "Answer wait in ms (ReadTotalTimeoutConstant).", "MS"},
         {"retries-read", "Attempts per read transaction.", "N"},
         {"retries-write", "Attempts per write transaction.", "N"},
+#ifdef WGCONF_WITH_SIMULATOR
         {"simulate", "Talk to an in-process simulated module of TYPE (WG-43, WG-01, ...) instead of a port.", "TYPE"},
+#endif
         {{"v", "verbose"}, "Detailed exchange log on stderr."},
         {{"h", "help"}, "Show this help."},
     };
@@ -43,7 +45,9 @@ QString helpText()
         "  --timeout MS           answer wait\n"
         "  --retries-read N       attempts per read\n"
         "  --retries-write N      attempts per write\n"
+#ifdef WGCONF_WITH_SIMULATOR
         "  --simulate TYPE        in-process simulated module on a pseudo-terminal\n"
+#endif
         "  -v, --verbose          detailed exchange log on stderr\n"
         "\nExit codes: 0 success, 1 no answer or the operation failed, 2 bad usage or a bad input file.\n");
     return t;

@@ -4,7 +4,9 @@
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
 #include "service/RegStore.h"
+#ifdef WGCONF_WITH_SIMULATOR
 #include "sim/SimServer.h"
+#endif
 
 #include <QElapsedTimer>
 
@@ -100,6 +102,7 @@ std::unique_ptr<CliSession> CliSession::open(const QCommandLineParser &parser, Q
     if (!applyLinkOptions(parser, s->m_props, why))
         return nullptr;
 
+#ifdef WGCONF_WITH_SIMULATOR
     if (parser.isSet(QStringLiteral("simulate"))) {
         wgsim::SimOptions o;
         o.moduleType = ParseModuleType(parser.value(QStringLiteral("simulate")));
@@ -117,6 +120,7 @@ std::unique_ptr<CliSession> CliSession::open(const QCommandLineParser &parser, Q
         }
         s->m_props.ComPort = s->m_sim->endpoint();
     }
+#endif
 
     s->m_thread = std::make_unique<TReadThread>();
     s->m_thread->setAttemptCounts(s->m_props.TryCntRead, s->m_props.TryCntWrite);
@@ -154,8 +158,10 @@ CliSession::~CliSession()
     if (m_thread)
         m_thread->Stop();
     m_thread.reset(); // bounded shutdown: the port closes before the simulator goes away
+#ifdef WGCONF_WITH_SIMULATOR
     if (m_sim)
         m_sim->stop();
+#endif
 }
 
 int CliSession::passBudgetMs() const
