@@ -44,10 +44,11 @@ QString helpText()
         "  --stop-bits S          1|1.5|2\n"
         "  --timeout MS           answer wait\n"
         "  --retries-read N       attempts per read\n"
-        "  --retries-write N      attempts per write\n"
+        "  --retries-write N      attempts per write\n");
 #ifdef WGCONF_WITH_SIMULATOR
-        "  --simulate TYPE        in-process simulated module on a pseudo-terminal\n"
+    t += QStringLiteral("  --simulate TYPE        in-process simulated module on a pseudo-terminal\n");
 #endif
+    t += QStringLiteral(
         "  -v, --verbose          detailed exchange log on stderr\n"
         "\nExit codes: 0 success, 1 no answer or the operation failed, 2 bad usage or a bad input file.\n");
     return t;
