@@ -4,10 +4,8 @@
 
 #include <QStringList>
 
-#include <algorithm>
-#include <cstddef>
 
-// Pure planning of the configuration transfer: chunk sizes and the read-range adjustment
+// Pure planning of the configuration transfer: chunk limits and the read-range adjustment
 // by the module's own descriptor counts.
 namespace cfgplan {
 
@@ -21,14 +19,6 @@ inline constexpr int kIoScannerDescriptorSize = regmap::kIoScannerDescriptorRegs
 inline constexpr int kIoScannerEnd = int(regmap::kIoScanner.end());
 inline constexpr int kIossd = regmap::kIossd.first;
 inline constexpr int kIossdUnit = regmap::kIossdDescriptorRegs;
-
-// A retry sends half, a quarter, ... of the chunk; with few registers left this reaches 0 and
-// the zero-count request goes out (and fails) all the same.
-inline int chunkSize(int limit, std::size_t remaining, int attempt)
-{
-    const int n = int(std::min<std::size_t>(std::size_t(limit), remaining));
-    return attempt >= 31 ? 0 : n >> attempt;
-}
 
 using regmap::ioScannerCountValid;
 using regmap::iossdCountValid;
