@@ -12,9 +12,11 @@ constexpr int kSliceMs = 50;
 bool isCancelled(const std::atomic<bool> *cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 } // namespace
 
-QByteArray timedRead(QIODevice &dev, int count, const TCommTimeouts &t, const std::atomic<bool> *cancel,
-                     qint64 charTimeUs)
+QByteArray timedRead(QIODevice &dev, int count, TCommTimeouts t, const std::atomic<bool> *cancel,
+                     std::optional<quint32> totalWaitMs, qint64 charTimeUs)
 {
+    if (totalWaitMs)
+        t.ReadTotalTimeoutConstant = *totalWaitMs;
     QByteArray got;
     if (count <= 0)
         return got;
