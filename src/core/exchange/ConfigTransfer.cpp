@@ -114,13 +114,13 @@ bool FWriteCfg(Link &link, const TDataw &image)
     return success;
 }
 
-bool FReadCfg(Link &link, TDataw &image, int moduleType, bool readCounts, const QString &productCode)
+bool FReadCfg(Link &link, TDataw &image, int moduleType, DescriptorCounts counts, const QString &productCode)
 {
     BusyScope busy(link);
     if (isController(moduleType)) {
         int ios = 0;
         int iossd = 0;
-        if (readCounts) {
+        if (counts == DescriptorCounts::Ask) {
             const int c = readCount(link, regmap::kIoScannerCount);
             if (c >= 0) {
                 ios = c & 0xFF;
@@ -153,9 +153,4 @@ bool FReadCfg(Link &link, TDataw &image, int moduleType, bool readCounts, const 
     AddLog(QStringLiteral("Чтение конфигурации контроллера ") + productCode + QStringLiteral(": OK "));
     emit link.events().configurationRead(QStringLiteral("Конфигурация контроллера: ") + productCode);
     return true;
-}
-
-bool FReadCfg(Link &link, TDataw &image, int moduleType, bool readCounts)
-{
-    return FReadCfg(link, image, moduleType, readCounts, QString());
 }

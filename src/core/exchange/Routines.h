@@ -33,7 +33,6 @@ inline constexpr const char *kDeviceIdNames[7] = {"Vendor Name",  "Product Code"
 bool FReadDeviceId(Link &link, IdentStore &ident);
 bool FReadStatus(Link &link, int moduleType, std::vector<quint16> &status);
 bool FWriteCfg(Link &link, const TDataw &image);
-bool FReadCfg(Link &link, TDataw &image, int moduleType, bool showStatus);
 // What a service command brought back besides its result.
 struct CommandReply {
     QString memoryTestReport;   // Test External RAM: the report (also logged)
