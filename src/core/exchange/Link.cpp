@@ -43,14 +43,19 @@ void Link::resetCounters()
     changed();
 }
 
+// No change, no republication: the status poll resets progress and busy on every pass.
 void Link::setProgress(double p)
 {
+    if (p == m_progress)
+        return;
     m_progress = p;
     changed();
 }
 
 void Link::setBusy(bool b)
 {
+    if (b == m_busy)
+        return;
     m_busy = b;
     changed();
 }

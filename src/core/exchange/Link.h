@@ -46,7 +46,8 @@ public:
     double progress() const { return m_progress; }
     void setBusy(bool b);
     bool busy() const { return m_busy; }
-    // Called after every change of the counters, progress or busy (the thread republishes).
+    // Called after every change of the counters, progress or busy (the thread republishes);
+    // setting progress or busy to the value it has is no change.
     void setChangeHook(std::function<void()> hook) { m_changed = std::move(hook); }
 
     // Break mode: the UI's switch, and the check made at the top of each pass and before the
