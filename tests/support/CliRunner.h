@@ -24,8 +24,11 @@ public:
     void setEnv(const QString &name, const QString &value) { m_env.insert(name, value); }
     QString home() const { return m_dir.path(); }
     static QString binary(const QString &name); // WG_BIN_DIR/name
+    // Files the program writes may not grow past `bytes` (a full disk, without root); 0: no limit.
+    void setFileSizeLimit(qint64 bytes) { m_fileSizeLimit = bytes; }
 
 private:
     QTemporaryDir m_dir;
     QProcessEnvironment m_env;
+    qint64 m_fileSizeLimit = 0;
 };

@@ -1,6 +1,7 @@
 #include "exchange/ConfigTransfer.h"
 
 #include "config/ConfigText.h"
+#include "exchange/CfgWriteReport.h"
 #include "exchange/ConfigPlan.h"
 #include "exchange/Link.h"
 #include "exchange/Request.h"
@@ -109,6 +110,7 @@ bool FWriteCfg(Link &link, const TDataw &image)
                                         });
     if (!success)
         detailedLog(QStringLiteral("Ошибка при записи в контроллер. Позиция: %1").arg(done));
+    cfgwrite::finished(image, done, success);
     AddLog(success ? QStringLiteral("Запись конфигурации: OK")
                    : QStringLiteral("Ошибка при записи в контроллер. Запись конфигурации не выполнена"));
     return success;
