@@ -109,7 +109,7 @@ int main(int argc, char **argv)
 
     TDataw ranges = image;
     t.restart();
-    const bool read = FReadCfg(link, ranges, 5, true, QStringLiteral("WG-43"));
+    const bool read = FReadCfg(link, ranges, 5, DescriptorCounts::Ask, QStringLiteral("WG-43"));
     const double readTime = double(t.nsecsElapsed()) / 1e9;
     report("configuration read", read, readTime, lineCost(sim.takeRequests(), baud), baud, o.bitsPerChar);
     std::printf("  registers read          %zu, same as written: %s\n", ImageValueCount(ranges),

@@ -40,9 +40,9 @@ public:
         ++requests;
         return m_inner->write(b);
     }
-    QByteArray read(int count) override
+    QByteArray read(int count, std::optional<quint32> totalWaitMs) override
     {
-        QByteArray r = m_inner->read(count);
+        QByteArray r = m_inner->read(count, totalWaitMs);
         bytes += r.size();
         return r;
     }

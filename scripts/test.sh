@@ -1,11 +1,33 @@
 #!/usr/bin/env bash
-# The whole test run: dependencies, a warnings-as-errors build, every test, the benchmarks once as a
-# smoke check, then the core and its tests once more under AddressSanitizer + UndefinedBehaviorSanitizer.
+# The whole test run (the default, what CI runs): dependencies, a warnings-as-errors build, every
+# test, the benchmarks once as a smoke check, then the core and its tests once more under
+# AddressSanitizer + UndefinedBehaviorSanitizer.
+#
+#   scripts/test.sh --quick   the edit-run loop: one warnings-as-errors build (build-quick/, or
+#                             $BUILD_DIR), unit, integration and window tests; no benchmarks, no
+#                             sanitizers, no dependency check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/deps.sh
 JOBS=${JOBS:-2}
 export QT_QPA_PLATFORM=offscreen
+
+if [ "${1:-}" = "--quick" ]; then
+  dir=${BUILD_DIR:-build-quick}
+  echo "== quick build ($dir)"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWGCONF_WERROR=ON -DWGCONF_BENCH=OFF
+  cmake --build "$dir" -j"$JOBS"
+  echo "== tests"
+  ctest --test-dir "$dir" --output-on-failure -j"$JOBS" -L unit
+  ctest --test-dir "$dir" --output-on-failure -j1 -L integration
+  ctest --test-dir "$dir" --output-on-failure -j1 -L gui
+  echo "== quick run green"
+  exit 0
+elif [ $# -gt 0 ]; then
+  echo "usage: scripts/test.sh [--quick]" >&2
+  exit 2
+fi
+
+./scripts/deps.sh
 
 echo "== build (warnings are errors)"
 cmake -S . -B build-ci -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWGCONF_WERROR=ON

@@ -23,7 +23,9 @@ QList<QCommandLineOption> globalOptions()
         {"timeout", "Answer wait in ms (ReadTotalTimeoutConstant).", "MS"},
         {"retries-read", "Attempts per read transaction.", "N"},
         {"retries-write", "Attempts per write transaction.", "N"},
+#ifdef WGCONF_WITH_SIMULATOR
         {"simulate", "Talk to an in-process simulated module of TYPE (WG-43, WG-01, ...) instead of a port.", "TYPE"},
+#endif
         {{"v", "verbose"}, "Detailed exchange log on stderr."},
         {{"h", "help"}, "Show this help."},
     };
@@ -44,8 +46,11 @@ QString helpText()
         "  --stop-bits S          1|1.5|2\n"
         "  --timeout MS           answer wait\n"
         "  --retries-read N       attempts per read\n"
-        "  --retries-write N      attempts per write\n"
-        "  --simulate TYPE        in-process simulated module on a pseudo-terminal\n"
+        "  --retries-write N      attempts per write\n");
+#ifdef WGCONF_WITH_SIMULATOR
+    t += QStringLiteral("  --simulate TYPE        in-process simulated module on a pseudo-terminal\n");
+#endif
+    t += QStringLiteral(
         "  -v, --verbose          detailed exchange log on stderr\n"
         "\nExit codes: 0 success, 1 no answer or the operation failed, 2 bad usage or a bad input file.\n");
     return t;

@@ -4,7 +4,9 @@
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
 #include "service/RegStore.h"
+#ifdef WGCONF_WITH_SIMULATOR
 #include "sim/SimServer.h"
+#endif
 
 #include <QElapsedTimer>
 
@@ -111,6 +113,7 @@ std::unique_ptr<CliSession> CliSession::open(const QCommandLineParser &parser, Q
     if (!applyLinkOptions(parser, s->m_props, why))
         return nullptr;
 
+#ifdef WGCONF_WITH_SIMULATOR
     if (parser.isSet(QStringLiteral("simulate"))) {
         wgsim::SimOptions o;
         o.moduleType = ParseModuleType(parser.value(QStringLiteral("simulate")));
@@ -128,6 +131,7 @@ std::unique_ptr<CliSession> CliSession::open(const QCommandLineParser &parser, Q
         }
         s->m_props.ComPort = s->m_sim->endpoint();
     }
+#endif
 
     s->m_thread = std::make_unique<TReadThread>();
     s->m_thread->setAttemptCounts(s->m_props.TryCntRead, s->m_props.TryCntWrite);
@@ -165,8 +169,10 @@ CliSession::~CliSession()
     if (m_thread)
         stopLoop();
     m_thread.reset(); // bounded shutdown: the port closes before the simulator goes away
+#ifdef WGCONF_WITH_SIMULATOR
     if (m_sim)
         m_sim->stop();
+#endif
 }
 
 int CliSession::passBudgetMs() const

@@ -10,9 +10,11 @@
 #include <functional>
 #include <memory>
 
+#ifdef WGCONF_WITH_SIMULATOR
 namespace wgsim {
 class SimServer;
 }
+#endif
 
 // One link for one command: the saved link settings overridden by the options, an optional
 // in-process simulated module (--simulate), and a running exchange thread whose UI effects
@@ -25,7 +27,9 @@ public:
 
     TReadThread &thread() { return *m_thread; }
     const TPortProperties &properties() const { return m_props; }
+#ifdef WGCONF_WITH_SIMULATOR
     wgsim::SimServer *simulator() { return m_sim.get(); }
+#endif
 
     // Runs exchange passes until one has completed (identification + status); returns the snapshot.
     std::shared_ptr<const Snapshot> firstPass();
@@ -45,7 +49,9 @@ private:
     CliSession() = default;
     void stopLoop();   // stops the loop between passes, never in the middle of a request
     TPortProperties m_props;
+#ifdef WGCONF_WITH_SIMULATOR
     std::unique_ptr<wgsim::SimServer> m_sim;
+#endif
     std::unique_ptr<TReadThread> m_thread;
     std::atomic<bool> m_printInfo{true};
 };

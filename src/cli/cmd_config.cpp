@@ -6,6 +6,7 @@
 
 #include "config/ConfigAreas.h"
 #include "config/ConfigText.h"
+#include "config/RegisterMap.h"
 #include "exchange/CfgWriteReport.h"
 #include "config/Templates.h"
 #include "service/Log.h"
@@ -183,8 +184,8 @@ int runVerifyConfig(CliContext &ctx)
             continue;
         }
         ++unread;
-        const bool countClaimed = (reg == 0xC101 && (value & 0xFF) >= 1 && (value & 0xFF) <= 112)
-                                  || (reg == 0xE800 && value >= 1 && value <= 63);
+        const bool countClaimed = (reg == regmap::kIoScannerCount && regmap::ioScannerCountValid(value & 0xFF))
+                                  || (reg == regmap::kIossdCount && regmap::iossdCountValid(value));
         if (countClaimed) {
             ctx.out << hex4(reg) << ": " << hex4(value) << " -> (нет дескрипторов в контроллере)\n";
             ++differ;

@@ -3,6 +3,7 @@
 #include "CliSession.h"
 
 #include "exchange/CheckSums.h"
+#include "exchange/Transport.h"
 #include "live/StatusReport.h"
 #include "service/ModuleTypes.h"
 
@@ -11,12 +12,6 @@
 #include <QJsonObject>
 #include <QThread>
 
-#if __has_include("exchange/PortUtil.h")
-#include "exchange/PortUtil.h"
-#define WG_HAVE_PORTUTIL 1
-#else
-#include <QSerialPortInfo>
-#endif
 
 namespace {
 
@@ -27,12 +22,7 @@ int runPorts(CliContext &ctx)
     if (!ctx.args.isEmpty())
         return ctx.usageError(QStringLiteral("unexpected argument '%1'").arg(ctx.args.first()));
     QStringList ports;
-#ifdef WG_HAVE_PORTUTIL
     EnumComPorts(ports);
-#else
-    for (const QSerialPortInfo &i : QSerialPortInfo::availablePorts())
-        ports << i.systemLocation();
-#endif
     for (const QString &p : ports)
         ctx.out << p << "\n";
     return kExitOk;

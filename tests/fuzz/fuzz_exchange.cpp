@@ -12,9 +12,9 @@
 
 #include "config/ConfigText.h"
 #include "config/Templates.h"
-#include "exchange/Clock.h"
+#include "FakeClock.h"
 #include "exchange/ConfigTransfer.h"
-#include "exchange/FakeTransport.h"
+#include "FakeTransport.h"
 #include "exchange/Frame.h"
 #include "exchange/Link.h"
 #include "exchange/Routines.h"
@@ -81,7 +81,7 @@ void fuzzReadCfg(Link &link, int moduleType, bool readCounts, FuzzInput &in)
         rec.Values.assign(in.byte(), 0xA5A5);
         image.push_back(rec);
     }
-    const bool ok = FReadCfg(link, image, moduleType, readCounts, QStringLiteral("PV-443"));
+    const bool ok = FReadCfg(link, image, moduleType, readCounts ? DescriptorCounts::Ask : DescriptorCounts::Skip, QStringLiteral("PV-443"));
     FUZZ_CHECK(!link.busy());
     if (ok && isController(moduleType)) {
         // Ranges inside the IO Scanner area that do not start at its header or descriptors are dropped.

@@ -29,8 +29,12 @@ CliRun CliRunner::run(const QStringList &args, int timeoutMs) const
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_dir.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.path() + QStringLiteral("/share"));
     env.insert(QStringLiteral("WGCONF_HOME"), m_dir.path() + QStringLiteral("/data"));
+    for (const QString &name : m_env.keys())
+        env.insert(name, m_env.value(name));
     p.setProcessEnvironment(env);
 #ifdef Q_OS_UNIX
     if (const qint64 limit = m_fileSizeLimit; limit > 0) {

@@ -1,12 +1,13 @@
 #pragma once
 #include <QJsonDocument>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
-// Runs the built wgconf-cli (or wgsim) as a process with its own settings and data directories,
-// so no test reads or writes the user's saved link settings.
+// Runs the built wgconf-cli as a process with its own home, settings and data directories,
+// so no test reads or writes the user's saved link settings or data.
 struct CliRun {
     int exitCode = -1;
     QString out;
@@ -17,7 +18,10 @@ struct CliRun {
 class CliRunner {
 public:
     CliRunner();
+    // Killed when it runs longer than timeoutMs (exit code -1, err "timed out").
     CliRun run(const QStringList &args, int timeoutMs = 60000) const;
+    // An extra environment variable for every run (e.g. LC_ALL=C).
+    void setEnv(const QString &name, const QString &value) { m_env.insert(name, value); }
     QString home() const { return m_dir.path(); }
     static QString binary(const QString &name); // WG_BIN_DIR/name
     // Files the program writes may not grow past `bytes` (a full disk, without root); 0: no limit.
@@ -25,5 +29,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QProcessEnvironment m_env;
     qint64 m_fileSizeLimit = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
-#include "exchange/Clock.h"
-#include "exchange/FakeTransport.h"
+#include "FakeClock.h"
+#include "FakeTransport.h"
 #include "exchange/Link.h"
 
 #include <QByteArray>

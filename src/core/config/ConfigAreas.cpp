@@ -1,5 +1,5 @@
 #include "config/ConfigAreas.h"
-
+#include "config/RegisterMap.h"
 #include "service/ModuleTypes.h"
 
 #include <QStringList>
@@ -32,9 +32,16 @@ std::vector<RegRange> merged(std::vector<RegRange> ranges)
 
 const std::vector<RegRange> &ConfigAreas(int moduleType)
 {
-    static const std::vector<RegRange> io = {{0xC001, 0xC002}, {0xC020, 0xC02B}, {0xC060, 0xC0FF}};
-    static const std::vector<RegRange> controller = {
-        {0xC001, 0xC002}, {0xC020, 0xC02B}, {0xC040, 0xC04C}, {0xC050, 0xD3FF}, {0xE800, 0xEBFF}};
+    using namespace regmap;
+    auto range = [](Area a) { return RegRange{a.first, a.last}; };
+    // I/O modules: their parameters run from kModuleParameters to the end of the v.1 table area.
+    static const std::vector<RegRange> io = {range(kSystem), range(kSystemBus),
+                                             RegRange{kModuleParameters, kRetransmissionV1.last}};
+    // Controllers: the PV-X I/O, retransmission and IO Scanner areas form one run up to the
+    // extended retransmission table.
+    static const std::vector<RegRange> controller = {range(kSystem), range(kSystemBus), range(kPortLink),
+                                                     RegRange{kPvxAnalogInputs.first, kRetransmissionExtended.last},
+                                                     range(kIossd)};
     return isIoModule(moduleType) ? io : controller;
 }
 

@@ -3,174 +3,132 @@
 #include "config/ConfigText.h"
 #include "exchange/CfgWriteReport.h"
 #include "exchange/ConfigPlan.h"
-#include "exchange/Frame.h"
 #include "exchange/Link.h"
+#include "exchange/Request.h"
 #include "exchange/Routines.h"
-#include "service/Crc.h"
-#include "service/Hex.h"
+#include "exchange/Transaction.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
 
+#include <span>
+
 namespace {
-
-class BusyGuard {
-public:
-    explicit BusyGuard(Link &link) : m_link(link) { m_link.setBusy(true); }
-    ~BusyGuard() { m_link.setBusy(false); }
-    BusyGuard(const BusyGuard &) = delete;
-    BusyGuard &operator=(const BusyGuard &) = delete;
-
-private:
-    Link &m_link;
-};
 
 void setProgress(Link &link, std::size_t done, std::size_t total)
 {
     link.setProgress(total ? double(done) / double(total) : 0.0);
 }
 
-void putWord(QByteArray &b, unsigned v)
-{
-    b.append(char((v >> 8) & 0xFF));
-    b.append(char(v & 0xFF));
-}
-
-QByteArray readRequest(Link &link, unsigned start, int count)
-{
-    QByteArray pdu;
-    pdu.append(char(link.address()));
-    pdu.append(char(0x03));
-    putWord(pdu, start);
-    putWord(pdu, unsigned(count));
-    return pdu;
-}
-
 // One 0x10 attempt; true when the chunk counts as written (the echo is logged only).
-bool writeChunk(Link &link, const TDatawRec &block, std::size_t offset, int n)
+bool writeChunk(Link &link, quint16 start, std::span<const std::uint16_t> values)
 {
-    QByteArray pdu;
-    pdu.append(char(link.address()));
-    pdu.append(char(0x10));
-    putWord(pdu, unsigned(block.Start + offset));
-    putWord(pdu, unsigned(n));
-    pdu.append(char(2 * n));
-    for (int k = 0; k < n; ++k)
-        putWord(pdu, block.Values[offset + std::size_t(k)]);
-    link.sendRequest(pdu);
+    const QByteArray req = rtu::writeRegisters(link.address(), start, values);
+    const CheckPolicy checks{.header = HeaderCheck::LoggedOnly, .expected = req.left(6)};
+    return link.transact(req, AnswerShape::fixed(8), checks).ok;
+}
 
-    bool ok = false;
-    const QByteArray ans = link.readExact(8, &ok);
-    if (!ok || !link.checkCrc(ans))
-        return false;
-    link.checkEcho(pdu, ans, 6, false);
-    return true;
+// The checks of a 0x03 answer: address, function and byte count as soon as the first five bytes
+// are in (rejecting), then the values and the CRC.
+CheckPolicy readChecks(const QByteArray &req, int count, Diagnostics diagnostics)
+{
+    return CheckPolicy{.header = HeaderCheck::Rejecting,
+                       .expected = QByteArray(req.left(2)).append(char(2 * count)),
+                       .headerAt = HeaderAt::AfterFirstRead,
+                       .diagnostics = diagnostics,
+                       .requestInCountLine = true};
 }
 
 // One 0x03 attempt of a chunk; the values land in `out`.
-bool readChunk(Link &link, unsigned start, int n, std::vector<std::uint16_t> &out)
+bool readChunk(Link &link, quint16 start, int n, std::span<std::uint16_t> out)
 {
-    const QByteArray pdu = readRequest(link, start, n);
-    link.sendRequest(pdu);
-
-    QByteArray ans = link.port().read(5);
-    if (ans.size() != 5) {
-        detailedLog(QStringLiteral("Error: dwbytes=%1 Запрос:%2").arg(ans.size()).arg(BinToStr(withCrc(pdu))));
-        link.addError();
+    const QByteArray req = rtu::readRegisters(link.address(), start, quint16(n));
+    const Answer a = link.transact(req, AnswerShape::inTwoReads(5, 2 * n), readChecks(req, n, Diagnostics::PerCheck));
+    if (!a.ok)
         return false;
-    }
-    if (quint8(ans[0]) != link.address() || quint8(ans[1]) != 0x03 || quint8(ans[2]) != quint8(2 * n)) {
-        detailedLog(QStringLiteral("Error: Ошибка заголовка"));
-        link.addError();
-        return false;
-    }
-    bool ok = false;
-    ans += link.readExact(2 * n, &ok);
-    if (!ok || !link.checkCrc(ans))
-        return false;
-    out.resize(std::size_t(n));
-    for (int k = 0; k < n; ++k)
-        out[std::size_t(k)] = std::uint16_t((quint8(ans[3 + 2 * k]) << 8) | quint8(ans[4 + 2 * k]));
+    const std::vector<quint16> values = rtu::registerValues(a.bytes, n);
+    std::copy(values.begin(), values.end(), out.begin());
     return true;
 }
 
-// The descriptor count at `reg` (one register); -1 when every attempt failed.
-int readCount(Link &link, unsigned reg)
+// The descriptor count at `reg` (one register); -1 when every attempt failed. A failed attempt
+// writes one line with the request and the answer.
+int readCount(Link &link, quint16 reg)
 {
-    const QByteArray pdu = readRequest(link, reg, 1);
-    int attempt = 0;
-    while (attempt < link.tryCntRead()) {
-        if (link.breakHeld())
-            continue;
-        ++attempt;
-        link.sendRequest(pdu);
-        const QByteArray ans = link.port().read(7);
-        if (ans.size() == 7 && quint8(ans[0]) == link.address() && ans[1] == 0x03 && ans[2] == 2 && FastCRC16(ans) == 0) {
-            link.addGood();
-            return (quint8(ans[3]) << 8) | quint8(ans[4]);
-        }
-        detailedLog(QStringLiteral("Error: dwbytes=%1 Запрос:%2 Ответ: %3")
-                        .arg(ans.size())
-                        .arg(BinToStr(withCrc(pdu)), BinToStr(ans)));
-        link.addError();
+    const QByteArray req = rtu::readRegisters(link.address(), reg, 1);
+    const CheckPolicy checks = readChecks(req, 1, Diagnostics::OneLine);
+    int count = -1;
+    retry(link, AttemptLimit::Read, BreakCheck::WaitOut, [&] {
+        const Answer a = link.transact(req, AnswerShape::fixed(7), checks);
+        if (!a.ok)
+            return false;
+        link.addGood();
+        count = rtu::wordAt(a.bytes, 3);
+        return true;
+    });
+    return count;
+}
+
+// Moves every block through `chunk(block, offset, n)` in chunks of at most `chunkLimit`,
+// publishing progress over all values; stops at the first block that used up its attempts.
+// Returns whether every block went through; `done` is the values moved.
+template <typename Block, typename Chunk>
+bool transferBlocks(Link &link, std::span<Block> blocks, AttemptLimit limit, int chunkLimit, std::size_t &done,
+                    Chunk &&chunk)
+{
+    std::size_t total = 0;
+    for (const Block &b : blocks)
+        total += b.Values.size();
+    done = 0;
+    for (Block &block : blocks) {
+        setProgress(link, done, total);
+        const std::size_t length = block.Values.size();
+        const std::size_t moved = transferChunks(
+            link, limit, length, chunkLimit, [&] { setProgress(link, done, total); },
+            [&](std::size_t offset, int n) {
+                if (!chunk(block, offset, n))
+                    return false;
+                done += std::size_t(n);
+                return true;
+            });
+        // Also when no attempt was allowed at all: nothing moved is not a success.
+        if (moved < length)
+            return false;
     }
-    return -1;
+    return true;
 }
 
 } // namespace
 
 bool FWriteCfg(Link &link, const TDataw &image)
 {
-    BusyGuard busy(link);
-    const std::size_t total = ImageValueCount(image);
+    BusyScope busy(link);
     std::size_t done = 0;
-    bool success = true;
-    for (const TDatawRec &block : image) {
-        setProgress(link, done, total);
-        const std::size_t length = block.Values.size();
-        std::size_t offset = 0;
-        int attempt = 0;
-        while (attempt < link.tryCntWrite() && offset < length) {
-            if (link.breakHeld())
-                continue;
-            setProgress(link, done, total);
-            const int n = cfgplan::chunkSize(cfgplan::kWriteChunk, length - offset, attempt);
-            ++attempt;
-            if (!writeChunk(link, block, offset, n))
-                continue;
-            link.addGood();
-            // A peer that accepts a zero-count request must not stall the loop.
-            if (n == 0)
-                continue;
-            offset += std::size_t(n);
-            done += std::size_t(n);
-            attempt = 0;
-        }
-        // Also when no attempt was allowed at all: nothing written is not a success.
-        if (offset < length) {
-            detailedLog(QStringLiteral("Ошибка при записи в контроллер. Позиция: %1").arg(done));
-            success = false;
-            break;
-        }
-    }
+    const bool success = transferBlocks(link, std::span(image), AttemptLimit::Write, cfgplan::kWriteChunk, done,
+                                        [&](const TDatawRec &block, std::size_t offset, int n) {
+                                            return writeChunk(link, quint16(block.Start + offset),
+                                                              std::span(block.Values).subspan(offset, std::size_t(n)));
+                                        });
+    if (!success)
+        detailedLog(QStringLiteral("Ошибка при записи в контроллер. Позиция: %1").arg(done));
     cfgwrite::finished(image, done, success);
     AddLog(success ? QStringLiteral("Запись конфигурации: OK")
                    : QStringLiteral("Ошибка при записи в контроллер. Запись конфигурации не выполнена"));
     return success;
 }
 
-bool FReadCfg(Link &link, TDataw &image, int moduleType, bool readCounts, const QString &productCode)
+bool FReadCfg(Link &link, TDataw &image, int moduleType, DescriptorCounts counts, const QString &productCode)
 {
-    BusyGuard busy(link);
+    BusyScope busy(link);
     if (isController(moduleType)) {
         int ios = 0;
         int iossd = 0;
-        if (readCounts) {
-            const int c = readCount(link, cfgplan::kIoScannerHeader + 1);
+        if (counts == DescriptorCounts::Ask) {
+            const int c = readCount(link, regmap::kIoScannerCount);
             if (c >= 0) {
                 ios = c & 0xFF;
                 AddLog(QStringLiteral("Количество дескрипторов IOScanner: %1").arg(ios));
             }
-            const int d = readCount(link, cfgplan::kIossd);
+            const int d = readCount(link, regmap::kIossdCount);
             if (d >= 0) {
                 iossd = d;
                 if (cfgplan::iossdCountValid(iossd))
@@ -183,36 +141,12 @@ bool FReadCfg(Link &link, TDataw &image, int moduleType, bool readCounts, const 
 
     for (TDatawRec &block : image)
         std::fill(block.Values.begin(), block.Values.end(), std::uint16_t(0));
-    const std::size_t total = ImageValueCount(image);
     std::size_t done = 0;
-    bool success = true;
-    std::vector<std::uint16_t> chunk;
-    for (TDatawRec &block : image) {
-        setProgress(link, done, total);
-        const std::size_t length = block.Values.size();
-        std::size_t offset = 0;
-        int attempt = 0;
-        while (attempt < link.tryCntRead() && offset < length) {
-            if (link.breakHeld())
-                continue;
-            setProgress(link, done, total);
-            const int n = cfgplan::chunkSize(cfgplan::kReadChunk, length - offset, attempt);
-            ++attempt;
-            if (!readChunk(link, unsigned(block.Start + offset) & 0xFFFF, n, chunk))
-                continue;
-            link.addGood();
-            if (n == 0)
-                continue;
-            std::copy(chunk.begin(), chunk.end(), block.Values.begin() + std::ptrdiff_t(offset));
-            offset += std::size_t(n);
-            done += std::size_t(n);
-            attempt = 0;
-        }
-        if (offset < length) {
-            success = false;
-            break;
-        }
-    }
+    const bool success = transferBlocks(link, std::span(image), AttemptLimit::Read, cfgplan::kReadChunk, done,
+                                        [&](TDatawRec &block, std::size_t offset, int n) {
+                                            return readChunk(link, quint16(block.Start + offset), n,
+                                                             std::span(block.Values).subspan(offset, std::size_t(n)));
+                                        });
 
     if (!success) {
         AddLog(QStringLiteral("Ошибка при чтении конфигурации из контроллера ") + productCode);
@@ -221,9 +155,4 @@ bool FReadCfg(Link &link, TDataw &image, int moduleType, bool readCounts, const 
     AddLog(QStringLiteral("Чтение конфигурации контроллера ") + productCode + QStringLiteral(": OK "));
     emit link.events().configurationRead(QStringLiteral("Конфигурация контроллера: ") + productCode);
     return true;
-}
-
-bool FReadCfg(Link &link, TDataw &image, int moduleType, bool readCounts)
-{
-    return FReadCfg(link, image, moduleType, readCounts, QString());
 }

@@ -5,8 +5,10 @@
 
 class Link;
 
-// FReadCfg with the module's "Product Code" (DeviceId[1]) for its log lines and the
-// status-bar text. The four-argument FReadCfg of Routines.h runs this with an empty code.
-// readCounts: ask the module for its IO Scanner and IOSSD descriptor counts first
-// (the exchange loop always does).
-bool FReadCfg(Link &link, TDataw &image, int moduleType, bool readCounts, const QString &productCode);
+// Whether a controller's configuration read first asks the module for its IO Scanner and IOSSD
+// descriptor counts to size those areas (the exchange loop always does).
+enum class DescriptorCounts { Ask, Skip };
+
+// Reads the image's ranges from the module. `productCode` (the module's "Product Code",
+// DeviceId[1]) goes into the log lines and the status-bar text.
+bool FReadCfg(Link &link, TDataw &image, int moduleType, DescriptorCounts counts, const QString &productCode);

@@ -1,107 +1,86 @@
-#include "exchange/Frame.h"
 #include "exchange/Link.h"
+#include "exchange/Request.h"
 #include "exchange/Routines.h"
 #include "exchange/ServiceCommands.h"
 #include "firmware/FirmwarePlan.h"
-#include "service/Crc.h"
 #include "service/Hex.h"
 #include "service/Log.h"
 
 namespace {
 
-QString hex(QByteArrayView b) { return BinToStr(b); }
-
-bool crcOk(const QByteArray &frame) { return !frame.isEmpty() && FastCRC16(frame) == 0; }
-
-// Get Device Status: no break check and no log line per failed attempt; each failure is counted.
+// Get Device Status: no break check and no line per failed attempt; each failure is counted.
 bool getDeviceStatus(Link &link)
 {
-    QByteArray req;
-    req.append(char(link.address())).append(char(svc::kFunction)).append(char(svc::GetDeviceStatus));
-    for (int attempt = 0; attempt < link.tryCntWrite(); ++attempt) {
-        link.sendRequest(req);
-        const QByteArray ans = link.port().read(6);
-        if (ans.size() != 6 || !crcOk(ans) || !ans.startsWith(req)) {
-            link.addError();
-            continue;
-        }
-        AddLog(QStringLiteral("Ответ на функцию \"Get Device Status\": ") + hex(ans.mid(3, 1)));
-        return true;
-    }
-    AddLog(QStringLiteral("Нет ответа на функцию: Get Device Status"));
-    return false;
+    const QByteArray req = rtu::serviceCommand(link.address(), svc::GetDeviceStatus);
+    const CheckPolicy checks{.header = HeaderCheck::Rejecting, .expected = req, .diagnostics = Diagnostics::Quiet};
+    QByteArray status;
+    const bool ok = retry(link, AttemptLimit::Write, BreakCheck::None, [&] {
+        const Answer a = link.transact(req, AnswerShape::fixed(6), checks);
+        if (a.ok)
+            status = a.bytes.mid(3, 1);
+        return a.ok;
+    });
+    if (ok)
+        AddLog(QStringLiteral("Ответ на функцию \"Get Device Status\": ") + BinToStr(status));
+    else
+        AddLog(QStringLiteral("Нет ответа на функцию: Get Device Status"));
+    return ok;
 }
 
-class BlockWriter {
-public:
-    BlockWriter(Link &link) : m_link(link), m_pause(pauseBeforeSendMs(link.settings().Dcb.BaudRate)) {}
+enum class BlockResult { Failed, Verified, ReadBackDiffers };
 
-    // One attempt: Write Program, then Read Program as verification. Only the write's answer
-    // (count, CRC) and the read's answer (count, CRC) can fail it; differences are logged and counted.
-    bool attempt(std::uint32_t address, QByteArrayView data)
-    {
-        const QByteArray wreq = firmware::writeProgramRequest(m_link.address(), address, data);
-        m_link.sendRequest(wreq);
-        m_link.sleepMs(m_pause);
-        const QByteArray wans = m_link.port().read(10);
-        const QString wreqHex = hex(withCrc(wreq));
-        if (wans.size() < 10) {
-            fault(QStringLiteral("Запись. Error: dwbytes=%1 Запрос:").arg(wans.size()) + wreqHex);
-            return false;
-        }
-        detailedLog(QStringLiteral("Запись. OK: dwbytes=%1 Запрос:").arg(wans.size()) + wreqHex
-                    + QStringLiteral("\r Ответ:") + hex(wans));
-        if (!crcOk(wans)) {
-            fault(QStringLiteral("Запись. FastCRC16"));
-            return false;
-        }
-        for (int i = 0; i < 8; ++i)
-            if (wans[i] != wreq[i])
-                fault(QStringLiteral("Запись. Error: Ошибка заголовка"));
+// One attempt: Write Program, then Read Program as verification. Only the write's answer
+// (count, CRC) and the read's answer (count, CRC) can fail it; header and data differences of
+// the read-back are logged and counted, and reported so the flash can end as failed.
+BlockResult writeBlock(Link &link, std::uint32_t address, QByteArrayView data)
+{
+    const QByteArray wreq = rtu::writeProgram(link.address(), address, data);
+    const CheckPolicy writeChecks{.header = HeaderCheck::LoggedOnly,
+                                  .expected = wreq.left(8),
+                                  .prefix = QStringLiteral("Запись. "),
+                                  .requestInCountLine = true,
+                                  .answerLine = true,
+                                  .pauseBeforeRead = true};
+    if (!link.transact(wreq, AnswerShape::fixed(10), writeChecks).ok)
+        return BlockResult::Failed;
 
-        const QByteArray rreq = firmware::readProgramRequest(wreq);
-        m_link.sendRequest(rreq);
-        m_link.sleepMs(m_pause);
-        const int expected = int(data.size()) + 10;
-        const QByteArray rans = m_link.port().read(expected);
-        if (rans.size() < expected) {
-            fault(QStringLiteral("Проверка. Error: dwbytes=%1 Запрос:").arg(rans.size()) + hex(withCrc(rreq)));
-            return false;
+    // The read-back header repeats the Read Program request (sub-code 7), so a correct answer
+    // is not counted as a header fault.
+    const QByteArray rreq = rtu::readProgram(wreq);
+    const CheckPolicy readChecks{.header = HeaderCheck::LoggedOnly,
+                                 .expected = rreq,
+                                 .prefix = QStringLiteral("Проверка. "),
+                                 .requestInCountLine = true,
+                                 .pauseBeforeRead = true};
+    const int expected = int(data.size()) + 10;
+    const Answer read = link.transact(rreq, AnswerShape::fixed(expected), readChecks);
+    if (!read.ok)
+        return BlockResult::Failed;
+    const QByteArray &rans = read.bytes;
+    bool differs = !rans.startsWith(rreq);
+    for (int i = 0; i < expected - 2; ++i) {
+        if (i != 2 && rans[i] != wreq[i]) {
+            detailedLog(QStringLiteral("Проверка записанных и считанных данных. Error: Ошибка"));
+            link.addError();
+            differs = true;
         }
-        if (!crcOk(rans)) {
-            fault(QStringLiteral("Проверка. FastCRC16"));
-            return false;
-        }
-        // The read-back header repeats the Read Program request (sub-code 7), so a correct answer
-        // is not counted as a header fault.
-        for (int i = 0; i < 8; ++i)
-            if (rans[i] != rreq[i])
-                fault(QStringLiteral("Проверка. Error: Ошибка заголовка"));
-        for (int i = 0; i < expected - 2; ++i)
-            if (i != 2 && rans[i] != wreq[i])
-                fault(QStringLiteral("Проверка записанных и считанных данных. Error: Ошибка"));
-        return true;
     }
+    return differs ? BlockResult::ReadBackDiffers : BlockResult::Verified;
+}
 
-private:
-    void fault(const QString &text)
-    {
-        detailedLog(text);
-        m_link.addError();
-    }
-
-    Link &m_link;
-    int m_pause;
+struct WriteOutcome {
+    bool complete = false;   // every block written (each within its attempts)
+    int blocksDiffering = 0; // blocks whose accepted read-back differed from what was written
 };
 
-// Writes the pieces in order; false when a block failed all its attempts.
-bool writePieces(Link &link, const TDataToWrite &pieces)
+// Writes the pieces in order; stops at a block that failed all its attempts.
+WriteOutcome writePieces(Link &link, const TDataToWrite &pieces)
 {
+    WriteOutcome outcome;
     const std::int64_t total = firmware::totalBytes(pieces);
     std::int64_t done = 0;
     auto progress = [&] { link.setProgress(total > 0 ? double(done) / double(total) : 0.0); };
     std::uint16_t upper = 0;
-    BlockWriter writer(link);
 
     for (const TDataToWriteRec &piece : pieces) {
         progress();
@@ -112,38 +91,28 @@ bool writePieces(Link &link, const TDataToWrite &pieces)
         }
         if (piece.RecType != 0)
             continue;
-        const int length = int(piece.Data.size());
-        int position = 0;
-        int attempt = 0;
-        while (attempt < link.tryCntWrite() && position < length) {
-            if (link.breakHeld())
-                continue;
-            progress();
-            const int q = firmware::blockSize(length - position, attempt);
-            ++attempt;
-            const std::uint32_t address = firmware::targetAddress(upper, piece.Offset, position);
-            if (!writer.attempt(address, QByteArrayView(piece.Data).sliced(position, q)))
-                continue;
-            position += q;
-            done += q;
-            attempt = 0;
-            link.addGood();
-        }
-        if (position < length) {
+        const std::size_t length = std::size_t(piece.Data.size());
+        const std::size_t written = transferChunks(
+            link, AttemptLimit::Write, length, firmware::kBlockLimit, progress, [&](std::size_t position, int q) {
+                const std::uint32_t address = firmware::targetAddress(upper, piece.Offset, int(position));
+                const BlockResult r = writeBlock(link, address, QByteArrayView(piece.Data).sliced(qsizetype(position), q));
+                if (r == BlockResult::Failed)
+                    return false;
+                if (r == BlockResult::ReadBackDiffers)
+                    ++outcome.blocksDiffering;
+                done += q;
+                return true;
+            });
+        if (written < length) {
             detailedLog(QStringLiteral("Ошибка при записи в контроллер. Позиция: %1").arg(done));
             progress();
-            return false;
+            return outcome;
         }
     }
     progress();
-    return true;
+    outcome.complete = true;
+    return outcome;
 }
-
-struct BusyScope {
-    Link &link;
-    explicit BusyScope(Link &l) : link(l) { link.setBusy(true); }
-    ~BusyScope() { link.setBusy(false); }
-};
 
 } // namespace
 
@@ -163,15 +132,25 @@ bool FWritePO(Link &link, const TDataToWrite &pieces)
     if (pieces.empty())
         return true;
 
-    bool written = false;
+    const QString notDone = QStringLiteral("Ошибка при записи в контроллер. Запись ПО не выполнена");
+    WriteOutcome outcome;
     try {
-        written = writePieces(link, pieces);
+        outcome = writePieces(link, pieces);
     } catch (...) {
-        AddLog(QStringLiteral("Ошибка при записи в контроллер. Запись ПО не выполнена"));
+        AddLog(notDone);
         svc::sendCommand(link, svc::EndProgramming);
         throw;
     }
-    AddLog(written ? QStringLiteral("Запись ПО: OK") : QStringLiteral("Ошибка при записи в контроллер. Запись ПО не выполнена"));
+    // A read-back that differs leaves the module with a program that is not the file's: every
+    // block is still written and programming ends as usual, but the flash is not reported done.
+    if (outcome.complete && outcome.blocksDiffering > 0)
+        AddLog(QStringLiteral("Запись ПО: данные, считанные при проверке, не совпадают с записанными (блоков: %1)")
+                   .arg(outcome.blocksDiffering));
+    const bool verified = outcome.complete && outcome.blocksDiffering == 0;
+    if (verified)
+        AddLog(QStringLiteral("Запись ПО: OK"));
+    else if (!outcome.complete)
+        AddLog(notDone);
     const bool ended = svc::sendCommand(link, svc::EndProgramming) == 0;
-    return written && ended;
+    return verified && ended;
 }

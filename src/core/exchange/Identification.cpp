@@ -1,4 +1,5 @@
 #include "exchange/Link.h"
+#include "exchange/Request.h"
 #include "exchange/Routines.h"
 #include "service/Cp1251.h"
 #include "service/ModuleTypes.h"
@@ -15,29 +16,35 @@ constexpr int kHeadSize = 8;
 constexpr int kMaxAnswer = 253;   // bytes before the CRC a Device Identification answer may carry
 constexpr int kMaxObjects = 7;
 
-// Reads one answer after its request went out; on success appends (id, text) pairs to `objects`.
-bool readIdentAnswer(Link &link, const QByteArray &req, std::vector<std::pair<int, QByteArray>> &objects)
+// The 8-byte head, then per announced object its id and length and its text, then the CRC:
+// how many bytes are still to come after `frame`; -1 when an object would run past kMaxAnswer.
+int identBytesToCome(const QByteArray &frame)
 {
-    bool ok = false;
-    QByteArray frame = link.readExact(kHeadSize, &ok, false);
-    if (!ok)
-        return false;
     const int announced = quint8(frame[7]);
+    int at = kHeadSize;
     for (int i = 0; i < announced; ++i) {
-        const QByteArray head = link.readExact(2, &ok, false);
-        if (!ok)
-            return false;
-        frame += head;
-        const int length = quint8(head[1]);
-        if (frame.size() + length > kMaxAnswer)
-            return false;
-        frame += link.readExact(length, &ok, false);
-        if (!ok)
-            return false;
+        if (frame.size() < at + 2)
+            return at + 2 - int(frame.size());
+        const int length = quint8(frame[at + 1]);
+        if (at + 2 + length > kMaxAnswer)
+            return -1;
+        if (frame.size() < at + 2 + length)
+            return at + 2 + length - int(frame.size());
+        at += 2 + length;
     }
-    frame += link.readExact(2, &ok, false);
-    if (!ok || !link.checkCrc(frame, false) || !link.checkEcho(req, frame, 4, true, false))
+    return std::max(0, at + 2 - int(frame.size()));
+}
+
+// One request and its answer; on success appends (id, text) pairs to `objects`.
+// Identification counts once per pass, so its checks count nothing.
+bool readIdentObjects(Link &link, const QByteArray &req, std::vector<std::pair<int, QByteArray>> &objects)
+{
+    const CheckPolicy checks{.header = HeaderCheck::Rejecting, .expected = req.left(4), .counting = Counting::Uncounted};
+    const Answer a = link.transact(req, AnswerShape{kHeadSize, identBytesToCome}, checks);
+    if (!a.ok)
         return false;
+    const QByteArray &frame = a.bytes;
+    const int announced = quint8(frame[7]);
     if (announced > kMaxObjects)
         return false;
     int at = kHeadSize;
@@ -61,12 +68,9 @@ bool FReadDeviceId(Link &link, IdentStore &ident)
             ++o;
         if (o > 6)
             break;
-        const char readCode = o < 3 ? 1 : 2;
-        QByteArray req;
-        req.append(char(link.address())).append(char(0x2B)).append(char(0x0E)).append(readCode).append(char(o));
-        link.sendRequest(req);
+        const QByteArray req = rtu::readDeviceId(link.address(), o < 3 ? 1 : 2, quint8(o));
         std::vector<std::pair<int, QByteArray>> objects;
-        if (!readIdentAnswer(link, req, objects))
+        if (!readIdentObjects(link, req, objects))
             break;
         ok = true;
         bool gotNew = false;

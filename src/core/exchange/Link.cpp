@@ -2,6 +2,7 @@
 
 #include "exchange/Frame.h"
 #include "service/Crc.h"
+#include "service/Hex.h"
 #include "service/Log.h"
 #include "service/WgError.h"
 
@@ -42,14 +43,19 @@ void Link::resetCounters()
     changed();
 }
 
+// No change, no republication: the status poll resets progress and busy on every pass.
 void Link::setProgress(double p)
 {
+    if (p == m_progress)
+        return;
     m_progress = p;
     changed();
 }
 
 void Link::setBusy(bool b)
 {
+    if (b == m_busy)
+        return;
     m_busy = b;
     changed();
 }
@@ -82,68 +88,138 @@ bool Link::FWriteBreak()
     return m_breakAsserted;
 }
 
-bool Link::sendRequest(const QByteArray &pduWithAddress)
-{
-    if (cancelled())
+namespace {
+const QString kHeaderFault = QStringLiteral("Error: Ошибка заголовка");
+const QString kCrcFault = QStringLiteral("FastCRC16");
+QString countFault(qsizetype got) { return QStringLiteral("Error: dwbytes=%1").arg(got); }
+} // namespace
+
+// One attempt's checks with the policy's counting and lines.
+class Link::Attempt {
+public:
+    Attempt(Link &link, const CheckPolicy &policy, const QByteArray &frame)
+        : m_link(link), m_policy(policy), m_frame(frame)
+    {
+    }
+
+    // A failed check: the answer's rest may still arrive, so the next request purges first.
+    void fail(const QString &line)
+    {
+        m_link.m_stale = true;
+        m_failed = true;
+        if (m_policy.diagnostics == Diagnostics::OneLine)
+            return;
+        if (m_policy.diagnostics == Diagnostics::PerCheck && !line.isEmpty())
+            detailedLog(m_policy.prefix + line);
+        if (m_policy.counting == Counting::Counted)
+            m_link.addError();
+    }
+
+    bool countOk(const QByteArray &got, int wanted, bool firstRead)
+    {
+        if (got.size() == wanted)
+            return true;
+        QString line = countFault(got.size());
+        if (firstRead && m_policy.requestInCountLine && LogHub::detailed())
+            line += QStringLiteral(" Запрос:") + BinToStr(m_frame);
+        fail(line);
         return false;
-    const QByteArray frame = withCrc(pduWithAddress);
+    }
+
+    bool headerOk(const QByteArray &ans)
+    {
+        const QByteArray &want = m_policy.expected;
+        switch (m_policy.header) {
+        case HeaderCheck::None:
+            return true;
+        case HeaderCheck::Rejecting:
+            if (ans.startsWith(want))
+                return true;
+            fail(m_policy.headerLine ? kHeaderFault : QString());
+            return false;
+        case HeaderCheck::LoggedOnly:
+            for (qsizetype i = 0; i < want.size(); ++i)
+                if (i >= ans.size() || ans[i] != want[i])
+                    fail(m_policy.headerLine ? kHeaderFault : QString());
+            m_failed = false;   // differences are reported, the attempt stands
+            return true;
+        }
+        return true;
+    }
+
+    bool crcOk(const QByteArray &ans)
+    {
+        if (FastCRC16(ans) == 0)
+            return true;
+        fail(kCrcFault);
+        return false;
+    }
+
+    // The one line and the one error of a failed attempt under Diagnostics::OneLine.
+    void summarise(const QByteArray &ans)
+    {
+        if (!m_failed || m_policy.diagnostics != Diagnostics::OneLine)
+            return;
+        if (LogHub::detailed())
+            detailedLog(QStringLiteral("Error: dwbytes=%1 Запрос:%2 Ответ: %3")
+                            .arg(ans.size())
+                            .arg(BinToStr(m_frame), BinToStr(ans)));
+        if (m_policy.counting == Counting::Counted)
+            m_link.addError();
+    }
+
+private:
+    Link &m_link;
+    const CheckPolicy &m_policy;
+    const QByteArray &m_frame;
+    bool m_failed = false;
+};
+
+Answer Link::transact(const QByteArray &request, const AnswerShape &shape, const CheckPolicy &policy, AnswerWait wait)
+{
+    Answer answer;
+    if (cancelled())
+        return answer;
+    const QByteArray frame = withCrc(request);
     if (m_settings.PurgeComWrite)
         m_port->purge(false, true);
     // Also after a failed check: the rest of a rejected or late answer would shift every later one.
     if (m_settings.PurgeComRead || m_stale)
         m_port->purge(true, false);
     m_stale = false;
-    sleepMs(pauseBeforeSendMs(m_settings.Dcb.BaudRate));
-    return m_port->write(frame) == frame.size();
-}
+    const int pause = pauseBeforeSendMs(m_settings.Dcb.BaudRate);
+    sleepMs(pause);
+    // A failed write is not checked on its own: it shows as a missing answer.
+    m_port->write(frame);
+    if (policy.pauseBeforeRead)
+        sleepMs(pause);
 
-QByteArray Link::readExact(int n, bool *ok, bool count)
-{
-    QByteArray got = n > 0 ? m_port->read(n) : QByteArray();
-    const bool full = got.size() == n;
-    if (!full) {
-        m_stale = true;
-        detailedLog(QStringLiteral("Error: dwbytes=%1").arg(got.size()));
-        if (count)
-            addError();
-    }
-    if (ok)
-        *ok = full;
-    return got;
-}
-
-bool Link::checkCrc(const QByteArray &frame, bool count)
-{
-    if (!frame.isEmpty() && FastCRC16(frame) == 0)
-        return true;
-    m_stale = true;
-    detailedLog(QStringLiteral("FastCRC16"));
-    if (count)
-        addError();
-    return false;
-}
-
-bool Link::checkEcho(const QByteArray &req, const QByteArray &ans, int k, bool rejecting, bool count)
-{
-    bool same = true;
-    for (int i = 0; i < k; ++i) {
-        const bool differs = i >= req.size() || i >= ans.size() || req[i] != ans[i];
-        if (!differs)
-            continue;
-        same = false;
-        if (rejecting)
+    Attempt attempt(*this, policy, frame);
+    QByteArray &ans = answer.bytes;
+    ans = shape.first > 0 ? m_port->read(shape.first, wait.ms) : QByteArray();
+    bool ok = attempt.countOk(ans, shape.first, true);
+    if (ok && policy.answerLine && LogHub::detailed())
+        detailedLog(policy.prefix + QStringLiteral("OK: dwbytes=%1 Запрос:").arg(ans.size()) + BinToStr(frame)
+                    + QStringLiteral("\r Ответ:") + BinToStr(ans));
+    if (ok && policy.headerAt == HeaderAt::AfterFirstRead)
+        ok = attempt.headerOk(ans);
+    while (ok && shape.more) {
+        const int more = shape.more(ans);
+        if (more == 0)
             break;
-        detailedLog(QStringLiteral("Error: Ошибка заголовка"));
-        if (count)
-            addError();
+        if (more < 0) {
+            m_stale = true;
+            ok = false;
+            break;
+        }
+        const QByteArray got = m_port->read(more, wait.ms);
+        ans += got;
+        ok = attempt.countOk(got, more, false);
     }
-    if (same)
-        return true;
-    m_stale = true;
-    if (!rejecting)
-        return true;
-    detailedLog(QStringLiteral("Error: Ошибка заголовка"));
-    if (count)
-        addError();
-    return false;
+    ok = ok && attempt.crcOk(ans);
+    if (ok && policy.headerAt == HeaderAt::AfterCrc)
+        ok = attempt.headerOk(ans);
+    attempt.summarise(ans);
+    answer.ok = ok;
+    return answer;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "exchange/Clock.h"
 #include "exchange/ExchangeEvents.h"
+#include "exchange/Transaction.h"
 #include "exchange/Transport.h"
 #include "service/PortProperties.h"
 
@@ -17,7 +18,7 @@ class Link {
 public:
     Link(Transport *port, ExchangeEvents &events, Clock &clock = systemClock());
 
-    Transport &port() { return *m_port; }
+    // The port the transactions go through (owned by the exchange thread); routines never use it.
     void setPort(Transport *port) { m_port = port; }
 
     // The thread's copy of the link settings.
@@ -45,7 +46,8 @@ public:
     double progress() const { return m_progress; }
     void setBusy(bool b);
     bool busy() const { return m_busy; }
-    // Called after every change of the counters, progress or busy (the thread republishes).
+    // Called after every change of the counters, progress or busy (the thread republishes);
+    // setting progress or busy to the value it has is no change.
     void setChangeHook(std::function<void()> hook) { m_changed = std::move(hook); }
 
     // Break mode: the UI's switch, and the check made at the top of each pass and before the
@@ -69,18 +71,13 @@ public:
     ExchangeEvents &events() { return m_events; }
     Clock &clock() { return m_clock; }
 
-    // One attempt's common steps: append the CRC, purge (transmit then receive, as the settings
-    // say; the receive side also after any failed check), pause max(10, 28000/baud) ms, one write.
-    // Returns false if the write failed.
-    bool sendRequest(const QByteArray &pduWithAddress);
-    // Fixed-count read. On a short read: detailed log "Error: dwbytes=<n>", and error + 1 when `count`.
-    QByteArray readExact(int n, bool *ok, bool count = true);
-    // CRC over the whole frame must be 0; else detailed log "FastCRC16" (+ error when `count`).
-    bool checkCrc(const QByteArray &frame, bool count = true);
-    // The first k bytes of the answer must repeat the request. Rejecting: one log line
-    // "Error: Ошибка заголовка" and false. Logged only: one line and one error per differing byte,
-    // and true.
-    bool checkEcho(const QByteArray &req, const QByteArray &ans, int k, bool rejecting, bool count = true);
+    // One transaction attempt, the only way a routine talks to the module: append the CRC;
+    // purge (transmit then receive, as the settings say; the receive side also after any failed
+    // check); pause max(10, 28000/baud) ms; one write; the answer read as `shape` says, within
+    // `wait`; then the checks of `policy` in their order (byte counts, header, CRC), each failure
+    // counted and logged as the policy says. Good transactions are counted by the routine.
+    Answer transact(const QByteArray &request, const AnswerShape &shape, const CheckPolicy &policy,
+                    AnswerWait wait = AnswerWait::port());
 
     void sleepMs(int ms)
     {
@@ -93,6 +90,7 @@ public:
     quint8 address() const { return m_settings.RTU; }
 
 private:
+    class Attempt;
     void changed()
     {
         if (m_changed)

@@ -25,12 +25,14 @@ inline constexpr const char *kDeviceIdNames[7] = {"Vendor Name",  "Product Code"
                                                   "Vendor Url",   "Product Name", "Model Name",
                                                   "User Application Name"};
 
-// Routines of the exchange loop. Each returns success and counts on the Link; none raises on a
-// bad or missing answer. FWriteCmd raises (WgError) for a code outside 1-9, a programming error.
+// Routines of the exchange loop. Each returns success and counts on the Link; a module that does
+// not answer or answers wrongly never raises. What does raise (WgError, caught by the exchange
+// loop): a line break that cannot be set or cleared (Link::FWriteBreak, reached by every routine
+// that waits out a break) and FWriteCmd with a code outside 1-9; FWrite_SN and FWrite_RT report an
+// error they meet under their own name ("TReadThread.FWrite_SN") and raise it.
 bool FReadDeviceId(Link &link, IdentStore &ident);
 bool FReadStatus(Link &link, int moduleType, std::vector<quint16> &status);
 bool FWriteCfg(Link &link, const TDataw &image);
-bool FReadCfg(Link &link, TDataw &image, int moduleType, bool showStatus);
 // What a service command brought back besides its result.
 struct CommandReply {
     QString memoryTestReport;   // Test External RAM: the report (also logged)

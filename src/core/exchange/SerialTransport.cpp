@@ -144,18 +144,14 @@ qint64 SerialTransport::write(QByteArrayView bytes)
 {
     if (!isOpen())
         return -1;
-    const qint64 n = m_port->write(bytes.data(), bytes.size());
-    if (n != bytes.size())
-        return -1;
-    m_port->flush();   // usually goes out whole here, without a wait
-    return timedFlush(*m_port, n, m_timeouts, cancelFlag()) ? n : -1;
+    return timedWrite(*m_port, bytes, m_timeouts, cancelFlag());
 }
 
-QByteArray SerialTransport::read(int count)
+QByteArray SerialTransport::read(int count, std::optional<quint32> totalWaitMs)
 {
     if (!isOpen())
         return {};
-    return timedRead(*m_port, count, m_timeouts, cancelFlag(), m_charTimeUs);
+    return timedRead(*m_port, count, m_timeouts, cancelFlag(), totalWaitMs, m_charTimeUs);
 }
 
 void SerialTransport::purge(bool rx, bool tx)

@@ -1,26 +1,19 @@
 #include "exchange/ServiceCommands.h"
 
 #include "exchange/Link.h"
+#include "exchange/Request.h"
 #include "exchange/Routines.h"
 #include "firmware/FirmwarePlan.h"
 #include "service/Cp1251.h"
-#include "service/Crc.h"
 #include "service/Hex.h"
 #include "service/Log.h"
 #include "service/WgError.h"
 
 #include <exception>
+#include <span>
+#include <vector>
 
 namespace {
-// Runs `f` on scope exit, also while an exception passes.
-template <typename F>
-struct Finally {
-    F f;
-    ~Finally() { f(); }
-};
-template <typename F>
-Finally(F) -> Finally<F>;
-
 QString errorText(const std::exception &e)
 {
     if (const auto *wg = dynamic_cast<const WgError *>(&e))
@@ -28,80 +21,47 @@ QString errorText(const std::exception &e)
     return QString::fromLocal8Bit(e.what());
 }
 
-QByteArray header(Link &link, quint8 function)
-{
-    QByteArray req;
-    req.append(char(link.address()));
-    req.append(char(function));
-    return req;
-}
-
-void appendWord(QByteArray &b, quint16 v)
-{
-    b.append(char(v >> 8));
-    b.append(char(v & 0xFF));
-}
-
 // Write Multiple Registers with the rejecting 6-byte echo check, up to TryCntWrite attempts.
-bool writeRegisters(Link &link, quint16 start, const QList<quint16> &values)
+bool writeRegisters(Link &link, quint16 start, std::span<const quint16> values)
 {
-    QByteArray req = header(link, 0x10);
-    appendWord(req, start);
-    appendWord(req, quint16(values.size()));
-    req.append(char(2 * values.size()));
-    for (quint16 v : values)
-        appendWord(req, v);
-
-    for (int attempt = 0; attempt < link.tryCntWrite();) {
-        if (link.breakHeld())
-            continue;
-        ++attempt;
+    const QByteArray req = rtu::writeRegisters(link.address(), start, values);
+    const CheckPolicy checks{.header = HeaderCheck::Rejecting, .expected = req.left(6)};
+    return retry(link, AttemptLimit::Write, BreakCheck::WaitOut, [&] {
         link.setProgress(0);
-        link.sendRequest(req);
-        bool ok = false;
-        const QByteArray ans = link.readExact(8, &ok);
-        if (!ok || !link.checkCrc(ans) || !link.checkEcho(req, ans, 6, true))
-            continue;
+        if (!link.transact(req, AnswerShape::fixed(8), checks).ok)
+            return false;
         link.addGood();
         return true;
-    }
-    return false;
+    });
 }
 
 bool writeVariable(Link &link, quint16 reg, qint16 v)
 {
-    link.setBusy(true);
-    Finally idle{[&] { link.setBusy(false); }};
-    const bool ok = writeRegisters(link, reg, {quint16(v)});
+    BusyScope busy(link);
+    const quint16 value = quint16(v);
+    const bool ok = writeRegisters(link, reg, std::span(&value, 1));
     if (!ok)
         AddLog(QStringLiteral("Ошибка при записи переменных в контроллер"));
     return ok;
 }
 
-int commandAnswer(Link &link, quint8 code, const QByteArray &req, QByteArray &ans, QByteArray *stackTop)
+// How long a service command's answer is, judged by its first 6 bytes: Get Program Stack carries
+// N more bytes (5 <= N <= 125); a status other than 0 ends Stop, Run and Begin/End Programming at
+// once. Reset Device: the module restarts and may well not answer, so the answer is not judged.
+AnswerShape commandAnswer(quint8 code)
 {
-    bool ok = false;
-    ans = link.readExact(6, &ok, false);
-    if (code == svc::ResetDevice)
-        return 0; // the module restarts and may well not answer
-    if (!ok || !link.checkEcho(req, ans, 3, true, false))
-        return -1;
-    const quint8 status = quint8(ans[3]);
-    if (code >= svc::StopDevice && code <= svc::EndProgramming && status != 0)
-        return -1;
-    if (code == svc::GetProgramStack) {
-        if (status < 5 || status > 125)
-            return -1;
-        bool more = false;
-        ans += link.readExact(status, &more, false);
-        if (!more)
-            return -1;
-    }
-    if (!link.checkCrc(ans, false))
-        return -1;
-    if (code == svc::GetProgramStack && stackTop)
-        *stackTop = ans.mid(4, status);
-    return status;
+    return {6, [code](const QByteArray &soFar) {
+                if (code == svc::ResetDevice)
+                    return -1;
+                const quint8 status = quint8(soFar[3]);
+                if (code >= svc::StopDevice && code <= svc::EndProgramming && status != 0)
+                    return -1;
+                if (code != svc::GetProgramStack)
+                    return 0;
+                if (status < 5 || status > 125)
+                    return -1;
+                return int(std::max<qsizetype>(0, 6 + status - soFar.size()));
+            }};
 }
 } // namespace
 
@@ -122,31 +82,26 @@ int sendCommand(Link &link, quint8 code, QByteArray *stackTop)
         ReportError(QStringLiteral("FWriteCmd: неподдерживаемая функция: %1").arg(code),
                     QStringLiteral("TReadThread.FWriteCmd"), true);
 
-    QByteArray req = header(link, kFunction);
-    req.append(char(code));
-    QByteArray ans;
-    int result = -1;
-    Finally log{[&] {
-        const QString name = commandName(code);
-        if (result == 0)
-            AddLog(name + QStringLiteral(": OK"));
-        else if (result == 255)
-            AddLog(name + QStringLiteral(": Нет ответа"));
-        else
-            detailedLog(name + QStringLiteral(": Ответ: ") + BinToStr(ans.mid(3, std::max<qsizetype>(0, ans.size() - 5))));
-    }};
+    const QByteArray req = rtu::serviceCommand(link.address(), code);
+    // One attempt, no counts; the memory test gets its own long answer wait.
+    const CheckPolicy checks{.header = code == ResetDevice ? HeaderCheck::None : HeaderCheck::Rejecting,
+                             .expected = req,
+                             .headerAt = HeaderAt::AfterFirstRead,
+                             .counting = Counting::Uncounted};
+    const AnswerWait wait = code == TestExternalRam ? AnswerWait::of(kMemoryTestAnswerWaitMs) : AnswerWait::port();
+    const Answer answer = link.transact(req, commandAnswer(code), checks, wait);
+    const QByteArray &ans = answer.bytes;
+    const int result = code == ResetDevice ? 0 : answer.ok ? quint8(ans[3]) : -1;
+    if (code == GetProgramStack && answer.ok && stackTop)
+        *stackTop = ans.mid(4, result);
 
-    link.sendRequest(req);
-    if (code != TestExternalRam) {
-        result = commandAnswer(link, code, req, ans, stackTop);
-        return result;
-    }
-    const TPortProperties saved = link.settings();
-    TPortProperties longWait = saved;
-    longWait.Timeouts.ReadTotalTimeoutConstant = kMemoryTestAnswerWaitMs;
-    link.setupPort(longWait);
-    Finally restore{[&] { link.setupPort(saved); }};
-    result = commandAnswer(link, code, req, ans, stackTop);
+    const QString name = commandName(code);
+    if (result == 0)
+        AddLog(name + QStringLiteral(": OK"));
+    else if (result == 255)
+        AddLog(name + QStringLiteral(": Нет ответа"));
+    else
+        detailedLog(name + QStringLiteral(": Ответ: ") + BinToStr(ans.mid(3, std::max<qsizetype>(0, ans.size() - 5))));
     return result;
 }
 
@@ -198,11 +153,10 @@ bool FWriteCmd(Link &link, quint8 code, CommandReply *reply)
 
 bool FZeroCounters(Link &link, int moduleType)
 {
-    link.setBusy(true);
-    Finally idle{[&] { link.setBusy(false); }};
+    BusyScope busy(link);
     const std::optional<svc::RegisterRange> range = svc::counterRange(moduleType);
     // Types without counters have no register range: nothing is sent to them.
-    const bool ok = range && writeRegisters(link, range->start, QList<quint16>(range->count, 0));
+    const bool ok = range && writeRegisters(link, range->start, std::vector<quint16>(range->count, 0));
     if (ok)
         AddLog(QStringLiteral("Сброс счетчиков: ОК")); // Cyrillic "ОК", as the module tools always wrote it
     else
@@ -222,18 +176,11 @@ bool FWrite_SN(Link &link, const QString &serial)
             return false;
         if (svc::sendCommand(link, svc::BeginProgramming) != 0)
             return false;
-        const QByteArray req = firmware::writeProgramRequest(link.address(), firmware::kSerialNumberAddress, text);
-        bool done = false;
-        // This write keeps no counts and makes no break check.
-        for (int attempt = 0; !done && attempt < link.tryCntWrite(); ++attempt) {
-            link.sendRequest(req);
-            bool ok = false;
-            const QByteArray ans = link.readExact(10, &ok, false);
-            if (!ok || !link.checkCrc(ans, false))
-                continue;
-            link.checkEcho(req, ans, 8, false, false);
-            done = true;
-        }
+        const QByteArray req = rtu::writeProgram(link.address(), firmware::kSerialNumberAddress, text);
+        // This write keeps no counts and makes no break check; its echo is logged only.
+        const CheckPolicy checks{.header = HeaderCheck::LoggedOnly, .expected = req.left(8), .counting = Counting::Uncounted};
+        const bool done = retry(link, AttemptLimit::Write, BreakCheck::None,
+                                [&] { return link.transact(req, AnswerShape::fixed(10), checks).ok; });
         if (!done) {
             AddLog(QStringLiteral("Ошибка при записи в контроллер. Запись серийного номера не выполнена"));
             return false;
@@ -251,13 +198,13 @@ bool FWrite_RT(Link &link, const std::array<quint8, 8> &clock)
 {
     link.setBusy(true); // left set on a normal end: the next status poll clears it
     try {
-        QByteArray req = header(link, 0x66);
-        for (std::size_t i = 0; i < clock.size(); ++i)
-            req.append(char(i == 4 ? 0 : clock[i])); // byte 4 has no meaning for the module: send 0
-        link.sendRequest(req);
-        const QByteArray ans = link.port().read(5);
-        const bool good = ans.size() == 5 && !(quint8(ans[1]) & 0x80)
-                          && FastCRC16(QByteArrayView(ans).first(3)) == quint16(quint8(ans[3]) | quint8(ans[4]) << 8);
+        std::array<quint8, 8> bytes = clock;
+        bytes[4] = 0; // byte 4 has no meaning for the module: send 0
+        const QByteArray req = rtu::setClock(link.address(), bytes);
+        // No counts, no lines: the short answer must carry a good CRC and no exception bit.
+        const CheckPolicy checks{.counting = Counting::Uncounted, .diagnostics = Diagnostics::Quiet};
+        const Answer a = link.transact(req, AnswerShape::fixed(5), checks);
+        const bool good = a.ok && !(quint8(a.bytes[1]) & 0x80);
         AddLog(good ? QStringLiteral("Установка времени: OK")
                     : QStringLiteral("Ошибка при записи в контроллер. Установка времени не выполнена"));
         return good;

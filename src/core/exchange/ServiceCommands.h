@@ -21,7 +21,8 @@ inline constexpr quint8 ReadProgram = 7;
 inline constexpr quint8 TestExternalRam = 8;
 inline constexpr quint8 GetProgramStack = 9;
 
-// The memory test may take up to a minute on the module side.
+// The memory test may take up to a minute on the module side: its answer gets this wait of its
+// own (the port's settings are left as they are).
 inline constexpr quint32 kMemoryTestAnswerWaitMs = 45000;
 
 // The sub-code's name as the log lines use it ("Reset Device", ...); empty outside 0-9.

@@ -1,4 +1,5 @@
 #include "exchange/Link.h"
+#include "exchange/Request.h"
 #include "exchange/Routines.h"
 #include "service/ModuleTypes.h"
 
@@ -10,36 +11,22 @@ bool FReadStatus(Link &link, int moduleType, std::vector<quint16> &status)
     const int n = ModuleInfo(moduleType).statusRegisters;
     status.assign(std::size_t(n), 0);
 
-    QByteArray req;
-    req.append(char(link.address())).append(char(0x03)).append(char(0)).append(char(0));
-    req.append(char(n >> 8)).append(char(n & 0xFF));
-
-    bool done = false;
-    for (int attempt = 0; !done && attempt < link.tryCntRead() && !link.cancelled();) {
-        if (link.breakHeld())
-            continue;
-        ++attempt;
+    const QByteArray req = rtu::readRegisters(link.address(), 0x0000, quint16(n));
+    // Address, function and byte count are checked before the values are read; that check
+    // writes no line.
+    const CheckPolicy checks{.header = HeaderCheck::Rejecting,
+                             .expected = QByteArray(req.left(2)).append(char(2 * n)),
+                             .headerAt = HeaderAt::AfterFirstRead,
+                             .headerLine = false};
+    const bool done = retry(link, AttemptLimit::Read, BreakCheck::WaitOut, [&] {
         link.setProgress(0);
-        link.sendRequest(req);
-        bool ok = false;
-        const QByteArray head = link.readExact(5, &ok);
-        if (!ok)
-            continue;
-        if (quint8(head[0]) != link.address() || quint8(head[1]) != 0x03 || quint8(head[2]) != quint8(2 * n)) {
-            link.addError();   // no log line for this check
-            continue;
-        }
-        const QByteArray body = link.readExact(2 * n, &ok);
-        if (!ok)
-            continue;
-        const QByteArray frame = head + body;
-        if (!link.checkCrc(frame))
-            continue;
-        for (int k = 0; k < n; ++k)
-            status[std::size_t(k)] = quint16(quint8(frame[3 + 2 * k]) << 8 | quint8(frame[4 + 2 * k]));
+        const Answer a = link.transact(req, AnswerShape::inTwoReads(5, 2 * n), checks);
+        if (!a.ok)
+            return false;
+        status = rtu::registerValues(a.bytes, n);
         link.addGood();
-        done = true;
-    }
+        return true;
+    });
     link.setBusy(false);
     return done;
 }

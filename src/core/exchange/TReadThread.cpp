@@ -326,7 +326,7 @@ struct TReadThread::Impl {
         serveOnline(writeCfg, QStringLiteral("Запись конфигурации"), offline,
                     [&](const TDataw &d, RequestOutcome &) { return FWriteCfg(link, d); });
         serveOnline(readCfg, QStringLiteral("Чтение конфигурации"), offline, [&](TDataw &d, RequestOutcome &o) {
-            const bool ok = FReadCfg(link, d, ident.ModuleType, true, ident.text(1));
+            const bool ok = FReadCfg(link, d, ident.ModuleType, DescriptorCounts::Ask, ident.text(1));
             std::lock_guard lock(snapM);
             readCfgDone = ok;
             if (ok) {

@@ -79,18 +79,14 @@ qint64 TcpTransport::write(QByteArrayView bytes)
 {
     if (!isOpen())
         return -1;
-    const qint64 n = m_sock->write(bytes.data(), bytes.size());
-    if (n != bytes.size())
-        return -1;
-    m_sock->flush();   // usually goes out whole here, without a wait
-    return timedFlush(*m_sock, n, m_timeouts, cancelFlag()) ? n : -1;
+    return timedWrite(*m_sock, bytes, m_timeouts, cancelFlag());
 }
 
-QByteArray TcpTransport::read(int count)
+QByteArray TcpTransport::read(int count, std::optional<quint32> totalWaitMs)
 {
     if (!isOpen())
         return {};
-    return timedRead(*m_sock, count, m_timeouts, cancelFlag());
+    return timedRead(*m_sock, count, m_timeouts, cancelFlag(), totalWaitMs);
 }
 
 void TcpTransport::purge(bool rx, bool)

@@ -17,7 +17,7 @@ public:
     void close() override;
     bool isOpen() const override;
     qint64 write(QByteArrayView bytes) override;
-    QByteArray read(int count) override;
+    QByteArray read(int count, std::optional<quint32> totalWaitMs = std::nullopt) override;
     void purge(bool rx, bool tx) override;
     bool setBreak(bool on) override;
 

@@ -12,9 +12,11 @@ constexpr int kSliceMs = 50;
 bool isCancelled(const std::atomic<bool> *cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 } // namespace
 
-QByteArray timedRead(QIODevice &dev, int count, const TCommTimeouts &t, const std::atomic<bool> *cancel,
-                     qint64 charTimeUs)
+QByteArray timedRead(QIODevice &dev, int count, TCommTimeouts t, const std::atomic<bool> *cancel,
+                     std::optional<quint32> totalWaitMs, qint64 charTimeUs)
 {
+    if (totalWaitMs)
+        t.ReadTotalTimeoutConstant = *totalWaitMs;
     QByteArray got;
     if (count <= 0)
         return got;
@@ -26,6 +28,7 @@ QByteArray timedRead(QIODevice &dev, int count, const TCommTimeouts &t, const st
     QElapsedTimer clock;
     clock.start();
     qint64 lastByteAt = 0;
+    bool sleptForRest = false;
     for (;;) {
         const qint64 before = got.size();
         got += dev.read(count - got.size());
@@ -46,15 +49,15 @@ QByteArray timedRead(QIODevice &dev, int count, const TCommTimeouts &t, const st
                 return got;
             wait = std::min(wait, std::max<qint64>(gapLeft, 1));
         }
-        if (charTimeUs > 0 && !got.isEmpty()) {
-            // The answer is under way: sleep until all but its last byte should be in.
-            const qint64 restUs = (count - got.size() - 1) * charTimeUs;
+        if (charTimeUs > 0 && !got.isEmpty() && !sleptForRest) {
+            // The answer is under way: its bytes follow one character time apart, so one sleep
+            // until they should all be in costs one wake-up instead of one per byte.
+            sleptForRest = true;
+            const qint64 restUs = (count - got.size()) * charTimeUs;
             const qint64 capUs = std::max<qint64>(wait, 0) * 1000;
-            if (restUs >= 500) {
-                QThread::usleep(quint64(std::min(restUs, capUs)));
-                dev.waitForReadyRead(0);   // the device buffers only what a wait pulls in
-                continue;
-            }
+            QThread::usleep(quint64(std::min(restUs, capUs)));
+            dev.waitForReadyRead(0);   // the device buffers only what a wait pulls in
+            continue;
         }
         if (!dev.waitForReadyRead(int(wait)) && dev.bytesAvailable() == 0) {
             // A dead device (unplugged adapter, closed peer) fails at once: give up instead of spinning.

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 // The one serial conversation: a port opened with the link settings, whole-request writes and
 // fixed-count blocking reads that come back short when the answer wait runs out.
@@ -22,9 +23,10 @@ public:
     virtual bool isOpen() const = 0;
     // One synchronous write of the whole request; returns the bytes written, -1 on failure.
     virtual qint64 write(QByteArrayView bytes) = 0;
-    // Blocks until `count` bytes arrived; returns fewer when ReadTotalTimeoutConstant +
-    // count * ReadTotalTimeoutMultiplier runs out, or when a non-zero ReadIntervalTimeout gap passes.
-    virtual QByteArray read(int count) = 0;
+    // Blocks until `count` bytes arrived; returns fewer when ReadTotalTimeoutConstant (or, when
+    // given, `totalWaitMs` in its place for this read) + count * ReadTotalTimeoutMultiplier runs
+    // out, or when a non-zero ReadIntervalTimeout gap passes.
+    virtual QByteArray read(int count, std::optional<quint32> totalWaitMs = std::nullopt) = 0;
     virtual void purge(bool rx, bool tx) = 0;
     virtual bool setBreak(bool on) = 0;
     // Makes blocking reads give up early once *flag is true (bounded shutdown).

@@ -24,34 +24,12 @@ std::vector<Block> planBlocks(const TDataToWrite &pieces)
             continue;
         const int length = int(p.Data.size());
         for (int pos = 0; pos < length;) {
-            const int q = blockSize(length - pos, 0);
+            const int q = std::min(kBlockLimit, length - pos);
             blocks.push_back(Block{int(i), pos, q, targetAddress(upper, p.Offset, pos)});
             pos += q;
         }
     }
     return blocks;
-}
-
-QByteArray writeProgramRequest(std::uint8_t rtu, std::uint32_t address, QByteArrayView data)
-{
-    QByteArray req;
-    req.reserve(8 + data.size() + 2);
-    req.append(char(rtu));
-    req.append(char(0x6C));
-    req.append(char(0x06));
-    for (int shift = 0; shift < 32; shift += 8)
-        req.append(char((address >> shift) & 0xFF));
-    req.append(char(std::uint8_t(data.size())));
-    req.append(data.data(), data.size());
-    return req;
-}
-
-QByteArray readProgramRequest(const QByteArray &writeRequest)
-{
-    QByteArray req = writeRequest.left(8);
-    if (req.size() > 2)
-        req[2] = char(0x07);
-    return req;
 }
 
 } // namespace firmware

@@ -2,7 +2,6 @@
 #include "firmware/TDataToWrite.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 
 #include <algorithm>
 #include <cstdint>
@@ -14,13 +13,6 @@ namespace firmware {
 inline constexpr int kBlockLimit = 245;
 // Serial-number area of the program memory.
 inline constexpr std::uint32_t kSerialNumberAddress = 0x00200000;
-
-inline int blockSize(int remaining, int attempt)
-{
-    if (attempt < 0 || attempt >= 31)
-        return 0;
-    return std::min(kBlockLimit, remaining) >> attempt;
-}
 
 inline std::uint32_t targetAddress(std::uint16_t upper, std::uint16_t offset, int position)
 {
@@ -48,10 +40,5 @@ struct Block {
 
 // The blocks a write sends when every first attempt succeeds (type-0 pieces only).
 std::vector<Block> planBlocks(const TDataToWrite &pieces);
-
-// Request frames without CRC. The 32-bit program address goes least significant byte first.
-QByteArray writeProgramRequest(std::uint8_t rtu, std::uint32_t address, QByteArrayView data);
-// The Read Program request that verifies a Write Program request: its first 8 bytes with sub-code 7.
-QByteArray readProgramRequest(const QByteArray &writeRequest);
 
 } // namespace firmware

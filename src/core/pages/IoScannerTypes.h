@@ -1,4 +1,6 @@
 #pragma once
+#include "config/RegisterMap.h"
+
 #include <QString>
 
 #include <array>
@@ -32,13 +34,13 @@ struct TIODevice {
 
 namespace ioscanner {
 
-constexpr int kMaxDescriptors = 112;
-constexpr std::uint32_t kHeader = 0xC100;
-constexpr std::uint32_t kComment = 0xC120;
+constexpr int kMaxDescriptors = regmap::kIoScannerMaxDescriptors;
+constexpr std::uint32_t kHeader = regmap::kIoScannerHeader.first;
+constexpr std::uint32_t kComment = regmap::kIoScannerComment.first;
 constexpr int kCommentBytes = 448;
-constexpr std::uint32_t kDescriptors = 0xC200;
-constexpr std::uint32_t kAreaEnd = 0xD000;
-constexpr int kDescriptorRegs = 32;
+constexpr std::uint32_t kDescriptors = regmap::kIoScannerDescriptors;
+constexpr std::uint32_t kAreaEnd = regmap::kIoScanner.end();
+constexpr int kDescriptorRegs = regmap::kIoScannerDescriptorRegs;
 
 enum DataType : std::uint8_t { Bit = 0, GroupBits, Word, Int16, Dword, Int32, Float, Struct };
 

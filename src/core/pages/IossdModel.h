@@ -1,4 +1,5 @@
 #pragma once
+#include "config/RegisterMap.h"
 #include "config/TDataw.h"
 
 #include <QString>
@@ -21,9 +22,9 @@ public:
     enum Header { IOSSD_count_deskr, CountRetries, ReadingInterval, DelayBeforeReading, HeaderCount };
     using Row = std::array<QVariant, ColumnCount>;
 
-    static constexpr std::uint32_t kStart = 0xE800;
-    static constexpr std::uint32_t kAreaEnd = 0xEC00;
-    static constexpr int kMaxCount = 63;
+    static constexpr std::uint32_t kStart = regmap::kIossd.first;
+    static constexpr std::uint32_t kAreaEnd = regmap::kIossd.end();
+    static constexpr int kMaxCount = regmap::kIossdMaxDescriptors;
     static const QString kStopText1;   // "Задача IOSSD остановлена"
     static const QString kStopText2;   // "(количество дескрипторов равно нулю)"
 

@@ -36,7 +36,9 @@ QString resolve()
     const QString env = qEnvironmentVariable("WGCONF_HOME");
     if (!env.isEmpty()) {
         QDir().mkpath(env);
-        return QDir(env).absolutePath();
+        const QString dir = QDir(env).absolutePath();
+        seedTemplates(dir);
+        return dir;
     }
     const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     if (writableDir(exeDir))

@@ -166,6 +166,19 @@ TEST_F(FirmwareLink, BadCrcOnAReadBackIsCountedAndTheBlockRetried)
     EXPECT_GE(thread->snapshot()->errorCount, errorsBefore + 1);
 }
 
+TEST_F(FirmwareLink, ReadBackFromAnotherAddressEndsTheFlashFailed)
+{
+    const QByteArray image = osImage(600);
+    sim->setFaults(faults("addr@0x6C.7#1"));   // the first block's read-back: valid CRC, wrong address
+    const TDataToWrite pieces = {{0, 4, QByteArray("\x00\x08", 2)}, {0, 0, image}};
+    EXPECT_EQ(run(thread->SetDataToWrite(pieces)), RequestResult::Failed);
+    EXPECT_EQ(module().program(0x00080000, image.size()), image);   // every block still went out
+    EXPECT_EQ(logged(QStringLiteral("Проверка. Error: Ошибка заголовка")), 1);
+    EXPECT_EQ(logged(QStringLiteral("Запись ПО: данные, считанные при проверке, не совпадают с записанными (блоков: 1)")), 1);
+    EXPECT_EQ(logged(QStringLiteral("Запись ПО: OK")), 0);
+    EXPECT_EQ(logged(QStringLiteral("End Programming: OK")), 1);
+}
+
 TEST_F(FirmwareLink, RefusedBeginProgrammingWritesNothing)
 {
     sim->setFaults(faults("refuse@0x6C.4"));

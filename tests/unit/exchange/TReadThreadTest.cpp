@@ -1,4 +1,4 @@
-#include "exchange/FakeTransport.h"
+#include "FakeTransport.h"
 #include "exchange/TReadThread.h"
 #include "service/Log.h"
 #include "sim/Module.h"

@@ -20,20 +20,3 @@ TEST(FirmwarePlan, BlocksCarryTheUpperAddressOfTheLastTypeFourPiece)
     EXPECT_EQ(planBlocks(pieces), expected);
     EXPECT_EQ(totalBytes(pieces), 2 + 600 + 4 + 2 + 20);
 }
-
-TEST(FirmwarePlan, RetriesHalveTheBlock)
-{
-    struct Case { int remaining, attempt, size; };
-    const Case cases[] = {{600, 0, 245}, {600, 1, 122}, {600, 2, 61}, {110, 1, 55}, {1, 1, 0}, {245, 40, 0}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.remaining << " attempt " << c.attempt);
-        EXPECT_EQ(blockSize(c.remaining, c.attempt), c.size);
-    }
-}
-
-TEST(FirmwarePlan, ProgramFramesPutTheAddressLeastSignificantByteFirst)
-{
-    const QByteArray w = writeProgramRequest(0xF7, 0x000801EA, QByteArray("\xAA\xBB", 2));
-    EXPECT_EQ(w.toHex(), QByteArray("f76c06ea0108000" "2aabb"));
-    EXPECT_EQ(readProgramRequest(w).toHex(), QByteArray("f76c07ea01080002"));
-}

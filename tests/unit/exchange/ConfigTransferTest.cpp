@@ -75,15 +75,6 @@ INSTANTIATE_TEST_SUITE_P(
         AdjustCase{"iossd_one_descriptor", {{0xE800, zeros(1024)}}, 0, 1, {{0xE800, 32}}, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ChunkPlan, HalvesOnRetryDownToZero)
-{
-    struct Case { int limit; std::size_t remaining; int attempt; int n; };
-    const Case cases[] = {{123, 300, 0, 123}, {123, 177, 0, 123}, {123, 54, 0, 54}, {123, 177, 1, 61},
-                          {123, 1, 1, 0},     {96, 3584, 0, 96},  {96, 96, 2, 24},  {123, 300, 40, 0}};
-    for (const Case &c : cases)
-        EXPECT_EQ(cfgplan::chunkSize(c.limit, c.remaining, c.attempt), c.n) << c.remaining << "/" << c.attempt;
-}
-
 // ---- transfer over a fake port ---------------------------------------------------------
 
 // A register store answering 0x03 and 0x10 like a module; `silentAt` makes chosen requests
@@ -182,17 +173,31 @@ TEST_F(Transfer, WriteSplitsIntoChunksOf123AndRetriesWithHalf)
     EXPECT_FALSE(f.link.busy());
 }
 
-TEST_F(Transfer, WriteOfOneRegisterRetriesWithAZeroCountRequestAndStops)
+TEST_F(Transfer, RetriesNeverSendFewerThanOneRegister)
 {
-    module.silentAt = {0};
-    const TDataw image = {ramp(0xC001, 1, 1), ramp(0xC020, 12, 2)};
-    EXPECT_FALSE(FWriteCfg(f.link, image));
-    // First try 1 register, then 0 until the attempts (5) run out; the second block is not sent.
-    EXPECT_EQ(counts(0x10), (std::vector<int>{1, 0, 0, 0, 0}));
-    EXPECT_EQ(quint8(f.port.writes()[1][6]), 0);   // byte count 0 too
+    // One register that never answers: every attempt (5) asks for it again; the next block is not sent.
+    module.silentAt = {0, 1, 2, 3, 4};
+    EXPECT_FALSE(FWriteCfg(f.link, {ramp(0xC001, 1, 1), ramp(0xC020, 12, 2)}));
+    EXPECT_EQ(counts(0x10), (std::vector<int>{1, 1, 1, 1, 1}));
     EXPECT_EQ(f.logged("Ошибка при записи в контроллер. Позиция: 0"), 1);
     EXPECT_EQ(f.logged("Ошибка при записи в контроллер. Запись конфигурации не выполнена"), 1);
     EXPECT_TRUE(module.regs.empty());
+
+    // Two bad answers on a 2-register block: 2, then 1, then single registers that go through.
+    f.port.clearRecord();
+    module.requests = 0;
+    module.silentAt = {0, 1};
+    const TDataw image = {ramp(0xC001, 2, 3)};
+    EXPECT_TRUE(FWriteCfg(f.link, image));
+    EXPECT_EQ(counts(0x10), (std::vector<int>{2, 1, 1, 1}));
+    EXPECT_EQ(module.regs[0xC002], image[0].Values[1]);
+
+    f.port.clearRecord();
+    module.requests = 0;
+    TDataw read = {{0xC001, zeros(2)}};
+    EXPECT_TRUE(FReadCfg(f.link, read, 0, DescriptorCounts::Skip, "PV-401"));
+    EXPECT_EQ(counts(0x03), (std::vector<int>{2, 1, 1, 1}));
+    EXPECT_EQ(read[0].Values, image[0].Values);
 }
 
 TEST_F(Transfer, WriteStopsAtTheFirstExhaustedChunkNamingThePosition)
@@ -200,7 +205,7 @@ TEST_F(Transfer, WriteStopsAtTheFirstExhaustedChunkNamingThePosition)
     module.silentAt = {2, 3, 4, 5, 6};   // the third block never answers
     const TDataw image = {ramp(0xC001, 2, 1), ramp(0xC020, 12, 2), ramp(0xC040, 13, 3), ramp(0xC100, 4, 4)};
     EXPECT_FALSE(FWriteCfg(f.link, image));
-    EXPECT_EQ(counts(0x10), (std::vector<int>{2, 12, 13, 6, 3, 1, 0}));
+    EXPECT_EQ(counts(0x10), (std::vector<int>{2, 12, 13, 6, 3, 1, 1}));
     EXPECT_EQ(f.logged("Ошибка при записи в контроллер. Позиция: 14"), 1);
     EXPECT_EQ(module.regs.count(0xC100), 0u);
 }
@@ -249,7 +254,7 @@ TEST_F(Transfer, ReadSizesDescriptorAreasByTheModuleCounts)
 
     TDataw image = wg43Template;
     image[0].Values = {0xFFFF, 0xFFFF};   // old values do not survive a read
-    ASSERT_TRUE(FReadCfg(f.link, image, 5, true, "PV-443"));
+    ASSERT_TRUE(FReadCfg(f.link, image, 5, DescriptorCounts::Ask, "PV-443"));
 
     EXPECT_EQ(starts().front(), 0xC101);
     EXPECT_EQ(starts()[1], 0xE800);
@@ -271,7 +276,7 @@ TEST_F(Transfer, ReadSizesDescriptorAreasByTheModuleCounts)
 TEST_F(Transfer, ReadOfAnIoModuleUsesTheTemplateRangesOnly)
 {
     TDataw image = {{0xC001, zeros(2)}, {0xC020, zeros(12)}, {0xC060, zeros(25)}, {0xC100, zeros(256)}};
-    ASSERT_TRUE(FReadCfg(f.link, image, 0, true, "PV-401"));
+    ASSERT_TRUE(FReadCfg(f.link, image, 0, DescriptorCounts::Ask, "PV-401"));
     EXPECT_EQ(starts(), (std::vector<int>{0xC001, 0xC020, 0xC060, 0xC100, 0xC160, 0xC1C0}));
     EXPECT_EQ(image.size(), 4u);
 }
@@ -282,11 +287,11 @@ TEST_F(Transfer, SilenceDuringAChunkHalvesThenStopsWithZerosAfter)
     module.regs[0xE800] = 0;
     for (int r = 0xC040; r < 0xC040 + 13; ++r)
         module.regs[r] = 0x5555;
-    module.silentAt = {3, 4, 5};   // C001 block (request 3) never answers: 96 -> 1, 1>>1, 1>>2
+    module.silentAt = {3, 4, 5};   // C001 block (request 3) never answers: 2, then 1 and 1
     TDataw image = {{0xC040, zeros(13)}, {0xC001, zeros(2)}, {0xC020, zeros(12)}};
     image[2].Values[0] = 0x7777;
-    EXPECT_FALSE(FReadCfg(f.link, image, 3, true, "PV-441"));
-    EXPECT_EQ(counts(0x03), (std::vector<int>{1, 1, 13, 2, 1, 0}));
+    EXPECT_FALSE(FReadCfg(f.link, image, 3, DescriptorCounts::Ask, "PV-441"));
+    EXPECT_EQ(counts(0x03), (std::vector<int>{1, 1, 13, 2, 1, 1}));
     EXPECT_EQ(image[0].Values, Regs(13, 0x5555));
     EXPECT_EQ(image[2].Values, zeros(12));   // never read: zeros, not the old values
     EXPECT_EQ(f.logged("Ошибка при чтении конфигурации из контроллера PV-441"), 1);
@@ -305,7 +310,7 @@ TEST_F(Transfer, ReadFailuresAreLoggedWithTheRequest)
     f.port.queueAnswer(LinkFixture::frame({1, 0x83, 2}));                  // exception answer
     f.port.queueAnswer(LinkFixture::frame({1, 0x03, 2, 0x12, 0x34}).left(6));   // short data
     TDataw image = {{0xC001, zeros(4)}};
-    EXPECT_FALSE(FReadCfg(f.link, image, 5, true, "X"));
+    EXPECT_FALSE(FReadCfg(f.link, image, 5, DescriptorCounts::Ask, "X"));
     const QString countReq = BinToStr(LinkFixture::frame({1, 3, 0xC1, 0x01, 0, 1}));
     EXPECT_EQ(f.logged("Error: dwbytes=0 Запрос:" + countReq + " Ответ: "), 3);
     EXPECT_EQ(f.logged("Error: dwbytes=3 Запрос:" + BinToStr(LinkFixture::frame({1, 3, 0xC0, 0x01, 0, 4}))), 1);

@@ -1,9 +1,9 @@
 // show-config --json and apply-config on the shipped templates, compared with tests/golden/.
 // WG_UPDATE_GOLDEN=1 rewrites the golden files instead of comparing.
+#include "CliRunner.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,23 +22,20 @@ const GoldenCase kGolden[] = {
 
 class GoldenCli : public ::testing::TestWithParam<GoldenCase> {
 protected:
-    // Runs wgconf-cli with a private data directory and the C locale ('.' as decimal separator).
+    // wgconf-cli with private home, settings and data directories and the C locale ('.' as
+    // decimal separator); stderr must stay empty.
+    GoldenCli()
+    {
+        runner.setEnv("LC_ALL", "C");
+        runner.setEnv("LANG", "C");
+    }
     QByteArray cli(const QStringList &args, int *exitCode)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("WGCONF_HOME", home.path());
-        env.insert("LC_ALL", "C");
-        env.insert("LANG", "C");
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(WG_BIN_DIR "/wgconf-cli"), args);
-        if (!p.waitForFinished(60000))
-            return {};
-        *exitCode = p.exitCode();
-        const QByteArray err = p.readAllStandardError();
-        if (!err.isEmpty())
-            ADD_FAILURE() << err.toStdString();
-        return p.readAllStandardOutput();
+        const CliRun r = runner.run(args);
+        *exitCode = r.exitCode;
+        if (!r.err.isEmpty())
+            ADD_FAILURE() << r.err.toStdString();
+        return r.out.toUtf8();
     }
 
     static void compareOrUpdate(const QString &goldenPath, const QByteArray &actual)
@@ -55,7 +52,7 @@ protected:
         EXPECT_TRUE(f.readAll() == actual) << "differs from " << goldenPath.toStdString();
     }
 
-    QTemporaryDir home;
+    CliRunner runner;
 };
 
 } // namespace
@@ -73,7 +70,7 @@ TEST_P(GoldenCli, ShowAndApplyTemplate)
     ASSERT_FALSE(json.isEmpty());
     compareOrUpdate(golden + ".json", json);
 
-    const QString out = home.filePath("out.cfg");
+    const QString out = QDir(runner.home()).filePath("out.cfg");
     rc = -1;
     cli({"apply-config", templ, "--type", c.type, "-o", out}, &rc);
     EXPECT_EQ(rc, 0);
@@ -88,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Templates, GoldenCli, ::testing::ValuesIn(kGolden),
 TEST(PagesCli, BadInputGivesUsageExitWithTheReason)
 {
     ASSERT_TRUE(QFile::exists(WG_BIN_DIR "/wgconf-cli")) << "build wgconf-cli first";
-    QTemporaryDir home;
+    CliRunner runner;
+    const QDir home(runner.home());
     QFile bad(home.filePath("bad.cfg"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("C020: 0002\r\nC060; 0001, 0002\r\n");
@@ -105,13 +103,8 @@ TEST(PagesCli, BadInputGivesUsageExitWithTheReason)
         {{"show-config", home.filePath("missing.cfg"), "--type", "WG-43"}, "missing.cfg"},
     };
     for (const auto &c : cases) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("WGCONF_HOME", home.path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(WG_BIN_DIR "/wgconf-cli"), c.args);
-        ASSERT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 2) << c.message;
-        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QString::fromUtf8(c.message))) << c.message;
+        const CliRun r = runner.run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.message;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << c.message;
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "exchange/Clock.h"
+#include "FakeClock.h"
 #include "exchange/Transport.h"
 
 #include <QList>
@@ -37,6 +37,7 @@ public:
     const QList<quint32> &writeTimes() const { return m_writeTimes; }   // fake-clock tick of each write
     const QStringList &trace() const { return m_trace; }                // "purgeTx", "purgeRx", "write", "read n->m", "break 1"
     int shortReads() const { return m_shortReads; }
+    const QList<quint32> &readWaits() const { return m_readWaits; }   // answer waits given per read
     bool breakOn() const { return m_breakOn; }
     const TPortProperties &applied() const { return m_applied; }
     void clearRecord()
@@ -55,7 +56,7 @@ public:
     void close() override;
     bool isOpen() const override { return m_open; }
     qint64 write(QByteArrayView bytes) override;
-    QByteArray read(int count) override;
+    QByteArray read(int count, std::optional<quint32> totalWaitMs = std::nullopt) override;
     void purge(bool rx, bool tx) override;
     bool setBreak(bool on) override;
 
@@ -76,4 +77,5 @@ private:
     QList<quint32> m_writeTimes;
     QStringList m_trace;
     int m_shortReads = 0;
+    QList<quint32> m_readWaits;
 };

@@ -75,21 +75,43 @@ TEST_F(FirmwareWriterTest, RetryHalvesTheBlockAtTheSameAddress)
     EXPECT_EQ(fx.link.errorCount(), 1);
 }
 
-TEST_F(FirmwareWriterTest, ReadBackDifferencesAreLoggedAndCountedButNeverReject)
+// Read-back answers that differ from what was written (data, or the header the address and
+// function checks look at) never make a block be written again: the whole sequence runs as
+// usual, but the flash ends as failed, naming how many blocks were affected.
+TEST_F(FirmwareWriterTest, ReadBackDifferencesCompleteTheSequenceButFailTheFlash)
 {
-    module.tamper = [&](const QByteArray &req, const QByteArray &ans) {
-        if (req[2] != 7 || FakeProgramModule::addressOf(req) != 0x000800F5)
-            return ans;
-        QByteArray bad = ans.left(ans.size() - 2);
-        bad[8] = char(~bad[8]);
-        bad[9] = char(~bad[9]);
-        return withCrc(bad); // good CRC, two wrong data bytes
+    struct Case {
+        const char *name;
+        std::function<void(QByteArray &)> damage;   // on the second block's read-back, CRC made good again
+        QString line;
+        int lines;
     };
-    EXPECT_TRUE(FWritePO(fx.link, image));
-    EXPECT_EQ(fx.logged(QStringLiteral("Проверка записанных и считанных данных. Error: Ошибка")), 2);
-    EXPECT_EQ(fx.logged(QStringLiteral("Проверка. Error: Ошибка заголовка")), 0);
-    EXPECT_EQ(fx.link.errorCount(), 2);
-    EXPECT_EQ(programWrites().size(), 3); // no block was repeated
+    const Case cases[] = {
+        {"data", [](QByteArray &a) { a[8] = char(~a[8]); a[9] = char(~a[9]); },
+         QStringLiteral("Проверка записанных и считанных данных. Error: Ошибка"), 2},
+        {"address", [](QByteArray &a) { a[4] = char(a[4] ^ 0x10); }, QStringLiteral("Проверка. Error: Ошибка заголовка"), 1},
+        {"function", [](QByteArray &a) { a[1] = char(0xEC); }, QStringLiteral("Проверка. Error: Ошибка заголовка"), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkFixture f;
+        FakeProgramModule m;
+        f.port.setResponder([&](const QByteArray &frame) { return m(frame); });
+        m.tamper = [&](const QByteArray &req, const QByteArray &ans) {
+            if (req[2] != 7 || FakeProgramModule::addressOf(req) != 0x000800F5)
+                return ans;
+            QByteArray bad = ans.left(ans.size() - 2);
+            c.damage(bad);
+            return withCrc(bad);
+        };
+        EXPECT_FALSE(FWritePO(f.link, image));
+        EXPECT_EQ(f.logged(c.line), c.lines);
+        EXPECT_EQ(m.subCodes(), (QList<quint8>{0, 4, 6, 7, 6, 7, 6, 7, 5})); // no block repeated, programming ended
+        EXPECT_EQ(f.logged(QStringLiteral("Запись ПО: OK")), 0);
+        EXPECT_EQ(f.logged(QStringLiteral("Запись ПО: данные, считанные при проверке, не совпадают с записанными (блоков: 1)")), 1);
+        EXPECT_EQ(f.logLines.last(), QStringLiteral("End Programming: OK"));
+        EXPECT_GE(f.link.errorCount(), c.lines);
+    }
 }
 
 TEST_F(FirmwareWriterTest, BadCrcOnReadBackRetriesTheBlock)

@@ -1,4 +1,4 @@
-#include "exchange/FakeTransport.h"
+#include "FakeTransport.h"
 
 bool FakeTransport::open(const TPortProperties &p)
 {
@@ -55,7 +55,7 @@ qint64 FakeTransport::write(QByteArrayView bytes)
     return bytes.size();
 }
 
-QByteArray FakeTransport::read(int count)
+QByteArray FakeTransport::read(int count, std::optional<quint32> totalWaitMs)
 {
     if (!m_open || count <= 0) {
         m_trace << QStringLiteral("read %1->0").arg(count);
@@ -68,12 +68,14 @@ QByteArray FakeTransport::read(int count)
         // A real port blocks for the whole answer wait before it gives up.
         ++m_shortReads;
         if (m_clock)
-            m_clock->advance(qint64(m_applied.Timeouts.ReadTotalTimeoutConstant)
+            m_clock->advance(qint64(totalWaitMs.value_or(m_applied.Timeouts.ReadTotalTimeoutConstant))
                              + qint64(count) * m_applied.Timeouts.ReadTotalTimeoutMultiplier);
         m_rx += m_late;
         m_late.clear();
     }
     m_trace << QStringLiteral("read %1->%2").arg(count).arg(out.size());
+    if (totalWaitMs)
+        m_readWaits << *totalWaitMs;
     return out;
 }
 
