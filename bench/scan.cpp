@@ -35,9 +35,9 @@ public:
         ++m_c.requests;
         return m_inner->write(b);
     }
-    QByteArray read(int count) override
+    QByteArray read(int count, std::optional<quint32> totalWaitMs) override
     {
-        QByteArray r = m_inner->read(count);
+        QByteArray r = m_inner->read(count, totalWaitMs);
         m_c.bytesIn += r.size();
         if (r.size() < count)
             ++m_c.timeouts;

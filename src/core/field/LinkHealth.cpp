@@ -1,5 +1,8 @@
 #include "field/LinkHealth.h"
 
+#include "exchange/Frame.h"
+#include "exchange/Link.h"
+#include "exchange/Request.h"
 #include "exchange/Routines.h"
 #include "field/ModuleScan.h"
 #include "service/Crc.h"
@@ -64,25 +67,29 @@ LinkHealthTest::LinkHealthTest(const TPortProperties &p, DirectLink::TransportFa
 AnswerKind LinkHealthTest::onePass(int n, double *latencyMs)
 {
     Link &link = m_link.link();
-    QByteArray req;
-    req.append(char(link.address())).append(char(0x03)).append(char(0)).append(char(0));
-    req.append(char(n >> 8)).append(char(n & 0xFF));
-    link.sendRequest(req);
+    const QByteArray req = rtu::readRegisters(link.address(), 0x0000, quint16(n));
+    // An exception answer is five bytes: read no more than that, or it would pass for silence.
+    const AnswerShape shape{3, [n](const QByteArray &soFar) {
+                                const int total = 3 + ((quint8(soFar[1]) & 0x80) ? 2 : 2 * n + 2);
+                                return std::max(0, total - int(soFar.size()));
+                            }};
+    // The answer is judged here, by kind: the transaction only reads it, quietly and uncounted.
+    const CheckPolicy quiet{.counting = Counting::Uncounted, .diagnostics = Diagnostics::Quiet};
     QElapsedTimer t;
     t.start();
-    bool ok = false;
-    QByteArray frame = link.readExact(3, &ok, false);
+    const Answer a = link.transact(req, shape, quiet);
+    // The mandated pause before the request is the master's, not the line's.
+    const double ms = double(t.nsecsElapsed()) / 1e6 - pauseBeforeSendMs(link.settings().Dcb.BaudRate);
+    const QByteArray &frame = a.bytes;
     if (frame.isEmpty())
         return AnswerKind::Silence;
-    if (!ok)
+    if (frame.size() < 3)
         return AnswerKind::Short;
-    // An exception answer is five bytes: read no more than that, or it would pass for silence.
     const bool exception = quint8(frame[1]) & 0x80;
-    frame += link.readExact(exception ? 2 : 2 * n + 2, &ok, false);
-    if (!ok)
+    if (frame.size() < 3 + (exception ? 2 : 2 * n + 2))
         return AnswerKind::Short;
-    *latencyMs = double(t.nsecsElapsed()) / 1e6;
-    if (!link.checkCrc(frame, false))
+    *latencyMs = std::max(0.0, ms);
+    if (FastCRC16(frame) != 0)
         return AnswerKind::Crc;
     if (quint8(frame[0]) != link.address())
         return AnswerKind::Header;
