@@ -132,6 +132,7 @@ private slots:
         TfrmInputStr d;
         QVERIFY(d.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(d.serialNumber(), QString());
+        d.edtSN()->home(false);
         QTest::keyClicks(d.edtSN(), QStringLiteral("12a345678"));
         QCOMPARE(d.serialNumber(), QStringLiteral("12345678"));
     }

@@ -215,13 +215,15 @@ private slots:
         child<QAction>("actReadCfg_FromCtrl")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!m_w->session().ConfigImage.empty()
                                      && m_w->session().ConfigImage.front().Start == start
-                                     && m_w->session().ConfigImage.front().Data.front() == 0x1234,
+                                     && m_w->session().ConfigImage.front().Values.front() == 0x1234,
                                  kWait);
         QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>("dxStatusBarPanel2")->text().startsWith(QStringLiteral("Конфигурация контроллера")), kWait);
         QVERIFY(m_w->session().CfgJustLoaded);
 
-        m_w->session().ConfigImage.front().Data.front() = 0x4321;
+        // An edit as the grid applies it: into the image, then the pages follow.
+        m_w->session().ConfigImage.front().Values.front() = 0x4321;
         m_w->session().RefreshCfgGrid();
+        m_w->session().RefreshControls();
         child<QAction>("actWriteCfg_ToCtrl")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(m_sim->module().reg(quint16(start)), quint16(0x4321), kWait);
     }
@@ -273,6 +275,7 @@ private slots:
     {
         newWindow();
         m_prompter.answers << QMessageBox::No << QMessageBox::No;
+        child<QAction>("actDeletePO")->setEnabled(true);   // offline they are disabled
         child<QAction>("actTestDataFRAM")->trigger();
         child<QAction>("actDeletePO")->trigger();
         QCOMPARE(m_prompter.boxes.size(), 2);
