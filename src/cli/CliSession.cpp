@@ -121,19 +121,19 @@ std::unique_ptr<CliSession> CliSession::open(const QCommandLineParser &parser, Q
     s->m_thread = std::make_unique<TReadThread>();
     s->m_thread->setAttemptCounts(s->m_props.TryCntRead, s->m_props.TryCntWrite);
     ExchangeEvents &ev = s->m_thread->events();
-    QObject::connect(&ev, &ExchangeEvents::warningBox, &ev,
-                     [](const QString &caption, const QString &text) { printErr(caption + QStringLiteral(": ") + text); },
+    QObject::connect(&ev, &ExchangeEvents::requestDropped, &ev,
+                     [](RequestKind, const QString &caption, const QString &text) { printErr(caption + QStringLiteral(": ") + text); },
                      Qt::DirectConnection);
-    QObject::connect(&ev, &ExchangeEvents::infoBox, &ev,
-                     [session = s.get()](const QString &caption, const QString &text) {
-                         if (session->m_printInfo.load())
-                             printErr(caption + QStringLiteral(": ") + text);
+    QObject::connect(&ev, &ExchangeEvents::requestFinished, &ev,
+                     [session = s.get()](const RequestOutcome &o) {
+                         if (!o.memoryTestReport.isEmpty() && session->m_printInfo.load())
+                             printErr(QStringLiteral("Тест DataFRAM: ") + o.memoryTestReport);
                      },
                      Qt::DirectConnection);
     QObject::connect(&ev, &ExchangeEvents::exchangeFailed, &ev,
                      [](const QString &message) { printErr(QStringLiteral("exchange stopped: ") + message); },
                      Qt::DirectConnection);
-    QObject::connect(&ev, &ExchangeEvents::statusBarText, &ev,
+    QObject::connect(&ev, &ExchangeEvents::configurationRead, &ev,
                      [](const QString &text) {
                          if (LogHub::detailed())
                              printErr(text);

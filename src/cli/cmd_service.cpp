@@ -9,7 +9,6 @@
 #include "service/ModuleTypes.h"
 #include "service/WgError.h"
 
-#include <QMutex>
 #include <QRegularExpression>
 
 namespace {
@@ -54,23 +53,14 @@ int runTestRam(CliContext &ctx)
     CliSession *s = ctx.onlineSession();
     if (!s)
         return kExitFailed;
-    // The report comes as the thread's message box; keep its text for stdout (printed once).
+    // The report is printed here, on stdout, not also as a message line.
     s->setPrintInfoBoxes(false);
-    QMutex m;
-    QString report;
-    const auto conn = QObject::connect(
-        &s->thread().events(), &ExchangeEvents::infoBox, &s->thread().events(),
-        [&](const QString &, const QString &text) {
-            QMutexLocker lock(&m);
-            report = text;
-        },
-        Qt::DirectConnection);
     AddLog(QStringLiteral("Тест DataFRAM выполняется..."));
     ctx.err << "Тест DataFRAM выполняется...\n";
     ctx.err.flush();
-    const bool ok = s->waitRequest(s->thread().SetCmd(svc::TestExternalRam), ctx.err, false);
-    QObject::disconnect(conn);
-    QMutexLocker lock(&m);
+    const RequestId id = s->thread().SetCmd(svc::TestExternalRam);
+    const bool ok = s->waitRequest(id, ctx.err, false);
+    const QString report = s->thread().outcome(id).memoryTestReport;
     if (!report.isEmpty())
         (ok ? ctx.out : ctx.err) << report << "\n";
     return ok ? kExitOk : kExitFailed;
@@ -83,8 +73,9 @@ int runStack(CliContext &ctx)
     CliSession *s = ctx.onlineSession();
     if (!s)
         return kExitFailed;
-    const bool ok = s->waitRequest(s->thread().SetCmd(svc::GetProgramStack), ctx.err, false);
-    return finish(ctx, ok, QStringLiteral("Вершина стека: ") + BinToStr(svc::lastProgramStack()),
+    const RequestId id = s->thread().SetCmd(svc::GetProgramStack);
+    const bool ok = s->waitRequest(id, ctx.err, false);
+    return finish(ctx, ok, QStringLiteral("Вершина стека: ") + BinToStr(s->thread().outcome(id).stackTop),
                   QStringLiteral("Get Program Stack: команда не выполнена"));
 }
 

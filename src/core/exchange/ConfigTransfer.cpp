@@ -217,7 +217,7 @@ bool FReadCfg(Link &link, TDataw &image, int moduleType, bool readCounts, const 
         return false;
     }
     AddLog(QStringLiteral("Чтение конфигурации контроллера ") + productCode + QStringLiteral(": OK "));
-    emit link.events().statusBarText(QStringLiteral("Конфигурация контроллера: ") + productCode);
+    emit link.events().configurationRead(QStringLiteral("Конфигурация контроллера: ") + productCode);
     return true;
 }
 

@@ -1,29 +1,14 @@
 #pragma once
 #include "exchange/Clock.h"
+#include "exchange/ExchangeEvents.h"
 #include "exchange/Transport.h"
 #include "service/PortProperties.h"
 
 #include <QByteArray>
-#include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <functional>
-
-// UI effects of the exchange thread. The GUI connects them queued (boxes, the exchange button,
-// the status bar); the CLI prints them.
-class ExchangeEvents : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-signals:
-    void warningBox(const QString &caption, const QString &text);   // "Запись ПО" / "Контроллер не на связи!"
-    void infoBox(const QString &caption, const QString &text);      // memory-test report etc.
-    void statusBarText(const QString &text);                        // after a configuration read
-    void serialNumberWritten();                                     // auto serial counter + 1
-    void exchangeButtonReleased();                                  // the loop stopped
-    void exchangeFailed(const QString &message);                    // unexpected error stopped the exchange
-};
 
 // The context every exchange routine runs on: the port, the thread's copy of the settings,
 // the counters it publishes, the clock, and the break-mode timer.
@@ -67,6 +52,7 @@ public:
     // attempts of the register and firmware loops. True = a line break is asserted, do not send.
     void setBreakMode(bool on) { m_breakMode.store(on, std::memory_order_relaxed); }
     bool breakMode() const { return m_breakMode.load(std::memory_order_relaxed); }
+    // Raises (WgError) when the port refuses to set or clear the break: the exchange stops.
     bool FWriteBreak();
     bool breakAsserted() const { return m_breakAsserted; }
     // The check of the register and firmware loops: when a break is held the attempt is neither

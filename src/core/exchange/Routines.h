@@ -25,12 +25,18 @@ inline constexpr const char *kDeviceIdNames[7] = {"Vendor Name",  "Product Code"
                                                   "Vendor Url",   "Product Name", "Model Name",
                                                   "User Application Name"};
 
-// Routines of the exchange loop. None raises; each returns success and counts on the Link.
+// Routines of the exchange loop. Each returns success and counts on the Link; none raises on a
+// bad or missing answer. FWriteCmd raises (WgError) for a code outside 1-9, a programming error.
 bool FReadDeviceId(Link &link, IdentStore &ident);
 bool FReadStatus(Link &link, int moduleType, std::vector<quint16> &status);
 bool FWriteCfg(Link &link, const TDataw &image);
 bool FReadCfg(Link &link, TDataw &image, int moduleType, bool showStatus);
-bool FWriteCmd(Link &link, quint8 code);
+// What a service command brought back besides its result.
+struct CommandReply {
+    QString memoryTestReport;   // Test External RAM: the report (also logged)
+    QByteArray stackTop;        // Get Program Stack: the data bytes of a valid answer
+};
+bool FWriteCmd(Link &link, quint8 code, CommandReply *reply = nullptr);
 bool FZeroCounters(Link &link, int moduleType);
 bool FWriteVar1(Link &link, qint16 v);
 bool FWriteVar2(Link &link, qint16 v);

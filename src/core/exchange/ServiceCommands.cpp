@@ -9,14 +9,9 @@
 #include "service/Log.h"
 #include "service/WgError.h"
 
-#include <QMutex>
-
 #include <exception>
 
 namespace {
-QMutex g_stackMutex;
-QByteArray g_lastStack;
-
 // Runs `f` on scope exit, also while an exception passes.
 template <typename F>
 struct Finally {
@@ -83,7 +78,7 @@ bool writeVariable(Link &link, quint16 reg, qint16 v)
     return ok;
 }
 
-int commandAnswer(Link &link, quint8 code, const QByteArray &req, QByteArray &ans)
+int commandAnswer(Link &link, quint8 code, const QByteArray &req, QByteArray &ans, QByteArray *stackTop)
 {
     bool ok = false;
     ans = link.readExact(6, &ok, false);
@@ -104,10 +99,8 @@ int commandAnswer(Link &link, quint8 code, const QByteArray &req, QByteArray &an
     }
     if (!link.checkCrc(ans, false))
         return -1;
-    if (code == svc::GetProgramStack) {
-        QMutexLocker lock(&g_stackMutex);
-        g_lastStack = ans.mid(4, status);
-    }
+    if (code == svc::GetProgramStack && stackTop)
+        *stackTop = ans.mid(4, status);
     return status;
 }
 } // namespace
@@ -123,7 +116,7 @@ QString commandName(quint8 code)
     return code < std::size(names) ? QString::fromLatin1(names[code]) : QString();
 }
 
-int sendCommand(Link &link, quint8 code)
+int sendCommand(Link &link, quint8 code, QByteArray *stackTop)
 {
     if (code < 1 || code > 9)
         ReportError(QStringLiteral("FWriteCmd: неподдерживаемая функция: %1").arg(code),
@@ -145,7 +138,7 @@ int sendCommand(Link &link, quint8 code)
 
     link.sendRequest(req);
     if (code != TestExternalRam) {
-        result = commandAnswer(link, code, req, ans);
+        result = commandAnswer(link, code, req, ans, stackTop);
         return result;
     }
     const TPortProperties saved = link.settings();
@@ -153,14 +146,8 @@ int sendCommand(Link &link, quint8 code)
     longWait.Timeouts.ReadTotalTimeoutConstant = kMemoryTestAnswerWaitMs;
     link.setupPort(longWait);
     Finally restore{[&] { link.setupPort(saved); }};
-    result = commandAnswer(link, code, req, ans);
+    result = commandAnswer(link, code, req, ans, stackTop);
     return result;
-}
-
-QByteArray lastProgramStack()
-{
-    QMutexLocker lock(&g_stackMutex);
-    return g_lastStack;
 }
 
 QString memoryTestReport(int result)
@@ -194,14 +181,18 @@ std::optional<RegisterRange> counterRange(int moduleType)
 
 } // namespace svc
 
-bool FWriteCmd(Link &link, quint8 code)
+bool FWriteCmd(Link &link, quint8 code, CommandReply *reply)
 {
-    const int result = svc::sendCommand(link, code);
+    QByteArray stackTop;
+    const int result = svc::sendCommand(link, code, &stackTop);
     if (code == svc::TestExternalRam) {
         const QString report = svc::memoryTestReport(result);
         AddLog(report);
-        emit link.events().infoBox(QStringLiteral("Тест DataFRAM"), report);
+        if (reply)
+            reply->memoryTestReport = report;
     }
+    if (reply && code == svc::GetProgramStack)
+        reply->stackTop = stackTop;
     return code == svc::GetProgramStack ? result >= 0 : result == 0;
 }
 

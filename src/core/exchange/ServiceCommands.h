@@ -30,11 +30,8 @@ QString commandName(quint8 code);
 // One service command (1-9), one attempt. Returns the answer's status byte, -1 when no valid
 // answer came; Reset Device gives 0 whatever comes back. Logs "<name>: OK" / ": Нет ответа" /
 // (detailed) ": Ответ: <hex>". A code outside 1-9 is reported and raised (WgError).
-int sendCommand(Link &link, quint8 code);
-
-// The data bytes of the last valid Get Program Stack answer (the N bytes after the count);
-// empty before one came. The log shows them only in the detailed log, the CLI prints them.
-QByteArray lastProgramStack();
+// For a valid Get Program Stack answer `stackTop` receives its data bytes (the N after the count).
+int sendCommand(Link &link, quint8 code, QByteArray *stackTop = nullptr);
 
 // The memory-test report text for a Test External RAM result.
 QString memoryTestReport(int result);
@@ -48,6 +45,6 @@ std::optional<RegisterRange> counterRange(int moduleType);
 inline bool zeroCountersOffered(int moduleType) { return counterRange(moduleType).has_value(); }
 } // namespace svc
 
-// Note: the loop's FWriteCmd (Routines.h) also gives the memory-test report for code 8 (log line
-// and events().infoBox("Тест DataFRAM", text)). It returns true for a valid answer: status 0,
-// or any status for Get Program Stack.
+// Note: the loop's FWriteCmd (Routines.h) also gives the memory-test report for code 8 (a log line,
+// and CommandReply::memoryTestReport, which the window shows in its "Тест DataFRAM" box) and the
+// stack top for code 9. It returns true for a valid answer: status 0, or any status for Get Program Stack.

@@ -17,6 +17,8 @@ constexpr int kShutdownWaitMs = 10000;
 
 template <typename T>
 struct Slot {
+    explicit Slot(RequestKind k) : kind(k) {}
+    const RequestKind kind;
     bool flag = false;
     T data{};
     RequestId id = 0;
@@ -50,15 +52,15 @@ struct TReadThread::Impl {
     std::optional<bool> startResult;
     quint64 startSerial = 0;
     std::optional<TPortProperties> newSettings;
-    Slot<qint16> var1, var2;
-    Slot<Nothing> zero;
-    Slot<TDataToWrite> po;
-    Slot<TDataw> writeCfg, readCfg;
-    Slot<QString> sn;
-    Slot<std::array<quint8, 8>> rt;
-    Slot<quint8> cmd;   // flag = Command != 0
+    Slot<qint16> var1{RequestKind::Var1}, var2{RequestKind::Var2};
+    Slot<Nothing> zero{RequestKind::ZeroCounters};
+    Slot<TDataToWrite> po{RequestKind::Firmware};
+    Slot<TDataw> writeCfg{RequestKind::WriteConfig}, readCfg{RequestKind::ReadConfig};
+    Slot<QString> sn{RequestKind::SerialNumber};
+    Slot<std::array<quint8, 8>> rt{RequestKind::Clock};
+    Slot<quint8> cmd{RequestKind::Command};   // flag = Command != 0
     RequestId nextId = 1;
-    std::map<RequestId, RequestResult> results;
+    std::map<RequestId, RequestOutcome> results;
     quint64 passes = 0;
     std::atomic<bool> cancel{false};
 
@@ -77,31 +79,61 @@ struct TReadThread::Impl {
     bool statusValid = false;
     std::vector<quint16> status;
     RequestId inFlight = 0;
+    bool publishedOnline = false;
+    double publishedProgress = 0;
 
     RequestId post(auto &slot, auto &&data)
     {
-        std::lock_guard lock(m);
-        if (slot.flag && slot.id)
-            finishLocked(slot.id, RequestResult::Superseded);
-        slot.data = std::forward<decltype(data)>(data);
-        slot.id = nextId++;
-        slot.flag = true;   // data first, flag last: both under the lock
-        results[slot.id] = RequestResult::Pending;
-        wake.notify_all();
-        return slot.id;
+        RequestOutcome superseded;
+        RequestId id = 0;
+        {
+            std::lock_guard lock(m);
+            if (slot.flag && slot.id) {
+                superseded = results[slot.id];
+                superseded.result = RequestResult::Superseded;
+                finishLocked(superseded);
+            }
+            slot.data = std::forward<decltype(data)>(data);
+            slot.id = nextId++;
+            slot.flag = true;   // data first, flag last: both under the lock
+            RequestOutcome &o = results[slot.id];
+            o.id = slot.id;
+            o.kind = slot.kind;
+            wake.notify_all();
+            id = slot.id;
+        }
+        // Emitted outside the lock: a direct connection may call back into the thread object.
+        if (superseded.id)
+            emit q.m_events->requestFinished(superseded);
+        return id;
     }
 
-    void finishLocked(RequestId id, RequestResult r)
+    void finishLocked(const RequestOutcome &o)
     {
-        if (id == 0)
+        if (o.id == 0)
             return;
-        results[id] = r;
+        results[o.id] = o;
         done.notify_all();
+    }
+    // Completes the request with `r` (and the data already in `o`) and tells the subscribers.
+    void finish(RequestOutcome o, RequestResult r)
+    {
+        if (o.id == 0)
+            return;
+        o.result = r;
+        {
+            std::lock_guard lock(m);
+            RequestOutcome &stored = results[o.id];
+            o.kind = stored.kind;
+            finishLocked(o);
+        }
+        emit q.m_events->requestFinished(o);
     }
     void finish(RequestId id, RequestResult r)
     {
-        std::lock_guard lock(m);
-        finishLocked(id, r);
+        RequestOutcome o;
+        o.id = id;
+        finish(std::move(o), r);
     }
 
     template <typename T>
@@ -143,10 +175,28 @@ struct TReadThread::Impl {
             std::lock_guard lock(m);
             s->passes = passes;
         }
-        std::lock_guard lock(snapM);
-        s->readCfgDone = readCfgDone;
-        s->readImage = readImage;
-        snap = std::move(s);
+        const bool online = s->online;
+        const double progress = s->progress;
+        {
+            std::lock_guard lock(snapM);
+            s->readCfgDone = readCfgDone;
+            s->readImage = readImage;
+            snap = std::move(s);
+        }
+        announce(online, progress);
+    }
+
+    // Events for what changed since the last publication (exchange thread only).
+    void announce(bool online, double progress)
+    {
+        if (online != publishedOnline) {
+            publishedOnline = online;
+            emit q.m_events->onlineChanged(online);
+        }
+        if (progress != publishedProgress) {
+            publishedProgress = progress;
+            emit q.m_events->progressChanged(progress);
+        }
     }
 
     void closePort()
@@ -202,7 +252,7 @@ struct TReadThread::Impl {
                 lock.unlock();
                 closePort();
                 publish();
-                emit q.m_events->exchangeButtonReleased();
+                emit q.m_events->loopStopped();
                 continue;
             }
             return true;
@@ -229,22 +279,25 @@ struct TReadThread::Impl {
         qint16 v = 0;
         RequestId id = 0;
         if (take(var1, &v, &id))
-            runRequest(id, [&] { return FWriteVar1(link, v); });
+            runRequest(id, [&](RequestOutcome &) { return FWriteVar1(link, v); });
         if (take(var2, &v, &id))
-            runRequest(id, [&] { return FWriteVar2(link, v); });
+            runRequest(id, [&](RequestOutcome &) { return FWriteVar2(link, v); });
         Nothing n;
         if (take(zero, &n, &id))
-            runRequest(id, [&] { return FZeroCounters(link, ident.ModuleType); });
+            runRequest(id, [&](RequestOutcome &) { return FZeroCounters(link, ident.ModuleType); });
     }
 
+    // Runs one request's routine; the routine may fill in what the module gave back.
     template <typename F>
     void runRequest(RequestId id, F &&routine)
     {
         inFlight = id;
-        const bool ok = routine();
+        RequestOutcome o;
+        o.id = id;
+        const bool ok = routine(o);
         inFlight = 0;
         publish();   // a caller woken by the result must find the state it produced
-        finish(id, ok ? RequestResult::Ok : RequestResult::Failed);
+        finish(std::move(o), ok ? RequestResult::Ok : RequestResult::Failed);
     }
 
     template <typename T, typename F>
@@ -255,31 +308,33 @@ struct TReadThread::Impl {
         if (!take(slot, &data, &id))
             return;
         if (!ident.Online) {
-            emit q.m_events->warningBox(caption, text);
+            emit q.m_events->requestDropped(slot.kind, caption, text);
             finish(id, RequestResult::DroppedOffline);
             return;
         }
-        runRequest(id, [&] { return routine(data); });
+        runRequest(id, [&](RequestOutcome &o) { return routine(data, o); });
     }
 
     void serveRequests()
     {
         const QString offline = QStringLiteral("Контроллер не на связи!");
-        serveOnline(po, QStringLiteral("Запись ПО"), offline, [&](const TDataToWrite &d) { return FWritePO(link, d); });
+        serveOnline(po, QStringLiteral("Запись ПО"), offline, [&](const TDataToWrite &d, RequestOutcome &) { return FWritePO(link, d); });
         serveOnline(writeCfg, QStringLiteral("Запись конфигурации"), offline,
-                    [&](const TDataw &d) { return FWriteCfg(link, d); });
-        serveOnline(readCfg, QStringLiteral("Чтение конфигурации"), offline, [&](TDataw &d) {
+                    [&](const TDataw &d, RequestOutcome &) { return FWriteCfg(link, d); });
+        serveOnline(readCfg, QStringLiteral("Чтение конфигурации"), offline, [&](TDataw &d, RequestOutcome &o) {
             const bool ok = FReadCfg(link, d, ident.ModuleType, true, ident.text(1));
             std::lock_guard lock(snapM);
             readCfgDone = ok;
-            if (ok)
+            if (ok) {
                 readImage = std::make_shared<const TDataw>(std::move(d));
+                o.image = readImage;
+            }
             return ok;
         });
         serveOnline(sn, QStringLiteral("Запись серийного номера"), offline,
-                    [&](const QString &d) { return FWrite_SN(link, d); });
+                    [&](const QString &d, RequestOutcome &) { return FWrite_SN(link, d); });
         serveOnline(rt, QStringLiteral("Перезагрузка"), QStringLiteral("Контроллер не на связи"),
-                    [&](const std::array<quint8, 8> &d) { return FWrite_RT(link, d); });
+                    [&](const std::array<quint8, 8> &d, RequestOutcome &) { return FWrite_RT(link, d); });
         quint8 code = 0;
         {
             std::lock_guard lock(m);
@@ -287,7 +342,14 @@ struct TReadThread::Impl {
         }
         const QString caption = QStringLiteral("Команда: ") + QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
         serveOnline(cmd, caption, offline,
-                    [&](quint8 c) { return FWriteCmd(link, c); });
+                    [&](quint8 c, RequestOutcome &o) {
+                        o.command = c;
+                        CommandReply reply;
+                        const bool ok = FWriteCmd(link, c, &reply);
+                        o.memoryTestReport = reply.memoryTestReport;
+                        o.stackTop = reply.stackTop;
+                        return ok;
+                    });
     }
 
     void pass()
@@ -323,7 +385,7 @@ struct TReadThread::Impl {
         finish(inFlight, RequestResult::Failed);
         inFlight = 0;
         emit q.m_events->exchangeFailed(message);
-        emit q.m_events->exchangeButtonReleased();
+        emit q.m_events->loopStopped();
     }
 
     void run()
@@ -430,11 +492,18 @@ RequestId TReadThread::ZeroCounters() { return d->post(d->zero, Nothing{}); }
 RequestId TReadThread::SetVar1(qint16 v) { return d->post(d->var1, v); }
 RequestId TReadThread::SetVar2(qint16 v) { return d->post(d->var2, v); }
 
-RequestResult TReadThread::result(RequestId id) const
+RequestResult TReadThread::result(RequestId id) const { return outcome(id).result; }
+
+RequestOutcome TReadThread::outcome(RequestId id) const
 {
     std::lock_guard lock(d->m);
     const auto it = d->results.find(id);
-    return it == d->results.end() ? RequestResult::Failed : it->second;
+    if (it != d->results.end())
+        return it->second;
+    RequestOutcome unknown;
+    unknown.id = id;
+    unknown.result = RequestResult::Failed;
+    return unknown;
 }
 
 RequestResult TReadThread::wait(RequestId id, int timeoutMs)
@@ -444,8 +513,8 @@ RequestResult TReadThread::wait(RequestId id, int timeoutMs)
     if (it == d->results.end())
         return RequestResult::Failed;
     d->done.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                     [&] { return d->results[id] != RequestResult::Pending; });
-    return d->results[id];
+                     [&] { return it->second.result != RequestResult::Pending; });
+    return it->second.result;
 }
 
 std::shared_ptr<const Snapshot> TReadThread::snapshot() const

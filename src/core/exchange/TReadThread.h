@@ -35,8 +35,6 @@ struct Snapshot {
     quint64 passes = 0;             // completed loop passes (lets a caller wait for a fresh result)
 };
 
-enum class RequestResult { Pending, Ok, Failed, DroppedOffline, Superseded };
-using RequestId = quint64;
 
 // The exchange thread: owns the transport and the Link and runs the loop (identification,
 // status, then the posted requests while online). Setters are called from the UI thread; they
@@ -74,6 +72,8 @@ public:
     // Waits up to timeoutMs for the request's completion; Pending when the time ran out.
     RequestResult wait(RequestId id, int timeoutMs);
     RequestResult result(RequestId id) const;
+    // The request's result with what it brought back (memory-test report, stack top, image read).
+    RequestOutcome outcome(RequestId id) const;
 
     std::shared_ptr<const Snapshot> snapshot() const;
     // ReadCfgDone seen by the UI: clears it and hands over the image read (null if none).

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMutex>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -213,17 +214,25 @@ TEST_F(FirmwareLink, ServiceCommandsAndTheirLogLines)
         EXPECT_EQ(logged(c.line), 1);
         thread->waitForPass(5000); // a reset restarts the module; let it answer again
     }
-    EXPECT_EQ(run(thread->SetCmd(9)), RequestResult::Ok);
+    const RequestId stackId = thread->SetCmd(9);
+    EXPECT_EQ(run(stackId), RequestResult::Ok);
+    const QByteArray stack = thread->outcome(stackId).stackTop;
     const QStringList lines = logLines();
-    const QString stackLine = QStringLiteral("Get Program Stack: Ответ: ") + BinToStr(QByteArray(1, char(svc::lastProgramStack().size())) + svc::lastProgramStack());
-    EXPECT_GE(svc::lastProgramStack().size(), 5);
+    const QString stackLine = QStringLiteral("Get Program Stack: Ответ: ") + BinToStr(QByteArray(1, char(stack.size())) + stack);
+    EXPECT_GE(stack.size(), 5);
     EXPECT_EQ(lines.count(stackLine), 1);
 
-    QSignalSpy box(&thread->events(), &ExchangeEvents::infoBox);
+    QSignalSpy finished(&thread->events(), &ExchangeEvents::requestFinished);
     module().setMemoryFaults(0x05);
-    EXPECT_EQ(run(thread->SetCmd(8)), RequestResult::Failed);
-    ASSERT_EQ(box.size(), 1); // emitted before the request completes
-    EXPECT_EQ(box.first().at(1).toString(), QStringLiteral("Ошибка м/с: 1,3"));
+    const RequestId testId = thread->SetCmd(8);
+    EXPECT_EQ(run(testId), RequestResult::Failed);
+    EXPECT_EQ(thread->outcome(testId).memoryTestReport, QStringLiteral("Ошибка м/с: 1,3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() >= 1; }, 2000)); // the event carries the same report
+    const auto o = finished.last().at(0).value<RequestOutcome>();
+    EXPECT_EQ(o.id, testId);
+    EXPECT_EQ(o.kind, RequestKind::Command);
+    EXPECT_EQ(o.command, 8);
+    EXPECT_EQ(o.memoryTestReport, QStringLiteral("Ошибка м/с: 1,3"));
 
     // A silent module: one attempt, no counts, the detailed answer line.
     sim->setFaults(faults("silence@0x6C"));

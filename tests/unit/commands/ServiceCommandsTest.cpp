@@ -65,13 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("Get Program Stack: Ответ: 0501")}),
     [](const ::testing::TestParamInfo<CommandCase> &i) { return std::string(i.param.name); });
 
-TEST_F(CommandTest, StackTopIsKeptFromTheLastValidAnswer)
+TEST_F(CommandTest, StackTopComesOnlyFromAValidAnswer)
 {
     fx.port.queueAnswer(F::frame({1, 0x6C, 9, 5, 0x12, 0x34, 0x56, 0x78, 0x9A}));
-    EXPECT_TRUE(FWriteCmd(fx.link, 9));
+    CommandReply reply;
+    EXPECT_TRUE(FWriteCmd(fx.link, 9, &reply));
+    EXPECT_EQ(reply.stackTop, F::bytes({0x12, 0x34, 0x56, 0x78, 0x9A}));
     fx.port.queueAnswer(F::bytes({1, 0x6C, 9, 5, 1, 2, 3, 4, 5, 0, 0})); // bad CRC: not taken
-    EXPECT_FALSE(FWriteCmd(fx.link, 9));
-    EXPECT_EQ(svc::lastProgramStack(), F::bytes({0x12, 0x34, 0x56, 0x78, 0x9A}));
+    CommandReply bad;
+    EXPECT_FALSE(FWriteCmd(fx.link, 9, &bad));
+    EXPECT_TRUE(bad.stackTop.isEmpty());
 }
 
 TEST_F(CommandTest, RejectedAnswerIsNotLoggedWithoutTheDetailedLog)
@@ -104,16 +107,15 @@ TEST_F(CommandTest, MemoryTestWaitsLongerThenRestoresTheAnswerWaitAndReports)
         {QByteArray(), false, QStringLiteral("Нет ответа от контроллера")},
     };
     fx.link.setupPort(fx.link.settings());
-    QSignalSpy box(&fx.events, &ExchangeEvents::infoBox);
     for (const Case &c : cases) {
         if (c.answer.isEmpty())
             fx.port.queueSilence();
         else
             fx.port.queueAnswer(c.answer);
         const quint32 before = fx.clock.tickMs();
-        EXPECT_EQ(FWriteCmd(fx.link, 8), c.ok);
-        ASSERT_EQ(box.size(), 1);
-        EXPECT_EQ(box.takeFirst(), (QList<QVariant>{QStringLiteral("Тест DataFRAM"), c.report}));
+        CommandReply reply;
+        EXPECT_EQ(FWriteCmd(fx.link, 8, &reply), c.ok);
+        EXPECT_EQ(reply.memoryTestReport, c.report);
         EXPECT_TRUE(fx.logged(c.report));
         EXPECT_EQ(fx.port.applied().Timeouts.ReadTotalTimeoutConstant, 500u);
         EXPECT_EQ(fx.link.settings().Timeouts.ReadTotalTimeoutConstant, 500u);

@@ -134,7 +134,7 @@ protected:
     void SetUp() override
     {
         f.port.setResponder([this](const QByteArray &r) { return module(r); });
-        QObject::connect(&f.events, &ExchangeEvents::statusBarText, &receiver,
+        QObject::connect(&f.events, &ExchangeEvents::configurationRead, &receiver,
                          [this](const QString &t) { statusTexts << t; });
     }
     // Register counts of the 0x10 / 0x03 requests sent, in order.

@@ -45,8 +45,8 @@ struct ThreadFixture {
     {
         settings.ComPort = QStringLiteral("fake");
         settings.RTU = 247;
-        QObject::connect(&thread.events(), &ExchangeEvents::warningBox, &thread.events(),
-                         [this](const QString &caption, const QString &text) {
+        QObject::connect(&thread.events(), &ExchangeEvents::requestDropped, &thread.events(),
+                         [this](RequestKind, const QString &caption, const QString &text) {
                              std::lock_guard lock(m);
                              boxes << caption + QLatin1Char('|') + text;
                          },
@@ -57,7 +57,19 @@ struct ThreadFixture {
                              failures << message;
                          },
                          Qt::DirectConnection);
-        QObject::connect(&thread.events(), &ExchangeEvents::exchangeButtonReleased, &thread.events(),
+        QObject::connect(&thread.events(), &ExchangeEvents::onlineChanged, &thread.events(),
+                         [this](bool online) {
+                             std::lock_guard lock(m);
+                             onlineEvents << online;
+                         },
+                         Qt::DirectConnection);
+        QObject::connect(&thread.events(), &ExchangeEvents::requestFinished, &thread.events(),
+                         [this](const RequestOutcome &o) {
+                             std::lock_guard lock(m);
+                             finished << o;
+                         },
+                         Qt::DirectConnection);
+        QObject::connect(&thread.events(), &ExchangeEvents::loopStopped, &thread.events(),
                          [this] {
                              std::lock_guard lock(m);
                              ++released;
@@ -88,6 +100,8 @@ struct ThreadFixture {
     QList<QByteArray> requests;
     QStringList boxes;
     QStringList failures;
+    QList<bool> onlineEvents;
+    QList<RequestOutcome> finished;
     TPortProperties settings;
     TReadThread thread;
 };
@@ -220,6 +234,30 @@ TEST(ExchangeThread, RequestsPostedWhileStoppedWaitForTheNextStart)
     ASSERT_TRUE(f.thread.Start(f.settings));
     EXPECT_EQ(f.thread.wait(second, 5000), RequestResult::DroppedOffline);
     EXPECT_EQ(f.locked(f.boxes), QStringList{"Команда: 03" + kOff});
+}
+
+TEST(ExchangeThread, EventsTellOnlineChangesAndEveryRequestResultWithItsKind)
+{
+    ThreadFixture f;
+    const RequestId superseded = f.thread.SetCmd(2);
+    const RequestId stop = f.thread.SetCmd(2);
+    ASSERT_TRUE(f.thread.Start(f.settings));
+    EXPECT_EQ(f.thread.wait(stop, 5000), RequestResult::Ok);
+    f.answering = false;
+    const RequestId write = f.thread.SetWriteCfg({{0xC001, {1}}});
+    EXPECT_EQ(f.thread.wait(write, 10000), RequestResult::DroppedOffline);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.locked(f.finished).size() == 3; }, 3000));
+
+    EXPECT_EQ(f.locked(f.onlineEvents), (QList<bool>{true, false}));
+    const QList<RequestOutcome> done = f.locked(f.finished);
+    EXPECT_EQ(done[0].id, superseded);
+    EXPECT_EQ(done[0].result, RequestResult::Superseded);
+    EXPECT_EQ(done[1].id, stop);
+    EXPECT_EQ(done[1].kind, RequestKind::Command);
+    EXPECT_EQ(done[1].command, 2);
+    EXPECT_EQ(done[2].kind, RequestKind::WriteConfig);
+    EXPECT_EQ(done[2].result, RequestResult::DroppedOffline);
+    EXPECT_EQ(f.thread.outcome(stop).result, RequestResult::Ok);
 }
 
 TEST(ExchangeThread, UnexpectedErrorStopsTheExchangeWhichCanStartAgain)
