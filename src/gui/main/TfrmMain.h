@@ -111,7 +111,7 @@ private:
     void refreshHexPage();
     void showProgress(bool busy, double progress);
     void watchFirmware(RequestId id);
-    void checkRequests();
+    void requestFinished(const RequestOutcome &outcome);
     void openUserFile(bool os);
     QString statusClockText() const;
     QAction *makeAction(const char *name, const QString &text, const QString &hint = {}, const char *icon = nullptr);

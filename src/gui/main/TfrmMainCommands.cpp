@@ -60,7 +60,6 @@ void TfrmMain::Timer2Timer()
         refreshHexPage();
         RefreshControls();
     }
-    checkRequests();
     syncStatusPanel2();
 
     if (!s.online) {
@@ -222,19 +221,6 @@ void TfrmMain::watchFirmware(RequestId id)
     m_firmwareRequest = id;
 }
 
-void TfrmMain::checkRequests()
-{
-    if (!m_firmwareRequest)
-        return;
-    const RequestResult r = m_thread->result(m_firmwareRequest);
-    if (r == RequestResult::Pending)
-        return;
-    m_firmwareRequest = 0;
-    if (r == RequestResult::Failed)
-        Prompter::instance().warning(this, QStringLiteral("Запись ПО"),
-                                     QStringLiteral("Ошибка при записи в контроллер. Запись ПО не выполнена"));
-}
-
 void TfrmMain::ToolButton5Click()
 {
     if (m_cbxCfg->isChecked())
@@ -363,23 +349,38 @@ void TfrmMain::connectExchangeEvents()
 {
     ExchangeEvents &ev = m_thread->events();
     // Emitted on the exchange thread; the receiver lives here, so every effect arrives queued.
-    connect(&ev, &ExchangeEvents::warningBox, this,
-            [this](const QString &caption, const QString &text) { Prompter::instance().warning(this, caption, text); });
-    connect(&ev, &ExchangeEvents::infoBox, this,
-            [this](const QString &caption, const QString &text) { Prompter::instance().information(this, caption, text); });
-    connect(&ev, &ExchangeEvents::statusBarText, this, [this](const QString &text) {
+    connect(&ev, &ExchangeEvents::requestDropped, this,
+            [this](RequestKind, const QString &caption, const QString &text) {
+                Prompter::instance().warning(this, caption, text);
+            });
+    connect(&ev, &ExchangeEvents::requestFinished, this, &TfrmMain::requestFinished);
+    connect(&ev, &ExchangeEvents::configurationRead, this, [this](const QString &text) {
         m_session.statusPanel2 = text;
         syncStatusPanel2();
     });
     connect(&ev, &ExchangeEvents::serialNumberWritten, this, [this] { m_autoSn->setValue(m_autoSn->value() + 1); });
-    connect(&ev, &ExchangeEvents::exchangeButtonReleased, this, [this] {
+    connect(&ev, &ExchangeEvents::loopStopped, this, [this] {
         if (ActRefreshEnable->isChecked()) {
             const QSignalBlocker block(ActRefreshEnable);
             ActRefreshEnable->setChecked(false);
         }
         m_device->setEnabled(true);
     });
+    // A change of the link shows at once, not only at the next (up to 1 s) tick.
+    connect(&ev, &ExchangeEvents::onlineChanged, this, [this] { Timer2Timer(); });
     connect(&ev, &ExchangeEvents::exchangeFailed, this, [this](const QString &message) {
         Prompter::instance().error(this, QStringLiteral("Включение опроса"), message);
     });
+}
+
+void TfrmMain::requestFinished(const RequestOutcome &o)
+{
+    if (o.kind == RequestKind::Command && !o.memoryTestReport.isEmpty())
+        Prompter::instance().information(this, QStringLiteral("Тест DataFRAM"), o.memoryTestReport);
+    if (o.kind == RequestKind::Firmware && o.id == m_firmwareRequest) {
+        m_firmwareRequest = 0;
+        if (o.result == RequestResult::Failed)
+            Prompter::instance().warning(this, QStringLiteral("Запись ПО"),
+                                         QStringLiteral("Ошибка при записи в контроллер. Запись ПО не выполнена"));
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "common/FilePrompter.h"
 #include "common/Prompter.h"
+#include "service/Log.h"
 #include "service/Paths.h"
 #include "service/RegStore.h"
 #include "sim/Module.h"
@@ -88,12 +89,20 @@ class TfrmMainTest : public QObject {
     {
         m_w->selectPort(m_sim->endpoint());
         child<QAction>("ActRefreshEnable")->setChecked(true);
-        QTRY_VERIFY_WITH_TIMEOUT(m_w->indicatorText() != QLatin1String("Нет связи"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(m_w->indicatorText() != QStringLiteral("Нет связи"), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(m_w->thread().snapshot()->identified, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(m_w->indicatorText() == m_w->thread().snapshot()->deviceId[1], kWait);
     }
 
 private slots:
+    void initTestCase()
+    {
+        // WG_TEST_LOG=1 shows the window's log lines while a test runs.
+        if (qEnvironmentVariableIsSet("WG_TEST_LOG"))
+            connect(&LogHub::instance(), &LogHub::screenLine, this,
+                    [](const QString &l) { fprintf(stderr, "LOG %s\n", qPrintable(l)); }, Qt::DirectConnection);
+    }
+
     void init()
     {
         m_home = std::make_unique<QTemporaryDir>();
@@ -269,6 +278,40 @@ private slots:
         QVERIFY2(seen.last() > seen.first(), "the progress bar moved");
         for (const auto &b : m_prompter.boxes)
             QVERIFY2(b.kind != QLatin1String("warning"), qPrintable(b.text));
+    }
+
+    // A flash the module refuses ends with a warning box; the memory test shows its report.
+    void failedFlashAndMemoryTestBoxes()
+    {
+        startSim(5);
+        m_sim->module().setMemoryTestMs(100);
+        newWindow();
+        const QString path = m_home->path() + QStringLiteral("/small.hex");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write((hexRecord(0x1000, 0, QByteArray(16, '\x11')) + QStringLiteral("\r\n:00000001FF\r\n")).toLatin1());
+        f.close();
+        m_files.openAnswers << path;
+        child<QAction>("actOpenPO")->trigger();
+        goOnline();
+        bool ok = false;
+        m_sim->setFaults({wgsim::parseFault(QStringLiteral("refuse@0x6C"), &ok)});
+        QVERIFY(ok);
+        child<QAction>("actWritePO")->trigger();
+        auto flashBox = [&] {
+            for (const auto &b : m_prompter.boxes)
+                if (b.caption == QStringLiteral("Запись ПО"))
+                    return b.kind;
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(flashBox(), QStringLiteral("warning"), kWait);
+
+        m_sim->setFaults({});
+        m_prompter.answers << QMessageBox::Yes;
+        child<QAction>("actTestDataFRAM")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompter.boxes.last().caption, QStringLiteral("Тест DataFRAM"), kWait);
+        QCOMPARE(m_prompter.boxes.last().kind, QStringLiteral("information"));
+        QVERIFY(m_prompter.boxes.last().text.startsWith(QStringLiteral("Тест DataFRAM")));
     }
 
     void deviceQuestionsAnsweredNoSendNothing()
