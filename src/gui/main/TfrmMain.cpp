@@ -102,7 +102,10 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     connect(N22, &QAction::triggered, this, &TfrmMain::N22Click);
     connect(ActExit, &QAction::triggered, this, &QWidget::close);
     connect(m_device, &QComboBox::currentIndexChanged, this, [this] { edDeviceIDPropertiesEditValueChanged(); });
-    connect(m_port, &QComboBox::currentTextChanged, this, [this] { actPortPropertyEditExecute(); });
+    connect(m_port, &QComboBox::currentTextChanged, this, [this] {
+        m_portChosen = true;
+        actPortPropertyEditExecute();
+    });
     connect(m_rtu, &QSpinBox::valueChanged, this, [this] { actPortPropertyEditExecute(); });
     m_port->beforePopup = [this] { refreshPorts(); };
     connect(m_pages, &QTabWidget::currentChanged, this, &TfrmMain::cxPageControl1PageChanged);
@@ -137,33 +140,43 @@ void TfrmMain::FormCreate()
         }
         edDeviceIDPropertiesEditValueChanged();
 
-        QStringList ports;
-        EnumComPorts(ports);
-        {
-            const QSignalBlocker block(m_port);
-            m_port->addItems(ports);
-        }
+        // The stored settings now; the port list once the window is up (enumerating the serial
+        // devices takes longer than building the whole window).
         TPortProperties stored;
-        const bool read = ReadPortFromReg(stored);
-        if (read)
+        m_storedPortRead = ReadPortFromReg(stored);
+        if (m_storedPortRead)
             m_props = stored;
         const QSignalBlocker blockPort(m_port);
         const QSignalBlocker blockRtu(m_rtu);
-        if (read && ports.contains(stored.ComPort)) {
-            m_port->setCurrentText(stored.ComPort);
-            m_rtu->setValue(stored.RTU);
-        } else {
-            AddLog(QStringLiteral("Ошибка при считывании настроек порта"));
-            m_port->setCurrentIndex(ports.isEmpty() ? -1 : 0);
-            if (read)
-                m_rtu->setValue(stored.RTU);
-        }
-        m_props.ComPort = m_port->currentText();
-        m_props.RTU = quint8(m_rtu->value());
+        m_port->setCurrentText(m_props.ComPort);
+        m_rtu->setValue(m_props.RTU);
+        QTimer::singleShot(0, this, &TfrmMain::fillPortList);
     } catch (const std::exception &e) {
         m_createFailed = true;
         ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.FormCreate"));
     }
+}
+
+void TfrmMain::fillPortList()
+{
+    QStringList ports;
+    EnumComPorts(ports);
+    const QSignalBlocker block(m_port);
+    const QString shown = m_port->currentText();
+    m_port->clear();
+    m_port->addItems(ports);
+    if (m_portChosen) {
+        // Chosen before the list was there (a simulated module, a typed path): it stays.
+        m_port->setCurrentText(shown);
+        return;
+    }
+    if (m_storedPortRead && ports.contains(m_props.ComPort)) {
+        m_port->setCurrentText(m_props.ComPort);
+    } else {
+        AddLog(QStringLiteral("Ошибка при считывании настроек порта"));
+        m_port->setCurrentIndex(ports.isEmpty() ? -1 : 0);
+    }
+    m_props.ComPort = m_port->currentText();
 }
 
 void TfrmMain::FormShow(const QStringList &arguments)
@@ -291,6 +304,7 @@ void TfrmMain::refreshPorts()
 
 void TfrmMain::selectPort(const QString &port)
 {
+    m_portChosen = true;
     if (m_port->findText(port) < 0)
         m_port->addItem(port);
     m_port->setCurrentText(port);

@@ -100,6 +100,7 @@ private:
 
     // helpers
     void refreshPorts();
+    void fillPortList();
     void setIndicator(const QString &text, const QColor &colour);
     void setControllerActionsEnabled(bool on);
     void showOfflineScreen();
@@ -127,6 +128,8 @@ private:
     std::shared_ptr<const Snapshot> m_last;
     qint64 m_editMode = 0;
     bool m_createFailed = false;
+    bool m_storedPortRead = false;
+    bool m_portChosen = false;      // the operator (or --simulate) picked a port before the list was filled
     QElapsedTimer m_transfer;       // time since the thread became busy (time left)
     bool m_wasBusy = false;
     RequestId m_firmwareRequest = 0;   // the flash in progress (a failure ends with a box)

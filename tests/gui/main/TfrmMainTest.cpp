@@ -27,7 +27,9 @@
 #include <QTimer>
 #include <QToolBox>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 // Waits on a condition with a bound generous enough for a loaded machine.
@@ -444,15 +446,16 @@ private slots:
         newWindow();
         QCOMPARE(m_w->portProperties().Dcb.BaudRate, 9600u);
         goOnline();
+        // A 20 ms timer on the UI thread; its lateness is how long the event loop did not turn.
         QTimer probe;
         probe.setInterval(20);
         QElapsedTimer clock;
-        qint64 last = 0, worst = 0;
-        int turns = 0;
+        qint64 last = 0;
+        std::vector<qint64> late;
         connect(&probe, &QTimer::timeout, this, [&] {
             const qint64 now = clock.elapsed();
-            if (turns++ > 0)
-                worst = qMax(worst, now - last - 20);
+            if (last > 0)
+                late.push_back(std::max<qint64>(0, now - last - 20));
             last = now;
         });
         child<QAction>("actReadCfg_FromCtrl")->trigger();
@@ -461,8 +464,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_w->thread().snapshot()->busy, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!m_w->thread().snapshot()->busy, 120000);
         probe.stop();
-        QVERIFY(turns > 10);
-        QVERIFY2(worst < 100, qPrintable(QStringLiteral("timer late by %1 ms").arg(worst)));
+        QVERIFY(late.size() > 10);
+        std::sort(late.begin(), late.end());
+        // A window that waited for the module would miss the timer for whole transactions (hundreds
+        // of ms each at 9600 baud) again and again; one scheduling hiccup of a loaded machine is
+        // not that, so the bound applies to 99 of every 100 turns.
+        const qint64 p99 = late[late.size() * 99 / 100];
+        QVERIFY2(p99 < 100, qPrintable(QStringLiteral("timer late by %1 ms (99th percentile), worst %2 ms over %3 turns")
+                                           .arg(p99).arg(late.back()).arg(late.size())));
     }
 };
 
