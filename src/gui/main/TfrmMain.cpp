@@ -12,6 +12,7 @@
 #include "exchange/Transport.h"
 #include "live/WindowRules.h"
 #include "main/LogList.h"
+#include "main/NavBar.h"
 #include "main/PortComboBox.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
@@ -33,7 +34,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
-#include <QToolBox>
 #include <QToolButton>
 
 static void initIcons()
@@ -216,7 +216,8 @@ void TfrmMain::edDeviceIDPropertiesEditValueChanged()
         s.Apply_Cfg(s.AppliedModuleType, s.AppliedAppName);
         s.AppliedModuleType = s.CurModuleType;
         s.AppliedAppName = s.CurAppName;
-        const bool loaded = s.readDefCon && s.readDefCon();
+        // No selection: there is no template to read.
+        const bool loaded = i >= 0 && s.readDefCon && s.readDefCon();
         syncStatusPanel2();
         actZeroCounters->setEnabled(svc::zeroCountersOffered(i));
         if (!loaded) {
@@ -419,7 +420,7 @@ void TfrmMain::closeEvent(QCloseEvent *e)
 
 QString TfrmMain::indicatorText() const
 {
-    return m_nav->itemText(m_nav->indexOf(m_navCtrl));
+    return m_nav->caption(QStringLiteral("dxNBG_Ctrl"));
 }
 
 int TfrmMain::refreshPeriod() const
@@ -429,18 +430,7 @@ int TfrmMain::refreshPeriod() const
 
 void TfrmMain::setIndicator(const QString &text, const QColor &colour)
 {
-    const int i = m_nav->indexOf(m_navCtrl);
-    m_nav->setItemText(i, text);
-    QPixmap dot(12, 12);
-    dot.fill(Qt::transparent);
-    QPainter p(&dot);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(colour);
-    p.setPen(colour.darker(150));
-    p.drawEllipse(1, 1, 10, 10);
-    p.end();
-    m_nav->setItemIcon(i, QIcon(dot));
-    m_nav->setItemToolTip(i, text);
+    m_nav->setCaption(QStringLiteral("dxNBG_Ctrl"), text, colour);
 }
 
 void TfrmMain::setControllerActionsEnabled(bool on)

@@ -6,6 +6,7 @@
 #include "dialogs/TfrmInputStr.h"
 #include "dialogs/TfrmInputTime.h"
 #include "main/LogList.h"
+#include "main/NavBar.h"
 #include "main/PortComboBox.h"
 #include "service/ModuleTypes.h"
 
@@ -23,7 +24,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
-#include <QToolBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -286,44 +286,19 @@ void TfrmMain::buildTestToolBar()
 
 void TfrmMain::buildNavBar()
 {
-    m_nav = new QToolBox;
-    m_nav->setObjectName(QStringLiteral("dxNavBar1"));
-    m_nav->setMaximumWidth(200);
-    m_nav->setMinimumWidth(170);
-    auto group = [&](const char *name, const QString &title, const QList<std::pair<QAction *, const char *>> &links) {
-        auto *page = new QWidget;
-        page->setObjectName(QString::fromLatin1(name));
-        auto *v = new QVBoxLayout(page);
-        v->setContentsMargins(2, 2, 2, 2);
-        v->setSpacing(0);
-        for (const auto &[action, itemName] : links) {
-            auto *b = new QToolButton;
-            b->setObjectName(QString::fromLatin1(itemName));
-            b->setDefaultAction(action);
-            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            b->setAutoRaise(true);
-            b->setIconSize(QSize(16, 16));
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            v->addWidget(b);
-        }
-        v->addStretch();
-        m_nav->addItem(page, title);
-        return page;
-    };
-    m_navCtrl = group("dxNBG_Ctrl", QStringLiteral("Нет связи"),
-                      {{actWritePO, "dxNB_WritePO"}, {actStartDevice, "dxNB_StartDevice"},
-                       {actResetDevice, "dxNB_ResetDevice"}, {actStopDevice, "dxNB_StopDevice"},
-                       {actSetSN, "dxNB_SetSN"}});
-    group("dxNBG_Config", QStringLiteral("Конфигурация"),
-          {{actReadCfg_FromFile, "dxNB_ReadCfg_FromFile"}, {actReadCfg_FromCtrl, "dxNB_ReadCfg_FromCtrl"},
-           {actWriteCfg_ToFile, "dxNB_WriteCfg_ToFile"}, {actWriteCfg_ToCtrl, "dxNB_WriteCfg_ToCtrl"}});
-    group("dxNBG_Settings", QStringLiteral("Настройки"), {{actSettings, "dxNB_Settings"}});
+    m_nav = new NavBar;
+    m_navCtrl = m_nav->addGroup("dxNBG_Ctrl", QStringLiteral("Нет связи"),
+                                {{actWritePO, "dxNB_WritePO"}, {actStartDevice, "dxNB_StartDevice"},
+                                 {actResetDevice, "dxNB_ResetDevice"}, {actStopDevice, "dxNB_StopDevice"},
+                                 {actSetSN, "dxNB_SetSN"}});
+    m_nav->addGroup("dxNBG_Config", QStringLiteral("Конфигурация"),
+                    {{actReadCfg_FromFile, "dxNB_ReadCfg_FromFile"}, {actReadCfg_FromCtrl, "dxNB_ReadCfg_FromCtrl"},
+                     {actWriteCfg_ToFile, "dxNB_WriteCfg_ToFile"}, {actWriteCfg_ToCtrl, "dxNB_WriteCfg_ToCtrl"}});
+    m_nav->addGroup("dxNBG_Settings", QStringLiteral("Настройки"), {{actSettings, "dxNB_Settings"}});
+    // "Помощь" stays hidden and empty.
+    m_nav->addGroup("dxNBG_Help", QStringLiteral("Помощь"), {})->hide();
     m_navSetSN = m_nav->findChild<QToolButton *>(QStringLiteral("dxNB_SetSN"));
     m_navSettings = m_nav->findChild<QToolButton *>(QStringLiteral("dxNB_Settings"));
-    // "Помощь" stays hidden and empty.
-    auto *help = new QWidget(m_nav);
-    help->setObjectName(QStringLiteral("dxNBG_Help"));
-    help->hide();
 }
 
 void TfrmMain::buildPages()

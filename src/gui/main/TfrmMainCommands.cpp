@@ -129,6 +129,9 @@ void TfrmMain::showProgress(bool busy, double progress)
         m_transfer.start();
         m_wasBusy = true;
     }
+    // Every status poll is busy for a moment; the bar is for transfers, so it waits a little.
+    if (m_transfer.elapsed() < 300)
+        return;
     m_progress->show();
     m_progress->setValue(int(progress * 100));
     const QString left = TimeLeftText(progress, m_transfer.elapsed());

@@ -25,7 +25,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QToolBox>
 
 #include <algorithm>
 #include <memory>
@@ -75,6 +74,7 @@ class TfrmMainTest : public QObject {
         o.moduleType = type;
         o.address = 247;
         o.baud = baud;
+        o.verbose = qEnvironmentVariableIsSet("WG_SIM_VERBOSE");
         m_sim = std::make_unique<wgsim::SimServer>(o);
         QString err;
         QVERIFY2(m_sim->startPty(&err), qPrintable(err));
@@ -100,6 +100,8 @@ private slots:
     void initTestCase()
     {
         // WG_TEST_LOG=1 shows the window's log lines while a test runs.
+        if (qEnvironmentVariableIsSet("WG_TEST_LOG"))
+            LogHub::setDetailed(true);
         if (qEnvironmentVariableIsSet("WG_TEST_LOG"))
             connect(&LogHub::instance(), &LogHub::screenLine, this,
                     [](const QString &l) { fprintf(stderr, "LOG %s\n", qPrintable(l)); }, Qt::DirectConnection);
@@ -241,7 +243,7 @@ private slots:
 
     void flashShowsProgress()
     {
-        startSim(5);
+        startSim(5, 115200);   // with line timing, so the flash takes a few seconds
         newWindow();
         // A user task of 8 KiB, with its name marker, so the table shows what was opened.
         QStringList lines;
@@ -269,12 +271,16 @@ private slots:
         QList<int> seen;
         connect(m_w.get(), &TfrmMain::ticked, this, [&] {
             auto *bar = child<QProgressBar>("cxProgressBar1");
+            if (qEnvironmentVariableIsSet("WG_TEST_LOG"))
+                fprintf(stderr, "tick busy=%d visible=%d value=%d\n", int(m_w->thread().snapshot()->busy), int(bar->isVisible()), bar->value());
             if (bar->isVisible())
                 seen << bar->value();
         });
         child<QAction>("actWritePO")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(m_sim->module().program(0x1000, 16) == QByteArray::fromHex("000102030405060708090A0B0C0D0E0F"),
-                                 60000);
+        QByteArray expected(0x2000, '\0');
+        for (int i = 0; i < expected.size(); ++i)
+            expected[i] = char(i & 0x7F);
+        QTRY_VERIFY_WITH_TIMEOUT(m_sim->module().program(0x1000, 0x2000) == expected, 60000);
         QTRY_VERIFY_WITH_TIMEOUT(!child<QProgressBar>("cxProgressBar1")->isVisible(), kWait);
         QVERIFY2(seen.size() >= 2, "the progress bar was shown during the flash");
         QVERIFY2(seen.last() > seen.first(), "the progress bar moved");
