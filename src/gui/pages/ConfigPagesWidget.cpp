@@ -1,0 +1,258 @@
+#include "pages/ConfigPagesWidget.h"
+
+#include "common/Prompter.h"
+#include "pages/ConfigSession.h"
+#include "pages/DataExchangePages.h"
+#include "pages/GridViews.h"
+#include "pages/IoScannerPage.h"
+#include "pages/IossdPage.h"
+#include "pages/PageBinder.h"
+#include "pages/PageForms.h"
+#include "pages/UsageMap.h"
+
+#include <QAbstractItemDelegate>
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *scrolled(const QString &objectName, QWidget *content)
+{
+    auto *page = new QWidget;
+    page->setObjectName(objectName);
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto *area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(content);
+    v->addWidget(area);
+    return page;
+}
+
+// The two grids whose list choice reaches the image at once.
+bool appliesAtOnce(const QString &grid, int column)
+{
+    return (grid == QLatin1String("TV_WG_05") || grid == QLatin1String("TV_PVX_AI")) && column == 1;
+}
+
+} // namespace
+
+ConfigPagesWidget::ConfigPagesWidget(ConfigSession &session, QWidget *parent)
+    : QWidget(parent), m_session(session), m_exchange(std::make_unique<DataExchangePages>())
+{
+    setObjectName(QStringLiteral("ConfigPagesWidget"));
+    m_session.pages.setDataExchangePages(m_exchange.get());
+    m_session.pages.warning = [this](const QString &text) { Prompter::instance().warning(this, QString(), text); };
+
+    for (const auto &[name, grid] : m_session.pages.grids())
+        addGridModel(name);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("cxPageControl2"));
+    m_tabs->setUsesScrollButtons(true);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(m_tabs);
+
+    m_ioScanner = new IoScannerPage(m_session, m_exchange->ioScanner());
+    m_iossd = new IossdPage(m_session, m_exchange->iossd());
+    connect(m_ioScanner, &IoScannerPage::imageChanged, this, &ConfigPagesWidget::imageChanged);
+    connect(m_iossd, &IossdPage::imageChanged, this, &ConfigPagesWidget::imageChanged);
+
+    m_tabs->addTab(scrolled(QStringLiteral("TS_System"), pageforms::systemBusPage()), QStringLiteral("Системная шина"));
+    m_tabs->addTab(m_ioScanner, QStringLiteral("IO Scanner"));
+    m_tabs->addTab(gridPage(QStringLiteral("cxTS_Cfg_01"), QStringLiteral("TV_WG_01")), QStringLiteral("WG-01"));
+    m_tabs->addTab(gridPage(QStringLiteral("cxTS_Cfg_03"), QStringLiteral("TV_WG_03")), QStringLiteral("WG-03"));
+    m_tabs->addTab(gridPage(QStringLiteral("cxTS_Cfg_05"), QStringLiteral("TV_WG_05")), QStringLiteral("WG-05"));
+    m_tabs->addTab(comPage(), QStringLiteral("WG-41"));
+    m_tabs->addTab(scrolled(QStringLiteral("cxTS_Cfg_42"), pageforms::networkPage()), QStringLiteral("WG-42"));
+    m_tabs->addTab(radioPage(), QStringLiteral("WG-43"));
+    m_tabs->addTab(gridPage(QStringLiteral("cxTS_Cfg_PVX_DI"), QStringLiteral("TV_PVX_DI")), QStringLiteral("DI"));
+    m_tabs->addTab(gridPage(QStringLiteral("cxTS_Cfg_PVX_AI"), QStringLiteral("TV_PVX_AI")), QStringLiteral("AI"));
+    m_tabs->addTab(gridPage(QStringLiteral("cxTS_Cfg_PVX_DO"), QStringLiteral("TV_PVX_DO")), QStringLiteral("DO"));
+    m_tabs->addTab(m_iossd, QStringLiteral("IOSSD"));
+    auto *pvx = new QWidget;
+    pvx->setObjectName(QStringLiteral("cxTS_Cfg_PVX"));
+    m_tabs->addTab(pvx, QStringLiteral("PV-X"));
+
+    for (const char *clock : {"btnClock_41", "btnClock_43"})
+        if (auto *b = findChild<QPushButton *>(QString::fromLatin1(clock)))
+            connect(b, &QPushButton::clicked, this, [this] {
+                if (m_online)
+                    emit clockDialogRequested();
+            });
+
+    m_binder = new PageBinder(m_session.pages, this, m_tabs, this);
+    m_binder->bind();
+    updateExchangeTabs();
+}
+
+ConfigPagesWidget::~ConfigPagesWidget()
+{
+    // The pages hold references into m_exchange: they go first.
+    delete m_tabs;
+    m_session.pages.setDataExchangePages(nullptr);
+    m_session.pages.warning = nullptr;
+}
+
+void ConfigPagesWidget::addGridModel(const QString &gridName)
+{
+    PageGrid *grid = &m_session.pages.grid(gridName);
+    auto commit = [this, gridName](int row, int column, const QString &text) {
+        m_session.pages.enterCell(m_session.ConfigImage, gridName, row, column, text);
+        if (appliesAtOnce(gridName, column))
+            emit imageChanged();
+    };
+    m_gridModels[gridName] = new PageTableModel(gridName, grid, commit, this);
+}
+
+QWidget *ConfigPagesWidget::gridPage(const QString &pageName, const QString &gridName)
+{
+    auto *page = new QWidget;
+    page->setObjectName(pageName);
+    auto *v = new QVBoxLayout(page);
+    PageTableModel *model = m_gridModels.at(gridName);
+    const auto specs = model->columnSpecs();
+    QTableView *view = makeTableView(gridName, model, [specs](int c) { return specs.at(std::size_t(c)); }, int(specs.size()));
+    v->addWidget(view, 1);
+    return page;
+}
+
+QWidget *ConfigPagesWidget::comPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("cxTS_Cfg_41"));
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto *split = new QSplitter(Qt::Vertical);
+    split->setChildrenCollapsible(false);
+    auto *form = new QScrollArea;
+    form->setWidgetResizable(true);
+    form->setFrameShape(QFrame::NoFrame);
+    form->setWidget(pageforms::comPortPage());
+    split->addWidget(form);
+    // The COM retransmission grid is not bound to any register: it is shown, never stored.
+    auto *retr = new QTableWidget(22, 18);
+    retr->setObjectName(QStringLiteral("Grid_Retr_41"));
+    QStringList captions = {QStringLiteral("Адрес")};
+    for (int i = 0; i < 16; ++i)
+        captions << UsageMap::columnCaption(i);
+    captions << QString();
+    retr->setHorizontalHeaderLabels(captions);
+    retr->setColumnHidden(17, true);
+    retr->verticalHeader()->hide();
+    retr->horizontalHeader()->setDefaultSectionSize(44);
+    retr->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    split->addWidget(retr);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    v->addWidget(split);
+    return page;
+}
+
+QWidget *ConfigPagesWidget::radioPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("cxTS_Cfg_43"));
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto *split = new QSplitter(Qt::Vertical);
+    split->setChildrenCollapsible(false);
+    auto *form = new QScrollArea;
+    form->setWidgetResizable(true);
+    form->setFrameShape(QFrame::NoFrame);
+    form->setWidget(pageforms::radioModemPage());
+    split->addWidget(form);
+
+    auto *stack = new QStackedWidget;
+    stack->setObjectName(QStringLiteral("Grid_Retr_43"));
+    for (const QString &name : {QStringLiteral("TV_WG_43_Ret"), QStringLiteral("TV_WG_43_ExtendedRet")}) {
+        PageTableModel *model = m_gridModels.at(name);
+        const auto specs = model->columnSpecs();
+        QTableView *view = makeTableView(name, model, [specs](int c) { return specs.at(std::size_t(c)); }, int(specs.size()));
+        view->horizontalHeader()->setMinimumHeight(0);
+        view->horizontalHeader()->setStretchLastSection(false);
+        stack->addWidget(view);
+        if (name == QLatin1String("TV_WG_43_Ret")) {
+            auto *reset = new QAction(QStringLiteral("Сбросить все адреса"), view);
+            reset->setObjectName(QStringLiteral("actRM_Resetret"));
+            view->addAction(reset);
+            view->setContextMenuPolicy(Qt::ActionsContextMenu);
+            connect(reset, &QAction::triggered, this, [this, model] {
+                m_session.pages.actRM_ResetretExecute();
+                model->reload();
+            });
+        }
+    }
+    split->addWidget(stack);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    v->addWidget(split);
+    return page;
+}
+
+void ConfigPagesWidget::reloadGrids()
+{
+    for (auto &[name, model] : m_gridModels)
+        model->reload();
+}
+
+void ConfigPagesWidget::updateExchangeTabs()
+{
+    // IO Scanner and IOSSD belong to the controllers (WG-46 shows them without content).
+    const int type = m_session.pages.moduleType();
+    const bool controller = type >= 3 && type <= 8;
+    m_tabs->setTabVisible(m_tabs->indexOf(m_ioScanner), controller);
+    m_tabs->setTabVisible(m_tabs->indexOf(m_iossd), controller);
+    // WG-46 neither reads nor writes them: what they hold belongs to an earlier type, so it is
+    // shown greyed rather than offered for edits that would go nowhere.
+    const bool handled = DataExchangePages::handles(type);
+    m_ioScanner->setEnabled(handled);
+    m_iossd->setEnabled(handled);
+}
+
+void ConfigPagesWidget::refresh()
+{
+    m_binder->push();
+    reloadGrids();
+    m_ioScanner->refresh();
+    m_iossd->refresh();
+    updateExchangeTabs();
+}
+
+void ConfigPagesWidget::setOnline(bool online)
+{
+    m_online = online;
+    for (const char *clock : {"btnClock_41", "btnClock_43"})
+        if (auto *b = findChild<QPushButton *>(QString::fromLatin1(clock)))
+            b->setEnabled(online);
+}
+
+void ConfigPagesWidget::commitPendingEdits()
+{
+    // An open grid editor: hand its text to the model as leaving the cell would.
+    QWidget *focus = QApplication::focusWidget();
+    for (QWidget *w = focus; w && w != this; w = w->parentWidget())
+        if (auto *view = qobject_cast<QAbstractItemView *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+            view && w->parentWidget() == view->viewport()) {
+            // w is the cell editor (the focus may sit in a part of it, e.g. a spin box's line).
+            emit view->itemDelegate()->commitData(w);
+            emit view->itemDelegate()->closeEditor(w);
+            break;
+        }
+    m_binder->commitPending();
+    m_ioScanner->commitPendingEdits();
+    // The IOSSD grid writes when it is left; a close or write from inside it leaves it too.
+    if (focus && m_iossd->isAncestorOf(focus))
+        m_iossd->writeBack();
+}

@@ -1,0 +1,216 @@
+#include "pages/GridViews.h"
+
+#include "pages/ConfigPages.h"
+#include "pages/PageValues.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTableView>
+
+namespace {
+
+const QString kLog1_22 = QStringLiteral("Минимальная длительность лог. \"1\", х0,22(2)мс");
+const QString kLog0_22 = QStringLiteral("Минимальная длительность лог. \"0\",  х0,22(2)мс");
+const QString kLog1_10 = QStringLiteral("Минимальная длительность лог. \"1\", х10мс");
+const QString kLog0_10 = QStringLiteral("Минимальная длительность лог. \"0\",  х10мс");
+const QString kMode = QStringLiteral("Режим работы");
+const QString kPowerOn = QStringLiteral("Состояние выходов при включении питания");
+const QString kSafe = QStringLiteral("Безопасное состояние выходов");
+const QString kPulse = QStringLiteral("Время срабатывания в импульс. режиме работы, х10мс");
+const QString kFilter = QStringLiteral("Постоянная времени фильтра, мс");
+const QStringList kModeItems = {QStringLiteral("Потенциальный"), QStringLiteral("Импульсный")};
+const QStringList kStateItems = {QStringLiteral("Выключено"), QStringLiteral("Последнее")};
+
+GridColumn number(int width = 40) { return {QStringLiteral("№"), GridColumn::ReadOnly, 0, {}, {}, width}; }
+GridColumn spin(const QString &caption, int max, int width = 124) { return {caption, GridColumn::Spin, max, {}, {}, width}; }
+GridColumn list(const QString &caption, const QStringList &items, int width = 124)
+{
+    return {caption, GridColumn::List, 0, items, {}, width};
+}
+GridColumn mask(const QString &caption, const QString &re, int width = 60) { return {caption, GridColumn::Mask, 0, {}, re, width}; }
+
+// Colours of the desktop palette the pages name.
+QColor paletteColour(const QString &name)
+{
+    if (name == QLatin1String("clSilver"))
+        return QColor(192, 192, 192);
+    if (name == QLatin1String("clWhite"))
+        return QColor(Qt::white);
+    if (name == QLatin1String("clMenuBar"))
+        return QColor(240, 240, 240);
+    return {};
+}
+
+} // namespace
+
+std::vector<GridColumn> gridColumns(const QString &g)
+{
+    if (g == QLatin1String("TV_WG_01"))
+        return {number(), spin(kLog1_22, 65535), spin(kLog0_22, 65535),
+                spin(QStringLiteral("Пост. времени интегрирования частотомера, х512 mS"), 255),
+                list(QStringLiteral("Настройка защелкиваемого фронта"), {QStringLiteral("спад"), QStringLiteral("фронт")})};
+    if (g == QLatin1String("TV_WG_03"))
+        return {number(), list(kMode, kModeItems), list(kPowerOn, kStateItems), list(kSafe, kStateItems), spin(kPulse, 65535)};
+    if (g == QLatin1String("TV_WG_05") || g == QLatin1String("TV_PVX_AI"))
+        return {number(), list(kFilter, pagevalues::powersOfTwoItems(), 200)};
+    if (g == QLatin1String("TV_PVX_DI"))
+        return {number(), spin(kLog1_22, 65535, 112), spin(kLog0_22, 65535, 112),
+                number(), spin(kLog1_10, 65535, 112), spin(kLog0_10, 65535, 112)};
+    if (g == QLatin1String("TV_PVX_DO"))
+        return {number(), list(kMode, kModeItems), list(kPowerOn, kStateItems), list(kSafe, kStateItems), spin(kPulse, 65535)};
+    if (g == QLatin1String("TV_WG_43_Ret")) {
+        std::vector<GridColumn> c;
+        for (int pair = 0; pair < 12; ++pair) {
+            c.push_back({QStringLiteral("RTU"), GridColumn::ReadOnly, 0, {}, {}, 40});
+            c.push_back(mask(QStringLiteral("Пара"), QStringLiteral("\\d+"), 48));
+        }
+        return c;
+    }
+    if (g == QLatin1String("TV_WG_43_ExtendedRet")) {
+        std::vector<GridColumn> c = {{QStringLiteral("RTU"), GridColumn::ReadOnly, 0, {}, {}, 50},
+                                     {QStringLiteral("Длина"), GridColumn::ReadOnly, 0, {}, {}, 60}};
+        for (int k = 1; k <= 6; ++k)
+            c.push_back(mask(QStringLiteral("Узел %1").arg(k), k == 1 ? QStringLiteral("[0-9]{3}") : QStringLiteral("\\d+"), 64));
+        return c;
+    }
+    return {};
+}
+
+PageTableModel::PageTableModel(const QString &gridName, PageGrid *grid, Commit commit, QObject *parent)
+    : PageGridModel(grid, std::move(commit), parent), m_name(gridName), m_grid(grid), m_columns(gridColumns(gridName))
+{
+}
+
+QVariant PageTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::BackgroundRole) {
+        const int c = index.column();
+        if (m_name == QLatin1String("TV_WG_43_Ret") && c % 2 == 1 && !m_grid->isEmpty(index.row(), c - 1))
+            return QBrush(paletteColour(ConfigPages::TV_WG_43_RetStylesGetContentStyle(m_grid->cell(index.row(), c))));
+        if (m_name == QLatin1String("TV_WG_43_ExtendedRet") && c >= 2)
+            if (const QColor col = paletteColour(ConfigPages::TV_WG_43_ExtendedRetCustomDrawCell(m_grid->cell(index.row(), c)));
+                col.isValid())
+                return QBrush(col);
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return PageGridModel::data(index, role);
+}
+
+QVariant PageTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < int(m_columns.size()))
+        return m_columns[std::size_t(section)].caption;
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section >= 0 && section < int(m_columns.size()))
+        return m_columns[std::size_t(section)].caption;
+    return PageGridModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags PageTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = PageGridModel::flags(index);
+    const int c = index.column();
+    bool readOnly = c < 0 || c >= int(m_columns.size()) || m_columns[std::size_t(c)].editor == GridColumn::ReadOnly;
+    // A v.1 partner cell exists only beside a station.
+    if (m_name == QLatin1String("TV_WG_43_Ret") && c % 2 == 1 && m_grid->isEmpty(index.row(), c - 1))
+        readOnly = true;
+    return readOnly ? f & ~Qt::ItemIsEditable : f;
+}
+
+GridColumnDelegate::GridColumnDelegate(std::function<GridColumn(int)> spec, QObject *parent)
+    : QStyledItemDelegate(parent), m_spec(std::move(spec))
+{
+}
+
+QWidget *GridColumnDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const GridColumn c = m_spec(index.column());
+    switch (c.editor) {
+    case GridColumn::Spin: {
+        auto *s = new QSpinBox(parent);
+        s->setRange(0, c.max);
+        s->setFrame(false);
+        return s;
+    }
+    case GridColumn::List: {
+        auto *b = new QComboBox(parent);
+        b->addItems(c.items);
+        auto *self = const_cast<GridColumnDelegate *>(this);
+        connect(b, &QComboBox::activated, self, [self, b] { emit self->commitData(b); });
+        return b;
+    }
+    case GridColumn::Mask: {
+        auto *e = new QLineEdit(parent);
+        e->setFrame(false);
+        // Anchored: the whole entry must match, as a masked edit enforces.
+        e->setValidator(new MaskValidator(c.mask, e));
+        return e;
+    }
+    case GridColumn::ReadOnly: break;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void GridColumnDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto *s = qobject_cast<QSpinBox *>(editor))
+        s->setValue(text.toInt());
+    else if (auto *b = qobject_cast<QComboBox *>(editor))
+        b->setCurrentIndex(b->findText(text));
+    else if (auto *e = qobject_cast<QLineEdit *>(editor))
+        e->setText(text);
+    else
+        QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void GridColumnDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    QString text;
+    if (auto *s = qobject_cast<QSpinBox *>(editor)) {
+        s->interpretText();
+        text = QString::number(s->value());
+    } else if (auto *b = qobject_cast<QComboBox *>(editor)) {
+        text = b->currentText();
+    } else if (auto *e = qobject_cast<QLineEdit *>(editor)) {
+        text = e->text();
+    } else {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    if (text != index.data(Qt::EditRole).toString())
+        model->setData(index, text, Qt::EditRole);
+}
+
+QTableView *makeTableView(const QString &objectName, QAbstractItemModel *model, const std::function<GridColumn(int)> &spec,
+                          int columns, QWidget *parent)
+{
+    auto *v = new QTableView(parent);
+    v->setObjectName(objectName);
+    v->setModel(model);
+    v->setItemDelegate(new GridColumnDelegate(spec, v));
+    v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setTabKeyNavigation(false);   // Tab leaves the grid; arrows move inside it
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 8);
+    QHeaderView *h = v->horizontalHeader();
+    h->setDefaultAlignment(Qt::Alignment::fromInt(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
+    h->setMinimumHeight(v->fontMetrics().height() * 4 + 10);
+    h->setStretchLastSection(true);
+    for (int c = 0; c < columns; ++c) {
+        const GridColumn col = spec(c);
+        // Widths are for a 13-pixel font; larger fonts (150 % scaling) widen them alike.
+        if (col.width > 0)
+            v->setColumnWidth(c, col.width * v->fontMetrics().height() / 13);
+    }
+    return v;
+}

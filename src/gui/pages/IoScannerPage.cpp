@@ -1,0 +1,549 @@
+#include "pages/IoScannerPage.h"
+
+#include "common/Prompter.h"
+#include "pages/ConfigSession.h"
+#include "pages/DataLogTableModel.h"
+#include "pages/GridViews.h"
+#include "pages/IoScannerModel.h"
+#include "pages/IoScannerTreeModel.h"
+#include "pages/UsageMapTableModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolTip>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <iterator>
+
+namespace {
+
+// One editor control and the IoScannerEditor field it shows.
+struct EditorField {
+    enum Kind { Check, Spin, Text, Hex, List, ReadOnly };
+    const char *name;
+    Kind kind;
+    bool IoScannerEditor::*flag = nullptr;
+    QString IoScannerEditor::*text = nullptr;
+    int IoScannerEditor::*index = nullptr;
+};
+
+const EditorField kFields[] = {
+    {"edIONbrScanner_En", EditorField::Check, &IoScannerEditor::scannerEn},
+    {"edIONbrDescripts", EditorField::ReadOnly, nullptr, &IoScannerEditor::descripts},
+    {"edIONbrRepeatOnErr", EditorField::Spin, nullptr, &IoScannerEditor::repeatOnErr},
+    {"edIONbrComment", EditorField::Text, nullptr, &IoScannerEditor::comment},
+    {"edIONbrDeviceID", EditorField::List, nullptr, nullptr, &IoScannerEditor::deviceId},
+    {"edIONbrSlaveAdr", EditorField::Spin, nullptr, &IoScannerEditor::slaveAdr},
+    {"edIONbrTimeOut", EditorField::Spin, nullptr, &IoScannerEditor::timeOut},
+    {"edIONbrDataType", EditorField::List, nullptr, nullptr, &IoScannerEditor::dataType},
+    {"edIONbrMasterRef", EditorField::Hex, nullptr, &IoScannerEditor::masterRef},
+    {"edIONbrSlaveRef", EditorField::Hex, nullptr, &IoScannerEditor::slaveRef},
+    {"edIONbrDataLength", EditorField::Spin, nullptr, &IoScannerEditor::dataLength},
+    {"edIONbrDescript_Dis", EditorField::Check, &IoScannerEditor::descriptDis},
+    {"edIONbrPriory", EditorField::List, nullptr, nullptr, &IoScannerEditor::priory},
+    {"edIONbrEn", EditorField::List, nullptr, nullptr, &IoScannerEditor::en},
+    {"edIONbrAlternative", EditorField::Check, &IoScannerEditor::alternative},
+    {"edIONbrHoldLast", EditorField::Check, &IoScannerEditor::holdLast},
+    {"edIONbrLog", EditorField::List, nullptr, nullptr, &IoScannerEditor::log},
+};
+
+// Device nodes are drawn bold.
+class TreeDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(IoScannerTreeModel::BoldRole).toBool())
+            option->font.setBold(true);
+    }
+};
+
+// The usage map's style names as cell colours.
+class UsageColours : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::BackgroundRole) {
+            const QString style = QIdentityProxyModel::data(index, UsageMapTableModel::StyleRole).toString();
+            if (style == QLatin1String("style_IOScannerStatistic_good"))
+                return QColor(0, 255, 0);
+            if (style == QLatin1String("style_IOScannerStatistic_collision"))
+                return QColor(255, 0, 0);
+            return QColor(192, 192, 192);
+        }
+        if (role == Qt::ToolTipRole)
+            return {};   // the hint follows the pointer instead
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Data-log cells: the period as up to three digits, the change column by its type's mask; a
+// rejected entry is reported.
+class LogDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *e = new QLineEdit(parent);
+        e->setFrame(false);
+        QString mask = index.column() == DataLogTableModel::PeriodColumn
+            ? QStringLiteral("\\d{0,3}")
+            : index.data(DataLogTableModel::MaskRole).toString();
+        if (!mask.isEmpty())
+            e->setValidator(new MaskValidator(mask, e));
+        return e;
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *e = static_cast<QLineEdit *>(editor);
+        auto *log = static_cast<DataLogTableModel *>(model);
+        if (!log->setData(index, e->text(), Qt::EditRole) && !log->lastRejection().isEmpty())
+            Prompter::instance().error(editor->window(), QString(), log->lastRejection());
+    }
+};
+
+QTableView *plainTable(const QString &name)
+{
+    auto *v = new QTableView;
+    v->setObjectName(name);
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 8);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setTabKeyNavigation(false);
+    return v;
+}
+
+QFormLayout *formOf(QWidget *w)
+{
+    auto *f = new QFormLayout(w);
+    f->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    f->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    return f;
+}
+
+template <class W>
+W *named(const char *name)
+{
+    auto *w = new W;
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+void addLabelled(QFormLayout *f, const QString &text, QWidget *field)
+{
+    auto *l = new QLabel(text);
+    l->setObjectName(QStringLiteral("lbl_") + field->objectName());
+    l->setBuddy(field);
+    f->addRow(l, field);
+}
+
+QSpinBox *spin(const char *name, int max)
+{
+    auto *s = named<QSpinBox>(name);
+    s->setRange(0, max);
+    s->setKeyboardTracking(false);
+    return s;
+}
+
+QComboBox *combo(const char *name, const QStringList &items)
+{
+    auto *c = named<QComboBox>(name);
+    c->addItems(items);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return c;
+}
+
+QLineEdit *hexBox(const char *name)
+{
+    auto *e = named<QLineEdit>(name);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,4}")), e));
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("FFFFFF")) + 12);
+    return e;
+}
+
+} // namespace
+
+IoScannerPage::IoScannerPage(ConfigSession &session, IoScannerModel &model, QWidget *parent)
+    : QWidget(parent), m_session(session), m_model(model)
+{
+    setObjectName(QStringLiteral("TS_Cfg_IO_Scanner"));
+    m_treeModel = new IoScannerTreeModel(m_model, this);
+    m_logModel = new DataLogTableModel(m_model, this);
+    m_usageModel = new UsageMapTableModel(m_model.usageMap(), this);
+
+    // Usage map on top: one row per group of sixteen registers in use.
+    m_usage = plainTable(QStringLiteral("edIOScannerStatisticView"));
+    auto *colours = new UsageColours(this);
+    colours->setSourceModel(m_usageModel);
+    m_usage->setModel(colours);
+    m_usage->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_usage->setMouseTracking(true);
+    m_usage->viewport()->setMouseTracking(true);
+    m_usage->viewport()->installEventFilter(this);
+    m_usage->horizontalHeader()->setDefaultSectionSize(m_usage->fontMetrics().horizontalAdvance(QStringLiteral("FFFF")) + 14);
+    m_usage->setColumnHidden(UsageMapTableModel::NumberColumn, true);
+    m_usage->setColumnHidden(UsageMapTableModel::CommentColumn, true);
+    m_usage->setColumnHidden(UsageMapTableModel::ModuleColumn, true);
+    m_usage->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *update = new QAction(QStringLiteral("Обновить"), m_usage);
+    update->setObjectName(QStringLiteral("N23"));
+    m_usage->addAction(update);
+    connect(update, &QAction::triggered, this, [this] {
+        commitPendingEdits();
+        m_model.N23Click(m_session.ConfigImage, m_session.pages.moduleType());
+        refresh();
+        emit imageChanged();
+    });
+
+    m_tree = new QTreeView;
+    m_tree->setObjectName(QStringLiteral("TV_IO_Scanner"));
+    m_tree->setModel(m_treeModel);
+    m_tree->setHeaderHidden(true);
+    m_tree->setItemDelegate(new TreeDelegate(m_tree));
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree->setMinimumWidth(200);
+    // Long device captions scroll instead of being cut.
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->setTextElideMode(Qt::ElideNone);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, &IoScannerPage::showContextMenu);
+    m_tree->installEventFilter(this);
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (m_pushing)
+            return;
+        m_model.cxPageControl_TreeCaptExit();
+        m_model.TV_IO_ScannerChange(m_treeModel->node(current));
+        showSelection();
+    });
+
+    m_pages = new QStackedWidget;
+    m_pages->setObjectName(QStringLiteral("cxPageControl_TreeCapt"));
+    buildEditor(m_pages);
+    auto *editorScroll = new QScrollArea;
+    editorScroll->setWidgetResizable(true);
+    editorScroll->setFrameShape(QFrame::NoFrame);
+    editorScroll->setWidget(m_pages);
+
+    auto *treeAndEditor = new QSplitter(Qt::Horizontal);
+    treeAndEditor->setChildrenCollapsible(false);
+    treeAndEditor->addWidget(m_tree);
+    treeAndEditor->addWidget(editorScroll);
+    treeAndEditor->setStretchFactor(0, 2);
+    treeAndEditor->setStretchFactor(1, 3);
+
+    auto *split = new QSplitter(Qt::Vertical);
+    split->setChildrenCollapsible(false);
+    split->addWidget(m_usage);
+    split->addWidget(treeAndEditor);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 4);
+    m_usage->setMinimumHeight(m_usage->fontMetrics().height() * 4);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(split);
+
+    bindEditor();
+    setTabOrder(m_usage, m_tree);
+}
+
+void IoScannerPage::buildEditor(QStackedWidget *stack)
+{
+    stack->addWidget(new QWidget);   // a group selected: no page
+
+    auto *scanner = named<QWidget>("TS_Tree_IOScanner");
+    QFormLayout *f = formOf(scanner);
+    auto *en = named<QCheckBox>("edIONbrScanner_En");
+    en->setText(QStringLiteral("IO Scanner включен"));
+    f->addRow(en);
+    auto *count = named<QLineEdit>("edIONbrDescripts");
+    count->setReadOnly(true);
+    count->setFixedWidth(count->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    addLabelled(f, QStringLiteral("Количество дескрипторов"), count);
+    addLabelled(f, QStringLiteral("Количество повторов на чтение-запись, 0..255"), spin("edIONbrRepeatOnErr", 255));
+    auto *comment = named<QLineEdit>("edIONbrComment");
+    comment->setMaxLength(448);
+    comment->setMinimumWidth(220);
+    addLabelled(f, QStringLiteral("Комментарий"), comment);
+    stack->addWidget(scanner);
+
+    auto *device = named<QWidget>("TS_Tree_Device");
+    f = formOf(device);
+    addLabelled(f, QStringLiteral("Тип устройства"), combo("edIONbrDeviceID", {QStringLiteral("ModBus-устройство(0)")}));
+    addLabelled(f, QStringLiteral("Адрес устройства:"), spin("edIONbrSlaveAdr", 255));
+    stack->addWidget(device);
+
+    auto *descr = named<QWidget>("TS_Tree_Descriptor");
+    f = formOf(descr);
+    addLabelled(f, QStringLiteral("Таймаут ответа, символов:"), spin("edIONbrTimeOut", 65535));
+    QStringList types;
+    for (int t = 0; t <= ioscanner::Struct; ++t)
+        types << ioscanner::dataTypeName(t);
+    addLabelled(f, QStringLiteral("Тип данных:"), combo("edIONbrDataType", types));
+    addLabelled(f, QStringLiteral("Адрес данных в Master-устройстве (hex)"), hexBox("edIONbrMasterRef"));
+    addLabelled(f, QStringLiteral("Адрес данных в Slave-устройстве (hex)"), hexBox("edIONbrSlaveRef"));
+    addLabelled(f, DataLogTable::lengthLabel(ioscanner::Bit), spin("edIONbrDataLength", 255));
+    auto *dis = named<QCheckBox>("edIONbrDescript_Dis");
+    dis->setText(QStringLiteral("Разрешить обработку дескриптора"));
+    f->addRow(dis);
+    addLabelled(f, QStringLiteral("Приоритет обслуживания"),
+                combo("edIONbrPriory", {QStringLiteral("Низкий"), QStringLiteral("Высокий")}));
+    addLabelled(f, QStringLiteral("Действие с данными"),
+                combo("edIONbrEn", {QStringLiteral("Нет"), QStringLiteral("Чтение"), QStringLiteral("Запись"),
+                                    QStringLiteral("Чтение\\Запись")}));
+    auto *alt = named<QCheckBox>("edIONbrAlternative");
+    alt->setText(QStringLiteral("Альтернативная функция получения данных"));
+    f->addRow(alt);
+    auto *hold = named<QCheckBox>("edIONbrHoldLast");
+    hold->setText(QStringLiteral("Обнулять значение при отказе источника"));
+    f->addRow(hold);
+    addLabelled(f, QStringLiteral("Регистрация данных"),
+                combo("edIONbrLog", {QStringLiteral("Не регистрировать"), QStringLiteral("По времени"),
+                                     QStringLiteral("По изменению"), QStringLiteral("По времени и изменению")}));
+    m_log = plainTable(QStringLiteral("edIONBrLogData"));
+    m_log->setModel(m_logModel);
+    m_log->setItemDelegate(new LogDelegate(m_log));
+    m_log->horizontalHeader()->setDefaultAlignment(Qt::Alignment::fromInt(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
+    m_log->setMinimumHeight(m_log->fontMetrics().height() * 8);
+    m_log->setAccessibleName(QStringLiteral("Регистрация данных"));
+    f->addRow(m_log);
+    stack->addWidget(descr);
+}
+
+void IoScannerPage::bindEditor()
+{
+    for (const EditorField &field : kFields) {
+        QWidget *w = findChild<QWidget *>(QString::fromLatin1(field.name));
+        if (!w)
+            continue;
+        const EditorField *fp = &field;
+        auto edited = [this, fp](auto apply) {
+            if (m_pushing)
+                return;
+            apply(m_model.editor());
+            if (fp->flag == &IoScannerEditor::scannerEn)
+                m_model.edIONbrScanner_EnPropertiesChange(m_model.editor().scannerEn);
+            editorEdited();
+        };
+        if (auto *b = qobject_cast<QCheckBox *>(w))
+            connect(b, &QCheckBox::toggled, this, [edited, fp](bool on) { edited([&](IoScannerEditor &e) { e.*(fp->flag) = on; }); });
+        else if (auto *s = qobject_cast<QSpinBox *>(w))
+            connect(s, &QSpinBox::valueChanged, this,
+                    [edited, fp](int v) { edited([&](IoScannerEditor &e) { e.*(fp->text) = QString::number(v); }); });
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            connect(c, &QComboBox::currentIndexChanged, this,
+                    [edited, fp](int i) { edited([&](IoScannerEditor &e) { e.*(fp->index) = i; }); });
+        else if (auto *l = qobject_cast<QLineEdit *>(w); l && !l->isReadOnly())
+            connect(l, &QLineEdit::editingFinished, this, [edited, fp, l] {
+                QString t = l->text();
+                // Hex addresses: four upper-case digits, shorter entries padded.
+                if (fp->kind == EditorField::Hex && !t.isEmpty())
+                    t = t.toUpper().rightJustified(4, QLatin1Char('0'));
+                edited([&](IoScannerEditor &e) { e.*(fp->text) = t; });
+            });
+    }
+}
+
+void IoScannerPage::pushEditor()
+{
+    m_pushing = true;
+    const IoScannerEditor &ed = m_model.editor();
+    for (const EditorField &field : kFields) {
+        QWidget *w = findChild<QWidget *>(QString::fromLatin1(field.name));
+        if (!w)
+            continue;
+        const QSignalBlocker block(w);
+        if (auto *b = qobject_cast<QCheckBox *>(w))
+            b->setChecked(ed.*(field.flag));
+        else if (auto *s = qobject_cast<QSpinBox *>(w))
+            s->setValue((ed.*(field.text)).toInt());
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            c->setCurrentIndex(ed.*(field.index));
+        else if (auto *l = qobject_cast<QLineEdit *>(w); l && l->text() != ed.*(field.text))
+            l->setText(ed.*(field.text));
+    }
+    if (auto *len = findChild<QLabel *>(QStringLiteral("lbl_edIONbrDataLength")))
+        len->setText(DataLogTable::lengthLabel(ed.dataType));
+    m_tree->setVisible(m_model.treeVisible());
+    m_pushing = false;
+}
+
+void IoScannerPage::editorEdited()
+{
+    m_model.Event_Apply_Descriptor();
+    pushEditor();
+    reloadLog();
+    if (IoScannerNode *n = m_model.selected()) {
+        const QModelIndex i = m_treeModel->indexOf(n);
+        emit m_treeModel->dataChanged(i, i);
+    }
+}
+
+void IoScannerPage::reloadLog()
+{
+    const DataLogTable &log = m_model.dataLog();
+    m_logModel->reload();
+    m_log->setVisible(log.visible());
+    m_log->setColumnHidden(DataLogTableModel::PeriodColumn, !log.periodVisible());
+    m_log->setColumnHidden(DataLogTableModel::ChangeColumn, !log.changeVisible());
+    m_log->setColumnWidth(DataLogTableModel::NumberColumn, 40);
+    // The grid's widths are for a 360-pixel design; keep them, scaled to the font.
+    const double scale = m_log->fontMetrics().height() / 13.0;
+    if (log.periodWidth() > 0)
+        m_log->setColumnWidth(DataLogTableModel::PeriodColumn, int(log.periodWidth() * scale));
+    if (log.changeWidth() > 0)
+        m_log->setColumnWidth(DataLogTableModel::ChangeColumn, int(log.changeWidth() * scale));
+}
+
+void IoScannerPage::showSelection()
+{
+    switch (m_model.page()) {
+    case IoScannerModel::Page::None: m_pages->setCurrentIndex(0); break;
+    case IoScannerModel::Page::Scanner: m_pages->setCurrentIndex(1); break;
+    case IoScannerModel::Page::Device: m_pages->setCurrentIndex(2); break;
+    case IoScannerModel::Page::Descriptor: m_pages->setCurrentIndex(3); break;
+    }
+    pushEditor();
+    reloadLog();
+}
+
+void IoScannerPage::reloadTree(IoScannerNode *select)
+{
+    m_pushing = true;
+    m_treeModel->reload();
+    m_tree->expandAll();
+    m_tree->resizeColumnToContents(0);
+    if (select)
+        m_tree->setCurrentIndex(m_treeModel->indexOf(select));
+    m_pushing = false;
+}
+
+void IoScannerPage::refreshUsage()
+{
+    m_usageModel->reload();
+}
+
+void IoScannerPage::refresh()
+{
+    reloadTree(m_model.selected());
+    refreshUsage();
+    showSelection();
+}
+
+void IoScannerPage::selectNode(IoScannerNode *node)
+{
+    m_tree->setCurrentIndex(m_treeModel->indexOf(node));
+}
+
+void IoScannerPage::commitPendingEdits()
+{
+    for (QLineEdit *l : findChildren<QLineEdit *>())
+        if (l->hasFocus() && !l->isReadOnly() && l->parent() != m_log->viewport())
+            emit l->editingFinished();
+    for (QSpinBox *s : findChildren<QSpinBox *>())
+        if (s->hasFocus())
+            s->interpretText();
+    m_model.cxPageControl_TreeCaptExit();
+}
+
+void IoScannerPage::runMenuItem(IoScannerNode *node, const QString &item)
+{
+    auto ask = [this](const QString &text, const QString &caption) {
+        return Prompter::instance().question(this, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    IoScannerNode *select = node;
+    if (item == QStringLiteral("Добавить устройство")) {
+        select = m_model.addDeviceExecute(node);
+    } else if (item == QStringLiteral("Добавить дескриптор")) {
+        QString refusal;
+        select = m_model.AddDescriptorExecute(node, &refusal);
+        if (!select) {
+            Prompter::instance().warning(this, QString(), refusal);
+            select = node;
+        }
+    } else if (item == QStringLiteral("Удалить дескриптор") || item == QStringLiteral("Удалить устройство")) {
+        IoScannerNode *parent = node->parent;
+        const bool removed = node->kind == IoScannerNode::Descriptor ? m_model.DelDescriptorExecute(node, ask)
+                                                                      : m_model.DelDeviceExecute(node, ask);
+        select = removed ? parent : node;
+    }
+    reloadTree(nullptr);
+    m_model.TV_IO_ScannerChange(select);
+    reloadTree(select);
+    showSelection();
+}
+
+void IoScannerPage::showContextMenu(const QPoint &pos)
+{
+    QModelIndex index = m_tree->indexAt(pos);
+    if (!index.isValid())
+        index = m_tree->currentIndex();   // the menu key: the current node
+    IoScannerNode *node = m_treeModel->node(index);
+    const QStringList items = m_model.TV_IO_ScannerMouseDown(node);
+    m_pushing = true;
+    m_tree->setCurrentIndex(index);
+    m_pushing = false;
+    showSelection();
+    if (items.isEmpty())
+        return;
+    QMenu menu(this);
+    for (const QString &item : items)
+        menu.addAction(item);
+    if (QAction *chosen = menu.exec(m_tree->viewport()->mapToGlobal(pos)))
+        runMenuItem(node, chosen->text());
+}
+
+void IoScannerPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Column width counts only the rows in view: measure again once the tree has its height.
+    m_tree->resizeColumnToContents(0);
+}
+
+bool IoScannerPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // The menu key opens the menu of the current node, not of the node under the pointer.
+    if (watched == m_tree && event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
+        showContextMenu(m_tree->visualRect(m_tree->currentIndex()).center());
+        return true;
+    }
+    if (watched == m_usage->viewport()) {
+        if (event->type() == QEvent::MouseMove) {
+            auto *me = static_cast<QMouseEvent *>(event);
+            const QModelIndex i = m_usage->indexAt(me->position().toPoint());
+            const QString hint = i.isValid() && i.column() >= UsageMapTableModel::FirstCell
+                    && i.column() < UsageMapTableModel::CommentColumn
+                ? m_usageModel->data(m_usageModel->index(i.row(), i.column()), Qt::ToolTipRole).toString()
+                : QString();
+            if (hint.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(me->globalPosition().toPoint() + QPoint(10, 10), QString(hint).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                                   m_usage);
+        } else if (event->type() == QEvent::Leave) {
+            QToolTip::hideText();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

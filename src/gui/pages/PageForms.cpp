@@ -1,0 +1,264 @@
+#include "pages/PageForms.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <iterator>
+#include <map>
+
+namespace pageforms {
+
+namespace {
+
+using F = Field;
+
+// clang-format off
+const Row kSystemBus[] = {
+    {"gbCfg_System", " Система ", F::Spin, "edCfg_PowerTimeout", "Задержка старта устройства при подаче питания, мс", "", 2550, 10},
+    {"gbCfg_System", " Система ", F::Spin, "edCfg_WDT_Period", "Период сторожевого таймера для приложения, мс", "", 655350, 10},
+    {"gbCfg_ZEBUS_link", " Системная шина ", F::List, "edCfg_ZEBUS_Protocol", "Протокол", ""},
+    {"gbCfg_ZEBUS_link", " Системная шина ", F::Spin, "edCfg_ZEBUS_tnp", "Таймаут неактивности порта, мс", "lblCfg_ZEBUS_tnp", 655350, 10},
+    {"gbCfg_ZEBUS_link", " Системная шина ", F::Digits, "edCfg_ZEBUS_RTU", "Адрес в сети Modbus (RTU)", "lblCfg_ZEBUS_RTU", 5},
+    {"gbCfg_ZEBUS_link", " Системная шина ", F::Spin, "edCfg_ZEBUS_trm", "Таймаут в режиме Master, симв", "", 65535, 1, "edCfg_ZEBUS_trm_ms"},
+    {"gbCfg_ZEBUS_gate", "Шлюз", F::Range, "edCfg_ZEBUS_gate_from", "Диапазон адресов:", "lblCfg_ZEBUS_gate_range", 255, 1, "edCfg_ZEBUS_gate_to"},
+    {"gbCfg_ZEBUS_gate", "Шлюз", F::Check, "_edCfg_ZEBUS_gate_f_send", "Передача принятых пакетов", ""},
+    {"gbCfg_ZEBUS_mm", " Мультимастер ", F::Spin, "edCfg_ZEBUS_mm_RTU", "Номер мастера в сети", "", 255},
+    {"gbCfg_ZEBUS_mm", " Мультимастер ", F::Spin, "edCfg_ZEBUS_mm_count", "Количество мастеров в сети", "", 255},
+    {"gbCfg_ZEBUS_mm", " Мультимастер ", F::Spin, "edCfg_ZEBUS_mm_width", "Ширина окна, симв.", "", 65535},
+    {"gbCfg_ZEBUS_com", " COM порт ", F::List, "edCfg_ZEBUS_com_baudrate", "Скорость, бит/сек", ""},
+    {"gbCfg_ZEBUS_com", " COM порт ", F::List, "edCfg_ZEBUS_com_parity", "Четность", ""},
+    {"gbCfg_ZEBUS_com", " COM порт ", F::Spin, "edCfg_ZEBUS_com_preRTS", "Предустановка RTS, симв.", "", 65535, 1, "edCfg_ZEBUS_com_preRTS_ms"},
+    {"gbCfg_ZEBUS_com", " COM порт ", F::Spin, "edCfg_ZEBUS_com_udRTS", "Удержание RTS, симв.", "", 65535, 1, "edCfg_ZEBUS_com_udRTS_ms"},
+};
+
+const Row kComPort[] = {
+    {"gbCfg_COM_link", " COM порт ", F::List, "edCfg_COM_Protocol", "Протокол", ""},
+    {"gbCfg_COM_link", " COM порт ", F::Spin, "edCfg_COM_tnp", "Таймаут неактивности порта, мс", "lblCfg_COM_tnp", 655350, 10},
+    {"gbCfg_COM_link", " COM порт ", F::Digits, "edCfg_COM_RTU", "Адрес в сети Modbus (RTU)", "lblCfg_COM_RTU", 5},
+    {"gbCfg_COM_link", " COM порт ", F::Spin, "edCfg_COM_trm", "Таймаут в режиме Master, симв.", "", 65535},
+    {"gbCfg_COM_gate", " Шлюз ", F::Range, "edCfg_COM_gate_from", "Диапазон адресов:", "lblCfg_COM_gate_range", 255, 1, "edCfg_COM_gate_to"},
+    {"gbCfg_COM_gate", " Шлюз ", F::Check, "_edCfg_COM_gate_f_send", "Передача принятых пакетов", ""},
+    {"gbCfg_COM_mm", " Мультимастер ", F::Spin, "edCfg_COM_mm_RTU", "Номер мастера в сети", "", 255},
+    {"gbCfg_COM_mm", " Мультимастер ", F::Spin, "edCfg_COM_mm_count", "Количество мастеров в сети", "", 255},
+    {"gbCfg_COM_mm", " Мультимастер ", F::Spin, "edCfg_COM_mm_width", "Ширина окна, симв.", "", 65535},
+    {"gbCfg_COM_port", " Параметры порта ", F::List, "edCfg_COM_com_baudrate", "Скорость, бит/сек", ""},
+    {"gbCfg_COM_port", " Параметры порта ", F::List, "edCfg_COM_com_parity", "Четность", ""},
+    {"gbCfg_COM_port", " Параметры порта ", F::Spin, "edCfg_COM_com_preRTS", "Предустановка RTS, симв.", "", 65535},
+    {"gbCfg_COM_port", " Параметры порта ", F::Spin, "edCfg_COM_com_udRTS", "Удержание RTS, симв.", "", 65535},
+    {"gbCfg_COM_retr", " Ретрансляция ", F::Check, "edCfg_COM_Dis_Retrans", "Ретрансляция включена", ""},
+    {"gbCfg_COM_clock", "Часы реального времени", F::Clock, "btnClock_41", "", ""},
+};
+
+const Row kRadioModem[] = {
+    {"gbCfg_RM_link", " Протокол ", F::List, "edCfg_RM_Protocol", "Протокол", ""},
+    {"gbCfg_RM_link", " Протокол ", F::Spin, "edCfg_RM_tnp", "Таймаут неактивности порта, мс", "lblCfg_RM_tnp", 655350, 10},
+    {"gbCfg_RM_link", " Протокол ", F::Digits, "edCfg_RM_RTU", "Адрес в сети Modbus (RTU)", "lblCfg_RM_RTU", 5},
+    {"gbCfg_RM_link", " Протокол ", F::Spin, "edCfg_RM_trm", "Таймаут в режиме Master, симв.", "", 65535, 1, "edCfg_RM_trm_"},
+    {"gbCfg_RM_gate", " Шлюз ", F::Range, "edCfg_RM_gate_from", "Диапазон адресов:", "lblCfg_RM_gate_range", 255, 1, "edCfg_RM_gate_to"},
+    {"gbCfg_RM_gate", " Шлюз ", F::Check, "_edCfg_RM_gate_f_send", "Передача принятых пакетов", ""},
+    {"gbCfg_RM_modem", " Радиомодем ", F::List, "edCfg_RM_baudrate", "Скорость, бит/сек", ""},
+    {"gbCfg_RM_modem", " Радиомодем ", F::Spin, "edCfg_RM_RX_Level", "Уровень входного сигнала, 0..255", "", 255, 1, "edCfg_RM_RX_Level_"},
+    {"gbCfg_RM_modem", " Радиомодем ", F::Spin, "edCfg_RM_TX_Level", "Уровень выходного сигнала, 0..255", "", 255, 1, "edCfg_RM_TX_Level_"},
+    {"gbCfg_RM_modem", " Радиомодем ", F::Spin, "edCfg_RM_Pre_Carrier", "Предустановка несущей, симв.", "", 65535, 1, "edCfg_RM_Pre_Carrier_"},
+    {"gbCfg_RM_modem", " Радиомодем ", F::Check, "edCfg_RM_TX_Inv", "Инвертировать передаваемый сигнал", ""},
+    {"gbCfg_RM_modem", " Радиомодем ", F::Check, "edCfg_RM_RX_Inv", "Инвертировать принимаемый сигнал", ""},
+    {"gbCfg_RM_modem", " Радиомодем ", F::Check, "edCfg_RM_CD_used", "Использовать сигнал \"Carrier Detect\" (CD)", ""},
+    {"gbCfg_RM_modem", " Радиомодем ", F::Spin, "edCfg_RModem_HWCD_Delay_Time", "Время стабилизации несущей (при апп. обнаружении), симв.", "lblCfg_RModem_HWCD_Delay_Time", 255, 1, "edCfg_RModem_HWCD_Delay_Time_"},
+    {"gbCfg_RM_modem", " Радиомодем ", F::Spin, "edCfg_RModem_SoftCD_Nbr_Symb", "Количество синхросимволов при программном обнаружении несущей", "lblCfg_RModem_SoftCD_Nbr_Symb", 255},
+    {"gbCfg_RM_retr", " Ретрансляция ", F::Check, "edCfg_RM_Dis_Retrans", "Ретрансляция (v.1)", ""},
+    {"gbCfg_RM_retr", " Ретрансляция ", F::Check, "edCfg_RM_ExtendedRetON", "Ретрансляция расширенная (v.2)", ""},
+    {"gbCfg_RM_clock", "Часы реального времени", F::Clock, "btnClock_43", "", ""},
+};
+
+const Row kNetwork[] = {
+    {"gbCfg_42_proto", "Протокол", F::Spin, "edCfg_42_tnp", "Таймаут неактивности порта, мс", "", 655350, 10},
+    {"gbCfg_42_proto", "Протокол", F::Digits, "edCfg_42_Unit_ID", "Адрес в сети Modbus (Unit Id)", "", 5},
+    {"gbCfg_42_port", "Порт", F::Ip, "edCfg_42_IP_Addr_", "IP адрес:", ""},
+};
+// clang-format on
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+QSpinBox *spinBox(const Row &r)
+{
+    auto *s = new QSpinBox;
+    s->setObjectName(u(r.name));
+    s->setRange(0, r.max);
+    s->setSingleStep(r.step);
+    s->setAccelerated(true);
+    s->setToolTip(r.step > 1 ? QStringLiteral("0…%1, шаг %2 (PgUp/PgDn: %3)").arg(r.max).arg(r.step).arg(r.step * 10)
+                             : QStringLiteral("0…%1").arg(r.max));
+    return s;
+}
+
+QLineEdit *digitsBox(const QString &name, int digits)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(name);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), e));
+    e->setMaxLength(digits);
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(digits + 2, QLatin1Char('0'))) + 12);
+    e->setToolTip(QStringLiteral("До %1 цифр").arg(digits));
+    return e;
+}
+
+QLineEdit *readout(const QString &name)
+{
+    auto *e = new QLineEdit;
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::ClickFocus);
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("16500,00 В")) + 16);
+    e->setToolTip(QStringLiteral("Расчётное значение"));
+    return e;
+}
+
+QLabel *label(const Row &r, QWidget *buddy)
+{
+    auto *l = new QLabel(u(r.label));
+    l->setObjectName(*r.labelName ? u(r.labelName) : QStringLiteral("lbl_") + u(r.name));
+    l->setBuddy(buddy);
+    return l;
+}
+
+QHBoxLayout *inlineRow()
+{
+    auto *h = new QHBoxLayout;
+    h->setContentsMargins(0, 0, 0, 0);
+    return h;
+}
+
+void addRow(QFormLayout *form, const Row &r)
+{
+    switch (r.kind) {
+    case F::Spin: {
+        QSpinBox *s = spinBox(r);
+        if (*r.second) {
+            auto *h = inlineRow();
+            h->addWidget(s);
+            h->addWidget(readout(u(r.second)));
+            h->addStretch();
+            form->addRow(label(r, s), h);
+        } else {
+            form->addRow(label(r, s), s);
+        }
+        break;
+    }
+    case F::Digits: {
+        QLineEdit *e = digitsBox(u(r.name), r.max);
+        form->addRow(label(r, e), e);
+        break;
+    }
+    case F::List: {
+        auto *c = new QComboBox;
+        c->setObjectName(u(r.name));
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        form->addRow(label(r, c), c);
+        break;
+    }
+    case F::Check: {
+        auto *c = new QCheckBox(u(r.label));
+        c->setObjectName(u(r.name));
+        form->addRow(c);
+        break;
+    }
+    case F::Range: {
+        QSpinBox *from = spinBox(r);
+        Row second = r;
+        second.name = r.second;
+        QSpinBox *to = spinBox(second);
+        const bool zebus = QByteArray(r.name).contains("ZEBUS");
+        auto *h = inlineRow();
+        auto *c = new QLabel(zebus ? QStringLiteral("c") : QStringLiteral("с"));
+        c->setObjectName(QStringLiteral("lbl_") + u(r.name));
+        c->setBuddy(from);
+        auto *po = new QLabel(QStringLiteral("по"));
+        po->setObjectName(QStringLiteral("lbl_") + u(r.second));
+        po->setBuddy(to);
+        h->addWidget(c);
+        h->addWidget(from);
+        h->addWidget(po);
+        h->addWidget(to);
+        h->addStretch();
+        form->addRow(label(r, from), h);
+        break;
+    }
+    case F::Ip: {
+        auto *h = inlineRow();
+        QLineEdit *first = nullptr;
+        for (int octet = 3; octet >= 0; --octet) {
+            QLineEdit *e = digitsBox(u(r.name) + QString::number(octet), 3);
+            e->setAccessibleName(QStringLiteral("IP адрес, октет %1").arg(4 - octet));
+            if (!first) {
+                first = e;
+            } else {
+                // The dot before an octet names it for keyboard and screen-reader users.
+                auto *dot = new QLabel(QStringLiteral("."));
+                dot->setObjectName(QStringLiteral("lbl_") + e->objectName());
+                dot->setBuddy(e);
+                h->addWidget(dot);
+            }
+            h->addWidget(e);
+        }
+        h->addStretch();
+        form->addRow(label(r, first), h);
+        break;
+    }
+    case F::Clock: {
+        auto *b = new QPushButton(clockButtonText());
+        b->setObjectName(u(r.name));
+        b->setEnabled(false);
+        b->setToolTip(QStringLiteral("Доступно при связи с модулем"));
+        form->addRow(b);
+        break;
+    }
+    }
+}
+
+QWidget *page(const Row *rows, int count)
+{
+    auto *w = new QWidget;
+    build(w, rows, count);
+    return w;
+}
+
+} // namespace
+
+QString clockButtonText() { return QStringLiteral("Установить часы…"); }
+
+void build(QWidget *page, const Row *rows, int count)
+{
+    auto *v = new QVBoxLayout(page);
+    std::map<QString, QFormLayout *> forms;
+    for (int i = 0; i < count; ++i) {
+        const Row &r = rows[i];
+        QFormLayout *&form = forms[u(r.group)];
+        if (!form) {
+            auto *box = new QGroupBox(u(r.groupTitle).trimmed());
+            box->setObjectName(u(r.group));
+            form = new QFormLayout(box);
+            form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+            form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+            form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            v->addWidget(box);
+        }
+        addRow(form, r);
+    }
+    v->addStretch();
+}
+
+QWidget *systemBusPage() { return page(kSystemBus, int(std::size(kSystemBus))); }
+QWidget *comPortPage() { return page(kComPort, int(std::size(kComPort))); }
+QWidget *radioModemPage() { return page(kRadioModem, int(std::size(kRadioModem))); }
+QWidget *networkPage() { return page(kNetwork, int(std::size(kNetwork))); }
+
+} // namespace pageforms

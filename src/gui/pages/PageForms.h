@@ -1,0 +1,44 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// The link and network pages are generated from tables of (group, control, label, editor):
+// one group box per group, one form row per control, each label the buddy of its field.
+namespace pageforms {
+
+enum class Field {
+    Spin,      // QSpinBox 0..max, step (PageUp/PageDown: 10 steps)
+    Digits,    // QLineEdit of up to `max` decimal digits (address boxes: padded, no range check)
+    List,      // QComboBox; the items come from the pages
+    Check,     // QCheckBox; the label is its text
+    Range,     // "Диапазон адресов:" c [name] по [second]
+    Ip,        // "IP адрес:" four octet boxes name3 . name2 . name1 . name0
+    Clock,     // the real-time clock group: a button that asks for the clock dialog
+};
+
+struct Row {
+    const char *group;        // objectName of the group box ("" = page level, no box)
+    const char *groupTitle;
+    Field kind;
+    const char *name;         // control name = objectName
+    const char *label;
+    const char *labelName;    // objectName of the label when the pages rule it, else ""
+    int max = 0;
+    int step = 1;
+    const char *second = "";  // readout beside the field, or the range's upper box
+};
+
+// Builds the rows into `page` (a QVBoxLayout of group boxes, top to bottom).
+void build(QWidget *page, const Row *rows, int count);
+
+// The tables of the pages.
+QWidget *systemBusPage();     // TS_System
+QWidget *comPortPage();       // cxTS_Cfg_41 form part
+QWidget *radioModemPage();    // cxTS_Cfg_43 form part
+QWidget *networkPage();       // cxTS_Cfg_42
+
+// Text of the clock buttons (objectName btnClock_*).
+QString clockButtonText();
+
+} // namespace pageforms
