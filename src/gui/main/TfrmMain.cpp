@@ -13,6 +13,7 @@
 #include "live/WindowRules.h"
 #include "main/LogList.h"
 #include "main/NavBar.h"
+#include "pages/ConfigPagesWidget.h"
 #include "main/PortComboBox.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
@@ -109,6 +110,11 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     connect(m_rtu, &QSpinBox::valueChanged, this, [this] { actPortPropertyEditExecute(); });
     m_port->beforePopup = [this] { refreshPorts(); };
     connect(m_pages, &QTabWidget::currentChanged, this, &TfrmMain::cxPageControl1PageChanged);
+    connect(m_configPages, &ConfigPagesWidget::clockDialogRequested, this, &TfrmMain::openClockDialog);
+    connect(m_configPages, &ConfigPagesWidget::imageChanged, this, [this] {
+        m_session.RefreshCfgGrid();
+        refreshHexPage();
+    });
 
     showOfflineScreen();
     m_timer2->start();
@@ -213,6 +219,7 @@ void TfrmMain::edDeviceIDPropertiesEditValueChanged()
         s.CurModuleType = i;
         if (m_lastPage == m_tsCfg)
             applyHexPage();
+        commitPages();
         s.Apply_Cfg(s.AppliedModuleType, s.AppliedAppName);
         s.AppliedModuleType = s.CurModuleType;
         s.AppliedAppName = s.CurAppName;
@@ -245,7 +252,12 @@ void TfrmMain::edDeviceIDPropertiesEditValueChanged()
 void TfrmMain::RefreshControls()
 {
     m_session.RefreshControls();
-    // The parameter page widgets and the diagnostics pages follow the session here.
+    m_configPages->refresh();
+}
+
+void TfrmMain::commitPages()
+{
+    m_configPages->commitPendingEdits();
 }
 
 void TfrmMain::cxPageControl1PageChanged(int)
@@ -262,8 +274,10 @@ void TfrmMain::leavePage(QWidget *page)
 {
     if (page == m_tsCfg)
         applyHexPage();
-    else if (page == m_tsCfgSystem)
+    else if (page == m_tsCfgSystem) {
+        commitPages();
         m_session.Apply_Cfg(m_session.CurModuleType, m_session.CurAppName);
+    }
 }
 
 void TfrmMain::enterPage(QWidget *page)
@@ -401,8 +415,10 @@ void TfrmMain::closeEvent(QCloseEvent *e)
     try {
         if (m_pages->currentWidget() == m_tsCfg)
             applyHexPage();
-        else if (m_pages->currentWidget() == m_tsCfgSystem)
+        else if (m_pages->currentWidget() == m_tsCfgSystem) {
+            commitPages();
             m_session.Apply_Cfg(m_session.CurModuleType, m_session.CurAppName);
+        }
         m_timer2->stop();
         m_thread->Stop();
         WriteToReg(kRegKey, QStringLiteral("Module"), m_device->currentIndex());

@@ -30,6 +30,7 @@ class TfrmComSetup;
 class TfrmInputStr;
 class TfrmInputTime;
 class TPassForm;
+class ConfigPagesWidget;
 
 // The main window "Конфигуратор контроллеров серии WG". It owns the configuration session and
 // the exchange thread, shows what the thread publishes on each Timer2 tick, and turns the
@@ -109,6 +110,7 @@ private:
     void leavePage(QWidget *page);
     void enterPage(QWidget *page);
     bool applyHexPage();
+    void commitPages();   // typed, unconfirmed page values into the page models before an apply
     void refreshHexPage();
     void showProgress(bool busy, double progress);
     void watchFirmware(RequestId id);
@@ -148,7 +150,7 @@ private:
     QWidget *m_lastPage = nullptr;
     QTableWidget *m_ident = nullptr, *m_files = nullptr;
     QWidget *m_diagnostics = nullptr;
-    QWidget *m_configPages = nullptr;
+    ConfigPagesWidget *m_configPages = nullptr;
     QWidget *m_hexPage = nullptr;
     QProgressBar *m_progress = nullptr;
     QWidget *m_panel0 = nullptr;

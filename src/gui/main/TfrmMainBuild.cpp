@@ -7,6 +7,7 @@
 #include "dialogs/TfrmInputTime.h"
 #include "main/LogList.h"
 #include "main/NavBar.h"
+#include "pages/ConfigPagesWidget.h"
 #include "main/PortComboBox.h"
 #include "service/ModuleTypes.h"
 
@@ -334,8 +335,7 @@ void TfrmMain::buildPages()
     m_tsCfgSystem->setObjectName(QStringLiteral("cxTS_Cfg_System"));
     auto *cfgLayout = new QVBoxLayout(m_tsCfgSystem);
     cfgLayout->setContentsMargins(0, 0, 0, 0);
-    // The parameter pages (cxPageControl2).
-    m_configPages = new QWidget;
+    m_configPages = new ConfigPagesWidget(m_session);
     m_configPages->setObjectName(QStringLiteral("ConfigPagesWidget"));
     cfgLayout->addWidget(m_configPages);
 

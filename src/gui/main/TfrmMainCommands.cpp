@@ -12,6 +12,7 @@
 #include "live/StatusReport.h"
 #include "live/WindowRules.h"
 #include "main/LogList.h"
+#include "pages/ConfigPagesWidget.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
 #include "service/WgError.h"
@@ -62,6 +63,7 @@ void TfrmMain::Timer2Timer()
     }
     syncStatusPanel2();
 
+    m_configPages->setOnline(s.online);
     if (!s.online) {
         showOfflineScreen();
         showProgress(s.busy, s.progress);
@@ -261,6 +263,7 @@ void TfrmMain::actWriteCfg_ToFileExecute()
     try {
         if (m_lastPage == m_tsCfg)
             applyHexPage();
+        commitPages();
         if (!m_session.actWriteCfg_ToFile_Prepare())
             return;
         const QString file = FilePrompter::instance().saveFile(this, QStringLiteral("Запись в файл"),
@@ -285,6 +288,7 @@ void TfrmMain::actWriteCfg_ToCtrlExecute()
 {
     if (m_lastPage == m_tsCfg)
         applyHexPage();
+    commitPages();
     m_session.actWriteCfg_ToCtrl(m_device->currentText());
 }
 

@@ -159,6 +159,15 @@ private slots:
         QCOMPARE(m_w->session().CurModuleType, 5);
         QVERIFY(m_w->session().pages.visiblePages().contains(QStringLiteral("cxTS_Cfg_43")));
         QVERIFY(child<QLabel>("dxStatusBarPanel2")->text().contains(QStringLiteral("43.dcfg")));
+        auto *pages = child<QTabWidget>("cxPageControl2");
+        auto tabShown = [&](const char *name) {
+            return pages->isTabVisible(pages->indexOf(child<QWidget>(name)));
+        };
+        QVERIFY(tabShown("cxTS_Cfg_43"));
+        QVERIFY(!tabShown("cxTS_Cfg_01"));
+        child<QComboBox>("edDeviceID")->setCurrentIndex(0);
+        QVERIFY(tabShown("cxTS_Cfg_01"));
+        QVERIFY(!tabShown("cxTS_Cfg_43"));
         // The zero-counter item follows the type's counter range.
         child<QComboBox>("edDeviceID")->setCurrentIndex(4);
         QVERIFY(!child<QAction>("actZeroCounters")->isEnabled());
