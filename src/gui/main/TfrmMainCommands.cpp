@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -312,9 +313,20 @@ void TfrmMain::actZeroCountersExecute()
         m_thread->ZeroCounters();
 }
 
+// The module keeps exactly eight digits; anything else would be refused without a word.
+static bool serialNumberFits(QWidget *parent, const QString &sn)
+{
+    static const QRegularExpression eight(QStringLiteral("^[0-9]{8}$"));
+    if (eight.match(sn).hasMatch())
+        return true;
+    Prompter::instance().warning(parent, QStringLiteral("Запись серийного номера"),
+                                 QStringLiteral("Серийный номер должен состоять из 8 цифр: ") + sn);
+    return false;
+}
+
 void TfrmMain::actSetSNExecute()
 {
-    if (m_inputStr->exec() == QDialog::Accepted)
+    if (m_inputStr->exec() == QDialog::Accepted && serialNumberFits(this, m_inputStr->serialNumber()))
         m_thread->SetSN(m_inputStr->serialNumber());
 }
 
@@ -331,7 +343,8 @@ void TfrmMain::actAutoSetSnExecute()
         return;
     const QString text = AutoSerialNumberText(m_autoSn->value());
     m_inputStr->edtSN()->setText(text);
-    m_thread->SetSN(text);
+    if (serialNumberFits(this, text))
+        m_thread->SetSN(text);
 }
 
 void TfrmMain::EditRealTime()

@@ -10,6 +10,10 @@
 #include "sim/SimServer.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QListWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -329,6 +333,45 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_prompter.boxes.last().caption, QStringLiteral("Тест DataFRAM"), kWait);
         QCOMPARE(m_prompter.boxes.last().kind, QStringLiteral("information"));
         QVERIFY(m_prompter.boxes.last().text.startsWith(QStringLiteral("Тест DataFRAM")));
+    }
+
+    // The production tool bar: "00" + the counter goes to the module, and the counter advances
+    // once the module has taken it.
+    void automaticSerialNumber()
+    {
+        startSim(5);
+        newWindow();
+        goOnline();
+        child<QCheckBox>("cbxSn")->setChecked(true);
+        // Seven digits: the module would refuse them, so nothing is sent and the operator is told.
+        child<QSpinBox>("edAutoSn")->setValue(12345);
+        child<QAction>("actAutoSetSn")->trigger();
+        QCOMPARE(m_prompter.boxes.last().caption, QStringLiteral("Запись серийного номера"));
+        child<QSpinBox>("edAutoSn")->setValue(123456);
+        child<QAction>("actAutoSetSn")->trigger();
+        QCOMPARE(child<QLineEdit>("edtSN")->text(), QStringLiteral("00123456"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_sim->module().serialNumber(), QStringLiteral("00123456"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QSpinBox>("edAutoSn")->value(), 123457, kWait);
+    }
+
+    void logListLinesClearAndCopy()
+    {
+        newWindow();
+        auto *log = child<QListWidget>("Log");
+        AddLog(QStringLiteral("первая строка"));
+        ReportError(QStringLiteral("сбой"), QStringLiteral("TfrmMain.Test"), false);
+        QTRY_VERIFY(log->count() >= 2);
+        QVERIFY(log->item(log->count() - 2)->text().endsWith(QStringLiteral("первая строка")));
+        QVERIFY(log->item(log->count() - 1)->text().endsWith(QStringLiteral("сбой [TfrmMain.Test]")));
+        log->item(log->count() - 2)->setSelected(true);
+        child<QAction>("LogCopy")->trigger();
+        QVERIFY(QApplication::clipboard()->text().endsWith(QStringLiteral("первая строка")));
+        auto *detailed = child<QAction>("LogDetailed");
+        detailed->setChecked(true);
+        QVERIFY(LogHub::detailed());
+        detailed->setChecked(false);
+        child<QAction>("LogClear")->trigger();
+        QCOMPARE(log->count(), 0);
     }
 
     void deviceQuestionsAnsweredNoSendNothing()
