@@ -50,6 +50,10 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     setMinimumSize(800, 600);
     resize(1100, 760);
 
+    // The exchange thread first: the diagnostics views post their requests on it. It exists even
+    // when a start-up step fails, so the exchange button reports what is wrong when pressed.
+    m_thread = std::make_unique<TReadThread>(std::move(factory));
+
     buildActions();
     buildToolBar();
     buildMenu();
@@ -68,9 +72,6 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
 
     FormCreate();
 
-    // The exchange thread exists even when a start-up step failed: the window stays usable and
-    // the exchange button reports what is wrong when pressed.
-    m_thread = std::make_unique<TReadThread>(std::move(factory));
     m_thread->setAttemptCounts(m_props.TryCntRead, m_props.TryCntWrite);
     m_session.setReadCfg = [this](const TDataw &image) { m_thread->SetReadCfg(image); };
     m_session.setWriteCfg = [this](const TDataw &image) { m_thread->SetWriteCfg(image); };

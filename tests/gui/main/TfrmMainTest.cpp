@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QListWidget>
+#include <QMenu>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -372,6 +373,26 @@ private slots:
         detailed->setChecked(false);
         child<QAction>("LogClear")->trigger();
         QCOMPARE(log->count(), 0);
+    }
+
+    void hiddenMenuShortcutsAndTestToolbar()
+    {
+        newWindow();
+        auto *n22 = child<QAction>("N22");
+        QCOMPARE(n22->shortcut(), QKeySequence(QStringLiteral("Alt+Ctrl+N")));
+        QVERIFY(m_w->actions().contains(n22));   // reachable although its menu "Окна" is hidden
+        QVERIFY(!child<QMenu>("N21")->menuAction()->isVisible());
+        QCOMPARE(child<QAction>("actCRC")->shortcut(), QKeySequence(QStringLiteral("Alt+Ctrl+S")));
+        auto *toggle = child<QAction>("actToolbarTestShow");
+        QCOMPARE(toggle->shortcut(), QKeySequence(QStringLiteral("Alt+Ctrl+T")));
+        toggle->trigger();   // "Edit" is 0: nothing
+        QVERIFY(!child<QWidget>("tbrTest")->isVisible());
+        WriteToReg(kRegKey, QStringLiteral("Edit"), 1);
+        toggle->trigger();
+        QVERIFY(child<QWidget>("tbrTest")->isVisible());
+        WriteToReg(kRegKey, QStringLiteral("Edit"), 0);
+        toggle->trigger();   // a visible tool bar is hidden in every case
+        QVERIFY(!child<QWidget>("tbrTest")->isVisible());
     }
 
     void deviceQuestionsAnsweredNoSendNothing()
