@@ -122,8 +122,8 @@ QWidget *ConfigPagesWidget::gridPage(const QString &pageName, const QString &gri
     page->setObjectName(pageName);
     auto *v = new QVBoxLayout(page);
     PageTableModel *model = m_gridModels.at(gridName);
-    const auto specs = model->columnSpecs();
-    QTableView *view = makeTableView(gridName, model, [specs](int c) { return specs.at(std::size_t(c)); }, int(specs.size()));
+    const auto layout = model->columnLayout();
+    QTableView *view = makeTableView(gridName, model, [layout](int c) { return layout.at(std::size_t(c)); }, int(layout.size()));
     v->addWidget(view, 1);
     return page;
 }
@@ -178,8 +178,8 @@ QWidget *ConfigPagesWidget::radioPage()
     stack->setObjectName(QStringLiteral("Grid_Retr_43"));
     for (const QString &name : {QStringLiteral("TV_WG_43_Ret"), QStringLiteral("TV_WG_43_ExtendedRet")}) {
         PageTableModel *model = m_gridModels.at(name);
-        const auto specs = model->columnSpecs();
-        QTableView *view = makeTableView(name, model, [specs](int c) { return specs.at(std::size_t(c)); }, int(specs.size()));
+        const auto layout = model->columnLayout();
+        QTableView *view = makeTableView(name, model, [layout](int c) { return layout.at(std::size_t(c)); }, int(layout.size()));
         view->horizontalHeader()->setMinimumHeight(0);
         view->horizontalHeader()->setStretchLastSection(false);
         stack->addWidget(view);

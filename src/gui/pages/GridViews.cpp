@@ -125,14 +125,14 @@ Qt::ItemFlags PageTableModel::flags(const QModelIndex &index) const
     return readOnly ? f & ~Qt::ItemIsEditable : f;
 }
 
-GridColumnDelegate::GridColumnDelegate(std::function<GridColumn(int)> spec, QObject *parent)
-    : QStyledItemDelegate(parent), m_spec(std::move(spec))
+GridColumnDelegate::GridColumnDelegate(std::function<GridColumn(int)> layout, QObject *parent)
+    : QStyledItemDelegate(parent), m_column(std::move(layout))
 {
 }
 
 QWidget *GridColumnDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const GridColumn c = m_spec(index.column());
+    const GridColumn c = m_column(index.column());
     switch (c.editor) {
     case GridColumn::Spin: {
         auto *s = new QSpinBox(parent);
@@ -190,13 +190,13 @@ void GridColumnDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
         model->setData(index, text, Qt::EditRole);
 }
 
-QTableView *makeTableView(const QString &objectName, QAbstractItemModel *model, const std::function<GridColumn(int)> &spec,
+QTableView *makeTableView(const QString &objectName, QAbstractItemModel *model, const std::function<GridColumn(int)> &layout,
                           int columns, QWidget *parent)
 {
     auto *v = new QTableView(parent);
     v->setObjectName(objectName);
     v->setModel(model);
-    v->setItemDelegate(new GridColumnDelegate(spec, v));
+    v->setItemDelegate(new GridColumnDelegate(layout, v));
     v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     v->setSelectionMode(QAbstractItemView::SingleSelection);
     v->setTabKeyNavigation(false);   // Tab leaves the grid; arrows move inside it
@@ -207,7 +207,7 @@ QTableView *makeTableView(const QString &objectName, QAbstractItemModel *model, 
     h->setMinimumHeight(v->fontMetrics().height() * 4 + 10);
     h->setStretchLastSection(true);
     for (int c = 0; c < columns; ++c) {
-        const GridColumn col = spec(c);
+        const GridColumn col = layout(c);
         // Widths are for a 13-pixel font; larger fonts (150 % scaling) widen them alike.
         if (col.width > 0)
             v->setColumnWidth(c, col.width * v->fontMetrics().height() / 13);

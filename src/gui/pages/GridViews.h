@@ -34,7 +34,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    const std::vector<GridColumn> &columnSpecs() const { return m_columns; }
+    const std::vector<GridColumn> &columnLayout() const { return m_columns; }
 
 private:
     QString m_name;
@@ -42,19 +42,19 @@ private:
     std::vector<GridColumn> m_columns;
 };
 
-// Editors by column spec. Lists commit at once, so a choice reaches the model without leaving
+// Editors by column layout. Lists commit at once, so a choice reaches the model without leaving
 // the cell (the immediate-apply columns depend on it).
 class GridColumnDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    GridColumnDelegate(std::function<GridColumn(int column)> spec, QObject *parent = nullptr);
+    GridColumnDelegate(std::function<GridColumn(int column)> layout, QObject *parent = nullptr);
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
 private:
-    std::function<GridColumn(int column)> m_spec;
+    std::function<GridColumn(int column)> m_column;
 };
 
 // A cell mask as the grid's masked edits apply it: keys that leave no way to a match are
@@ -69,6 +69,6 @@ public:
     }
 };
 
-// A table view over the model with the column widths and editors of its specs.
+// A table view over the model with the column widths and editors of its layout.
 QTableView *makeTableView(const QString &objectName, QAbstractItemModel *model,
-                          const std::function<GridColumn(int column)> &spec, int columns, QWidget *parent = nullptr);
+                          const std::function<GridColumn(int column)> &layout, int columns, QWidget *parent = nullptr);

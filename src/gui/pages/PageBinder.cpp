@@ -30,7 +30,8 @@ void PageBinder::bind()
         m_bound.push_back({name, w});
         const QString n = name;
         if (auto *spin = qobject_cast<QSpinBox *>(w)) {
-            // Arrow steps and a confirmed entry both reach the model; keystrokes do not.
+            // Arrow steps and confirmed entries arrive as valueChanged; typing arrives through the
+            // spin's line, so the readouts beside a field follow each key.
             spin->setKeyboardTracking(false);
             connect(spin, &QSpinBox::valueChanged, this, [this, n](int v) {
                 if (m_pushing)
@@ -38,6 +39,13 @@ void PageBinder::bind()
                 m_pages.enter(n, QString::number(v));
                 afterEdit(n);
             });
+            if (auto *line = spin->findChild<QLineEdit *>())
+                connect(line, &QLineEdit::textEdited, this, [this, n, spin] {
+                    if (m_pushing || spin->cleanText().isEmpty())
+                        return;
+                    m_pages.enter(n, spin->cleanText());
+                    afterEdit(n);
+                });
         } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
             if (c.kind == Kind::Readout) {
                 edit->setReadOnly(true);
@@ -128,7 +136,9 @@ void PageBinder::pushOne(const Bound &b)
             // A stored value beyond the editor's range is shown as it is, not clamped on sight.
             if (v > spin->maximum())
                 spin->setMaximum(v);
-            spin->setValue(v);
+            // A field being typed keeps its text (and caret) when it already says the same.
+            if (spin->cleanText() != c.text || !spin->hasFocus())
+                spin->setValue(v);
         } else {
             spin->clear();
         }

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QMenu>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -31,6 +33,7 @@ private slots:
     void dataLogGridFollowsTypeAndMode();
     void usageMapColoursCollisionsAndRefresh();
     void iossdCountHeaderAndGridWriteAtOnce();
+    void menuKeyOffersTheItemsOfTheCurrentNode();
 
 private:
     static IoScannerModel &scanner(PagesGui &g) { return g.widget->exchangePages().ioScanner(); }
@@ -229,6 +232,43 @@ void DataExchangePagesTest::iossdCountHeaderAndGridWriteAtOnce()
     QVERIFY(g.shown(QStringLiteral("InfoStopIOSSD2")));
     QCOMPARE(g.find<QLabel>(QStringLiteral("InfoStopIOSSD1"))->text(), QStringLiteral("Задача IOSSD остановлена"));
     QCOMPARE(g.reg(0xE800), std::uint16_t(0));
+}
+
+void DataExchangePagesTest::menuKeyOffersTheItemsOfTheCurrentNode()
+{
+    PagesGui g;
+    g.load(3, kController + scannerText({{0x0100, 1, 0, 0x20, 2, 1}}));
+    IoScannerModel &m = scanner(g);
+    auto *tree = g.find<QTreeView>(QStringLiteral("TV_IO_Scanner"));
+    g.widget->pageControl()->setCurrentWidget(page(g));
+    const struct {
+        IoScannerNode *node;
+        QStringList items;
+    } cases[] = {
+        {m.group(2), {QStringLiteral("Добавить устройство")}},
+        {m.group(0)->children[0].get(), {QStringLiteral("Добавить дескриптор"), QStringLiteral("Удалить устройство")}},
+        {m.group(0)->children[0]->children[0].get(), {QStringLiteral("Удалить дескриптор")}},
+    };
+    for (const auto &c : cases) {
+        page(g)->selectNode(c.node);
+        QStringList offered;
+        // The menu runs its own loop: read it, choose the first item, and let it close.
+        QTimer::singleShot(0, this, [&offered] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction *a : menu->actions())
+                offered << a->text();
+            menu->setActiveAction(menu->actions().first());
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        g.prompter.answers = {QMessageBox::No};
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QApplication::sendEvent(tree, &key);
+        QCOMPARE(offered, c.items);
+    }
+    // The group's first item added a device under "Порт".
+    QCOMPARE(int(m.group(2)->children.size()), 1);
+    QVERIFY(m.group(2)->children[0]->bold);
 }
 
 QTEST_MAIN(DataExchangePagesTest)

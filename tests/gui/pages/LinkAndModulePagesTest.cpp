@@ -58,8 +58,16 @@ void LinkAndModulePagesTest::systemBusAndNetworkPagesShowAndApplyTypedValues()
 
     g.type("edCfg_ZEBUS_tnp", "1234");
     g.choose("edCfg_ZEBUS_Protocol", "Multimaster Modbus");   // the master time-out is open to edits
-    g.type("edCfg_ZEBUS_trm", "20");
-    QCOMPARE(g.text("edCfg_ZEBUS_trm_ms"), QStringLiteral("33,33 мс"));   // the readout follows each change
+    auto *trm = g.find<QSpinBox>("edCfg_ZEBUS_trm");
+    PagesGui::reveal(trm);
+    trm->setFocus();
+    trm->selectAll();
+    QTest::keyClicks(trm, "2");
+    QCOMPARE(g.text("edCfg_ZEBUS_trm_ms"), QStringLiteral("3,33 мс"));   // the readout follows each key
+    QTest::keyClicks(trm, "0");
+    QCOMPARE(g.text("edCfg_ZEBUS_trm"), QStringLiteral("20"));
+    QTest::keyClick(trm, Qt::Key_Enter);
+    QCOMPARE(g.text("edCfg_ZEBUS_trm_ms"), QStringLiteral("33,33 мс"));
     g.choose("edCfg_ZEBUS_com_baudrate", "19200");
     QCOMPARE(g.text("edCfg_ZEBUS_trm_ms"), QStringLiteral("16,67 мс"));
     g.type("edCfg_ZEBUS_RTU", "7");
