@@ -4,6 +4,8 @@
 //   --page main|cfg|hex  (hidden, with --screenshot) the page to show
 #include "main/TfrmMain.h"
 
+#include "common/Prompter.h"
+
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
 
@@ -75,6 +77,9 @@ int main(int argc, char **argv)
     window.FormShow(parser.positionalArguments());
 
     if (parser.isSet(shot)) {
+        // Unattended: a box must not stop the picture; the boxes are only recorded.
+        static RecordingPrompter unattended;
+        Prompter::install(&unattended);
         const QString file = parser.value(shot);
         const QString pageName = parser.value(page);
         auto *exchange = window.findChild<QAction *>(QStringLiteral("ActRefreshEnable"));

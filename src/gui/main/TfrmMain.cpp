@@ -153,6 +153,7 @@ void TfrmMain::FormCreate()
         m_storedPortRead = ReadPortFromReg(stored);
         if (m_storedPortRead)
             m_props = stored;
+        m_storedPort = stored.ComPort;
         const QSignalBlocker blockPort(m_port);
         const QSignalBlocker blockRtu(m_rtu);
         m_port->setCurrentText(m_props.ComPort);
@@ -177,8 +178,8 @@ void TfrmMain::fillPortList()
         m_port->setCurrentText(shown);
         return;
     }
-    if (m_storedPortRead && ports.contains(m_props.ComPort)) {
-        m_port->setCurrentText(m_props.ComPort);
+    if (m_storedPortRead && ports.contains(m_storedPort)) {
+        m_port->setCurrentText(m_storedPort);
     } else {
         AddLog(QStringLiteral("Ошибка при считывании настроек порта"));
         m_port->setCurrentIndex(ports.isEmpty() ? -1 : 0);

@@ -131,6 +131,7 @@ private:
     qint64 m_editMode = 0;
     bool m_createFailed = false;
     bool m_storedPortRead = false;
+    QString m_storedPort;
     bool m_portChosen = false;      // the operator (or --simulate) picked a port before the list was filled
     QElapsedTimer m_transfer;       // time since the thread became busy (time left)
     bool m_wasBusy = false;

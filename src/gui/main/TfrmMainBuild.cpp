@@ -324,7 +324,7 @@ void TfrmMain::buildPages()
     leftBox->setLayout(left);
     leftBox->setMinimumWidth(320);
     leftBox->setMaximumWidth(460);
-    mainLayout->addWidget(leftBox, 2);
+    mainLayout->addWidget(leftBox, 2, Qt::AlignLeft);
     // The status table and the per-type diagnostics pages.
     m_diagnostics = new QWidget;
     m_diagnostics->setObjectName(QStringLiteral("DiagnosticsPanel"));

@@ -154,6 +154,9 @@ private slots:
         QVERIFY(!child<QTabWidget>("cxPageControl1")->isTabVisible(3));
         QCOMPARE(m_w->refreshPeriod(), 100);
         QCOMPARE(m_w->minimumSize(), QSize(800, 600));
+        // No stored port yet: one log line once the port list is there.
+        QTRY_VERIFY(!child<QListWidget>("Log")->findItems(QStringLiteral("Ошибка при считывании настроек порта"),
+                                                          Qt::MatchEndsWith).isEmpty());
     }
 
     void choosingTypeLoadsTemplate()
