@@ -322,7 +322,7 @@ void TfrmMain::buildPages()
     left->addStretch();
     auto *leftBox = new QWidget;
     leftBox->setLayout(left);
-    leftBox->setMinimumWidth(320);
+    leftBox->setMinimumWidth(420);
     leftBox->setMaximumWidth(460);
     mainLayout->addWidget(leftBox, 2, Qt::AlignLeft);
     // The status table and the per-type diagnostics pages.
