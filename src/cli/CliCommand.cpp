@@ -58,14 +58,18 @@ void CliProgress::update(double fraction)
     QString left;
     if (fraction > 0.02)
         left = QStringLiteral(" (осталось ~%1 с)").arg(qRound64(elapsed * (1.0 - fraction) / fraction / 1000.0));
-    m_err << "\r" << QStringLiteral("%1%").arg(percent, 3) << left << "    ";
+    // Straight to stderr: the carriage return is ours, not outside text to escape.
     m_err.flush();
+    const QString line = QStringLiteral("\r%1%").arg(percent, 3) + left + QStringLiteral("    ");
+    std::fputs(line.toUtf8().constData(), stderr);
+    std::fflush(stderr);
 }
 
 void CliProgress::finish()
 {
     if (m_tty && m_lastPercent >= 0) {
-        m_err << "\r" << QString(40, QLatin1Char(' ')) << "\r";
         m_err.flush();
+        std::fputs(("\r" + QString(40, QLatin1Char(' ')) + "\r").toUtf8().constData(), stderr);
+        std::fflush(stderr);
     }
 }

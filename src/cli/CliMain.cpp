@@ -1,7 +1,9 @@
 #include "CliCommand.h"
+#include "CliOutput.h"
 #include "CliSession.h"
 
 #include "service/Log.h"
+#include "service/RegStore.h"
 
 #include <QCoreApplication>
 
@@ -49,9 +51,19 @@ QString helpText()
     return t;
 }
 
-} // namespace
+// The port and address a failure is logged with: the saved settings overridden by the options.
+void nameLinkForLog(const QCommandLineParser &parser)
+{
+    TPortProperties p;
+    ReadPortFromReg(p);
+    QString ignored;
+    applyLinkOptions(parser, p, &ignored);
+    if (parser.isSet(QStringLiteral("simulate")))
+        p.ComPort = QStringLiteral("--simulate ") + parser.value(QStringLiteral("simulate"));
+    setCliLogLink(p.ComPort, p.RTU);
+}
 
-int wgcliMain(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -76,7 +88,12 @@ int wgcliMain(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
     const CliCommandInfo *cmd = CliRegistry::find(pos.first());
     if (!cmd) {
-        err << "wgconf-cli: unknown command '" << pos.first() << "'\n" << helpText();
+        err << "wgconf-cli: unknown command '" << escapeControls(pos.first()) << "'\n" << helpText();
+        return kExitUsage;
+    }
+    // --simulate replaces the port: both at once is a slip, not a choice.
+    if (parser.isSet(QStringLiteral("simulate")) && parser.isSet(QStringLiteral("port"))) {
+        err << "wgconf-cli: --simulate and -p/--port exclude each other\n";
         return kExitUsage;
     }
 
@@ -100,6 +117,7 @@ int wgcliMain(const QStringList &arguments, QTextStream &out, QTextStream &err)
             return session.get();
         QString why;
         int code = kExitOk;
+        nameLinkForLog(parser);
         err.flush();
         auto s = CliSession::open(parser, &why, &code);
         if (!s) {
@@ -121,6 +139,29 @@ int wgcliMain(const QStringList &arguments, QTextStream &out, QTextStream &err)
         rc = kExitFailed;
     }
     session.reset();
+    out.flush();
+    err.flush();
+    return rc;
+}
+
+} // namespace
+
+int wgcliMain(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    int rc = kExitFailed;
+    {
+        CliTextFilter outFilter(out);
+        CliTextFilter errFilter(err, [](const QString &line) {
+            static const QString prefix = QStringLiteral("wgconf-cli: ");
+            if (line.startsWith(prefix))
+                logCliFailure(line.mid(prefix.size()));
+        });
+        QTextStream fout(&outFilter);
+        QTextStream ferr(&errFilter);
+        rc = runCli(arguments, fout, ferr);
+        fout.flush();
+        ferr.flush();
+    }
     out.flush();
     err.flush();
     return rc;

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -16,6 +17,15 @@ void printErr(const QString &text)
 {
     std::fprintf(stderr, "%s\n", text.toUtf8().constData());
     std::fflush(stderr);
+}
+
+// The product's text with the system's reason; the guess about another process only when
+// the system names none.
+QString portOpenFailure(const QString &port, const QString &reason)
+{
+    if (reason.isEmpty())
+        return QStringLiteral("Ошибка при открытии порта: %1\nВероятно порт занят другим процессом").arg(port);
+    return QStringLiteral("Ошибка при открытии порта: %1: %2").arg(port, reason);
 }
 
 bool parseUInt(const QString &s, qint64 lo, qint64 hi, qint64 *v)
@@ -44,8 +54,9 @@ bool applyLinkOptions(const QCommandLineParser &parser, TPortProperties &p, QStr
         p.RTU = quint8(v);
     }
     if (parser.isSet(QStringLiteral("baud"))) {
-        if (!parseUInt(parser.value(QStringLiteral("baud")), 1, 4000000, &v))
-            return fail(QStringLiteral("--baud must be a positive rate"));
+        if (!parseUInt(parser.value(QStringLiteral("baud")), 1, 4000000, &v)
+            || std::find(kBaudRates.begin(), kBaudRates.end(), std::uint32_t(v)) == kBaudRates.end())
+            return fail(QStringLiteral("--baud must be one of the rates 115200 ... 75"));
         p.Dcb.BaudRate = quint32(v);
     }
     if (parser.isSet(QStringLiteral("parity"))) {
@@ -141,7 +152,7 @@ std::unique_ptr<CliSession> CliSession::open(const QCommandLineParser &parser, Q
                      Qt::DirectConnection);
 
     if (!s->m_thread->Start(s->m_props)) {
-        *why = QStringLiteral("Ошибка при открытии порта: %1\nВероятно порт занят другим процессом").arg(s->m_props.ComPort);
+        *why = portOpenFailure(s->m_props.ComPort, s->m_thread->openError());
         *exitCode = kExitFailed;
         return nullptr;
     }
@@ -152,7 +163,7 @@ std::unique_ptr<CliSession> CliSession::open(const QCommandLineParser &parser, Q
 CliSession::~CliSession()
 {
     if (m_thread)
-        m_thread->Stop();
+        stopLoop();
     m_thread.reset(); // bounded shutdown: the port closes before the simulator goes away
     if (m_sim)
         m_sim->stop();
@@ -165,6 +176,28 @@ int CliSession::passBudgetMs() const
     return (2 + qMax<int>(1, m_props.TryCntRead)) * wait + 2000;
 }
 
+std::shared_ptr<const Snapshot> CliSession::waitFor(const std::function<bool(const Snapshot &)> &condition)
+{
+    // One bad answer (a line glitch, a module still starting) is not the module's last word.
+    auto snap = firstPass();
+    for (int pass = 1; pass < kOnlinePasses && !condition(*snap) && m_thread->isRunning(); ++pass) {
+        m_thread->waitForPass(passBudgetMs());
+        snap = m_thread->snapshot();
+    }
+    return snap;
+}
+
+void CliSession::stopLoop()
+{
+    // Let the pass under way finish its requests: an answer cut off here would wait in the
+    // port's buffer for the next command to take it as its own.
+    m_thread->Stop();
+    QElapsedTimer t;
+    t.start();
+    while (m_thread->isRunning() && t.elapsed() < passBudgetMs())
+        m_thread->waitForPass(50);
+}
+
 std::shared_ptr<const Snapshot> CliSession::firstPass()
 {
     auto snap = m_thread->snapshot();
@@ -175,7 +208,7 @@ std::shared_ptr<const Snapshot> CliSession::firstPass()
 
 bool CliSession::requireOnline(QTextStream &err)
 {
-    if (firstPass()->online)
+    if (waitFor([](const Snapshot &s) { return s.online; })->online)
         return true;
     err << "wgconf-cli: Контроллер не на связи! (" << m_props.ComPort << ", адрес " << m_props.RTU << ")\n";
     err.flush();

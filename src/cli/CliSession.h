@@ -7,6 +7,7 @@
 #include <QTextStream>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace wgsim {
@@ -28,7 +29,10 @@ public:
 
     // Runs exchange passes until one has completed (identification + status); returns the snapshot.
     std::shared_ptr<const Snapshot> firstPass();
-    // Waits for the first pass and reports "the module does not answer" when it is offline.
+    // Waits up to kOnlinePasses passes until `condition` holds; returns the last snapshot.
+    std::shared_ptr<const Snapshot> waitFor(const std::function<bool(const Snapshot &)> &condition);
+    static constexpr int kOnlinePasses = 3;
+    // Waits (a few passes at most) for the module and reports "the module does not answer" when it stays offline.
     bool requireOnline(QTextStream &err);
     // Posts nothing itself: waits for request `id`, printing progress while it runs; true when Ok.
     bool waitRequest(RequestId id, QTextStream &err, bool showProgress);
@@ -39,6 +43,7 @@ public:
 
 private:
     CliSession() = default;
+    void stopLoop();   // stops the loop between passes, never in the middle of a request
     TPortProperties m_props;
     std::unique_ptr<wgsim::SimServer> m_sim;
     std::unique_ptr<TReadThread> m_thread;

@@ -1,14 +1,19 @@
 // read-config, write-config, verify-config: the configuration of the module and .cfg files.
 #include "CliCommand.h"
+#include "CliOutput.h"
 #include "CliSession.h"
 
+#include "config/ConfigAreas.h"
 #include "config/ConfigText.h"
+#include "exchange/CfgWriteReport.h"
 #include "config/Templates.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
+#include "service/OutputFile.h"
 
 #include <QFileInfo>
 
+#include <atomic>
 #include <map>
 
 namespace {
@@ -46,8 +51,8 @@ int runReadConfig(CliContext &ctx)
         return ctx.usageError(QStringLiteral("unexpected argument '%1'").arg(ctx.args.first()));
     if (!ctx.isSet(QStringLiteral("output")))
         return ctx.usageError(QStringLiteral("-o FILE is required"));
-    // Relative names are the caller's working directory, not the template directory.
-    const QString output = QFileInfo(ctx.value(QStringLiteral("output"))).absoluteFilePath();
+    // Relative names are the caller's working directory, not the template directory; "-" is stdout.
+    const QString output = cliOutputPath(ctx.value(QStringLiteral("output")));
 
     TDataw ranges;
     if (ctx.isSet(QStringLiteral("ranges")) && !loadFile(ctx, ctx.value(QStringLiteral("ranges")), ranges))
@@ -72,11 +77,12 @@ int runReadConfig(CliContext &ctx)
         ctx.err << "wgconf-cli: Ошибка при чтении конфигурации из контроллера\n";
         return kExitFailed;
     }
-    if (!Write_DataW_To_File(output, *image)) {
-        ctx.err << "wgconf-cli: cannot write " << output << "\n";
-        return kExitFailed;
-    }
-    ctx.out << output << ": " << ImageValueCount(*image) << " registers in " << image->size() << " blocks\n";
+    if (const int rc = writeCliOutput(ctx, output, ConfigToText(*image)); rc != kExitOk)
+        return rc;
+    // With -o - the configuration itself is on stdout: the summary goes beside it.
+    (IsStdoutName(output) ? ctx.err : ctx.out)
+        << (IsStdoutName(output) ? QStringLiteral("-") : output) << ": " << ImageValueCount(*image) << " registers in "
+        << image->size() << " blocks\n";
     return kExitOk;
 }
 
@@ -84,17 +90,42 @@ int runWriteConfig(CliContext &ctx)
 {
     if (ctx.args.size() != 1)
         return ctx.usageError(QStringLiteral("one FILE is expected"));
+    const QString path = ctx.args.first();
     TDataw image;
-    if (!loadFile(ctx, ctx.args.first(), image))
+    if (!loadFile(ctx, path, image))
         return kExitUsage;
+    // Nothing to write is a mistake in the file, not a write that went well.
+    if (ImageValueCount(image) == 0) {
+        ctx.err << "wgconf-cli: " << path << ": файл не содержит регистров конфигурации\n";
+        return kExitUsage;
+    }
 
     CliSession *session = ctx.onlineSession();
     if (!session)
         return kExitFailed;
-    AddLog(QStringLiteral("Запись конфигурации в контроллер ") + ModuleInfo(session->firstPass()->moduleType).selectorText);
+    const int type = session->firstPass()->moduleType;
+    // The whole file is checked before the first register goes out.
+    const auto outside = RangesOutsideAreas(image, type);
+    if (!outside.empty()) {
+        ctx.err << "wgconf-cli: " << path << ": регистры вне областей конфигурации " << ModuleInfo(type).selectorText
+                << ": " << RangesText(outside)
+                << (ctx.isSet(QStringLiteral("force")) ? "\n" : " (--force to write them anyway)\n");
+        ctx.err.flush();
+        if (!ctx.isSet(QStringLiteral("force")))
+            return kExitUsage;
+    }
+
+    std::atomic<std::size_t> written{0};
+    cfgwrite::setListener([&written](const TDataw &, std::size_t n, bool) { written = n; });
+    AddLog(QStringLiteral("Запись конфигурации в контроллер ") + ModuleInfo(type).selectorText);
     const RequestId id = session->thread().SetWriteCfg(image);
-    if (!session->waitRequest(id, ctx.err, true)) {
+    const bool ok = session->waitRequest(id, ctx.err, true);
+    cfgwrite::setListener({});
+    if (!ok) {
+        const auto ranges = WrittenRanges(image, written.load());
         ctx.err << "wgconf-cli: Ошибка при записи в контроллер. Запись конфигурации не выполнена\n";
+        ctx.err << "wgconf-cli: записано до остановки: " << (ranges.empty() ? QStringLiteral("ничего") : RangesText(ranges))
+                << "\n";
         return kExitFailed;
     }
     ctx.out << "Запись конфигурации: OK (" << ImageValueCount(image) << " registers)\n";
@@ -139,7 +170,9 @@ int runVerifyConfig(CliContext &ctx)
         const auto it = got.find(reg);
         if (it != got.end()) {
             if (it->second != value) {
-                ctx.out << hex4(reg) << ": " << hex4(value) << " -> " << hex4(it->second) << "\n";
+                const QString line = hex4(reg) + QStringLiteral(": ") + hex4(value) + QStringLiteral(" -> ") + hex4(it->second);
+                ctx.out << line << "\n";
+                logCliFailure(line);
                 ++differ;
             }
             continue;
@@ -156,6 +189,7 @@ int runVerifyConfig(CliContext &ctx)
         ctx.err << "wgconf-cli: " << unread << " registers of the file lie outside the areas the module reports\n";
     if (differ) {
         ctx.out << differ << " registers differ\n";
+        logCliFailure(QStringLiteral("%1: %2 registers differ").arg(ctx.args.first()).arg(differ));
         return kExitFailed;
     }
     ctx.out << "Конфигурация совпадает: " << (want.size() - std::size_t(unread)) << " registers\n";
@@ -169,8 +203,10 @@ WG_CLI_COMMAND(read_config, "read-config -o FILE [--ranges FILE]",
                "from the template of the recognised module type.",
                runReadConfig, {{"o", "output"}, "Write the configuration to FILE.", "FILE"},
                {{"ranges"}, "Read the register ranges of this .cfg/.dcfg file.", "FILE"})
-WG_CLI_COMMAND(write_config, "write-config FILE", "Write the configuration of FILE (.cfg) into the module.",
-               runWriteConfig)
+WG_CLI_COMMAND(write_config, "write-config FILE [--force]",
+               "Write the configuration of FILE (.cfg) into the module; registers outside the configuration areas "
+               "of the module's type only with --force.",
+               runWriteConfig, {{"force"}, "Write registers outside the configuration areas too."})
 WG_CLI_COMMAND(verify_config, "verify-config FILE",
                "Read the module over the ranges of FILE and list the registers that differ (exit 1 when any do).",
                runVerifyConfig)

@@ -42,10 +42,15 @@ int runFlash(CliContext &ctx)
         ctx.out << "Операционная система: " << printable(*file.osName) << "\n";
     if (file.userTaskName)
         ctx.out << "Задача пользователя: " << printable(*file.userTaskName) << "\n";
-    if (!file.recognised)
-        ctx.err << "wgconf-cli: " << path << " - файл не соответствует формату ПО для модулей WG\n";
     ctx.out.flush();
-    ctx.err.flush();
+    if (!file.recognised) {
+        // Without the name markers nothing says the file is meant for a WG module at all.
+        ctx.err << "wgconf-cli: " << path << " - файл не соответствует формату ПО для модулей WG"
+                << (ctx.isSet(QStringLiteral("force")) ? "\n" : " (--force to write it anyway)\n");
+        ctx.err.flush();
+        if (!ctx.isSet(QStringLiteral("force")))
+            return kExitUsage;
+    }
 
     CliSession *session = ctx.onlineSession();
     if (!session)
@@ -80,7 +85,7 @@ int runDeleteApp(CliContext &ctx)
 
 } // namespace
 
-WG_CLI_COMMAND(flash, "flash FILE.hex",
+WG_CLI_COMMAND(flash, "flash FILE.hex [--force]",
                "Write an operating system or user task (Intel HEX) into the module; prints the names found first.",
-               runFlash)
+               runFlash, {{"force"}, "Write a file without the WG name markers too."})
 WG_CLI_COMMAND(delete_app, "delete-app", "Delete the module's user task.", runDeleteApp)

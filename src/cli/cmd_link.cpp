@@ -24,6 +24,8 @@ QString hex4(quint16 v) { return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char(
 
 int runPorts(CliContext &ctx)
 {
+    if (!ctx.args.isEmpty())
+        return ctx.usageError(QStringLiteral("unexpected argument '%1'").arg(ctx.args.first()));
     QStringList ports;
 #ifdef WG_HAVE_PORTUTIL
     EnumComPorts(ports);
@@ -53,10 +55,12 @@ QJsonObject identJson(const Snapshot &s)
 
 int runIdentify(CliContext &ctx)
 {
+    if (!ctx.args.isEmpty())
+        return ctx.usageError(QStringLiteral("unexpected argument '%1'").arg(ctx.args.first()));
     CliSession *session = ctx.session();
     if (!session)
         return kExitFailed;
-    const auto snap = session->firstPass();
+    const auto snap = session->waitFor([](const Snapshot &s) { return s.online && s.identified; });
     if (ctx.isSet(QStringLiteral("json"))) {
         ctx.out << QJsonDocument(identJson(*snap)).toJson(QJsonDocument::Indented);
     } else if (snap->online) {
@@ -72,6 +76,12 @@ int runIdentify(CliContext &ctx)
         if (!ctx.isSet(QStringLiteral("json")))
             ctx.err << "wgconf-cli: Контроллер не на связи! (" << session->properties().ComPort << ", адрес "
                     << session->properties().RTU << ")\n";
+        return kExitFailed;
+    }
+    // A module that answered only part of the identification is not identified.
+    if (!snap->identified) {
+        ctx.err << "wgconf-cli: идентификация не завершена: тип модуля не распознан (" << session->properties().ComPort
+                << ", адрес " << session->properties().RTU << ")\n";
         return kExitFailed;
     }
     return kExitOk;
@@ -113,6 +123,8 @@ QJsonObject statusJson(const Snapshot &s)
 
 int runStatus(CliContext &ctx)
 {
+    if (!ctx.args.isEmpty())
+        return ctx.usageError(QStringLiteral("unexpected argument '%1'").arg(ctx.args.first()));
     CliSession *session = ctx.onlineSession();
     if (!session)
         return kExitFailed;

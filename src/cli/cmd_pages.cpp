@@ -1,6 +1,7 @@
 // show-config and apply-config: what the parameter pages show for a configuration file and
 // what they would store back.
 #include "CliCommand.h"
+#include "CliOutput.h"
 
 #include "config/ConfigText.h"
 #include "pages/CfgGrid.h"
@@ -154,13 +155,8 @@ int runApplyConfig(CliContext &ctx)
     printReports(ctx, run);
     if (!applied || !run.reports.isEmpty())
         return kExitFailed;
-    // Relative names are the caller's working directory, not the template directory.
-    const QString out = QFileInfo(ctx.value(QStringLiteral("output"))).absoluteFilePath();
-    if (!Write_DataW_To_File(out, run.image)) {
-        printReports(ctx, run);
-        return kExitFailed;
-    }
-    return kExitOk;
+    // Relative names are the caller's working directory, not the template directory; "-" is stdout.
+    return writeCliOutput(ctx, cliOutputPath(ctx.value(QStringLiteral("output"))), ConfigToText(run.image));
 }
 
 } // namespace

@@ -168,6 +168,8 @@ struct SimServer::Impl {
     std::atomic<quint64> requests{0};
     std::atomic<quint64> breaks{0};
     std::atomic<bool> stopping{false};
+    std::atomic<bool> lineLost{false};
+    QString lostReason; // written before lineLost is set
     std::thread thread;
     int wake[2] = {-1, -1};
     int dataFd = -1;   // pty master, serial device or the connected TCP client
@@ -298,6 +300,11 @@ struct SimServer::Impl {
                         ::close(dataFd);
                         dataFd = -1;
                         rx.clear();
+                    } else if (markedBreaks) {
+                        // The serial device itself is gone (unplugged, its peer closed): say so and stop.
+                        lostReason = got < 0 ? QString::fromLocal8Bit(strerror(errno)) : QStringLiteral("hang-up");
+                        lineLost = true;
+                        break;
                     } else {
                         std::this_thread::sleep_for(std::chrono::milliseconds(20)); // pty without a peer
                     }
@@ -548,6 +555,13 @@ bool SimServer::startDevice(const QString &path, QString *error)
             *error = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
+    // A regular file or a non-tty device would "answer" nobody and look like a module that is silent.
+    if (!::isatty(fd)) {
+        if (error)
+            *error = QStringLiteral("%1: not a terminal device").arg(path);
+        ::close(fd);
+        return false;
+    }
     setRaw(fd, d->options, true);
     d->markedBreaks = true;
     d->dataFd = fd;
@@ -614,6 +628,15 @@ void SimServer::setFaults(const QList<Fault> &faults)
 {
     std::lock_guard lock(d->faultMutex);
     d->setFaultsLocked(faults);
+}
+
+bool SimServer::lineLost(QString *reason) const
+{
+    if (!d->lineLost)
+        return false;
+    if (reason)
+        *reason = d->lostReason;
+    return true;
 }
 
 quint64 SimServer::requestsSeen() const { return d->requests; }

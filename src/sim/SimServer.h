@@ -69,6 +69,8 @@ public:
     Module &module();
     void setFaults(const QList<Fault> &faults);
 
+    // A serial device (--device) went away; the server no longer answers. Reason in the system's words.
+    bool lineLost(QString *reason = nullptr) const;
     quint64 requestsSeen() const;   // frames received, for any address, valid or not
     QList<QByteArray> takeRequests(); // those frames in order since the last call (the first 100000)
     quint64 breaksSeen() const; // a pty cannot carry a break; counted only where termios reports one

@@ -132,8 +132,18 @@ int main(int argc, char **argv)
     if (o.verbose)
         std::fprintf(stderr, "wgsim: %s at address %d\n", qPrintable(ModuleInfo(o.moduleType).selectorText), o.address);
 
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
+    // Until a stop signal, or until the device goes away (checked a few times a second).
+    for (;;) {
+        const timespec tick{0, 200 * 1000 * 1000};
+        if (sigtimedwait(&stopSignals, nullptr, &tick) > 0)
+            break;
+        QString reason;
+        if (server.lineLost(&reason)) {
+            std::fprintf(stderr, "wgsim: %s: the device is gone (%s)\n", qPrintable(server.endpoint()), qPrintable(reason));
+            server.stop();
+            return 1;
+        }
+    }
     server.stop();
     return 0;
 }

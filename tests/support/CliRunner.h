@@ -20,7 +20,10 @@ public:
     CliRun run(const QStringList &args, int timeoutMs = 60000) const;
     QString home() const { return m_dir.path(); }
     static QString binary(const QString &name); // WG_BIN_DIR/name
+    // Files the program writes may not grow past `bytes` (a full disk, without root); 0: no limit.
+    void setFileSizeLimit(qint64 bytes) { m_fileSizeLimit = bytes; }
 
 private:
     QTemporaryDir m_dir;
+    qint64 m_fileSizeLimit = 0;
 };

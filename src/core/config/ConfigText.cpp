@@ -4,12 +4,12 @@
 #include "service/Crc.h"
 #include "service/Hex.h"
 #include "service/Log.h"
+#include "service/OutputFile.h"
 #include "service/Paths.h"
 #include "service/WgError.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -61,8 +61,15 @@ void TakeConfigLine(TDataw &image, const QString &rawLine)
     const qsizetype n = (L - 4) / 6;
     std::vector<std::uint16_t> values;
     values.reserve(std::size_t(n));
-    for (qsizetype k = 0; k < n; ++k)
+    for (qsizetype k = 0; k < n; ++k) {
         values.push_back(hexField(line, 6 + 6 * k));
+        // A fifth digit would otherwise be dropped and the value stored cut ("12345" as 1234).
+        if (const qsizetype after = 10 + 6 * k; after < L && hexDigitValue(line[after]) >= 0)
+            throw WgError(kLineMalformed + line);
+    }
+    // Registers are 16-bit addresses: a line running past 0xFFFF names registers that do not exist.
+    if (n > 0 && unsigned(address) + unsigned(n) - 1 > 0xFFFF)
+        throw WgError(kLineMalformed + line);
 
     // Plain integers: a block ending at 0xFFFF is never continued by a line at 0x0000.
     if (!image.empty() && std::size_t(image.back().Start) + image.back().Values.size() == address) {
@@ -163,18 +170,9 @@ QString ResolveConfigPath(const QString &fileName)
 bool Write_DataW_To_File(const QString &fileName, const TDataw &image)
 {
     const QString path = ResolveConfigPath(fileName);
-    QSaveFile f(path);
     QString error;
-    if (!f.open(QIODevice::WriteOnly)) {
-        error = f.errorString();
-    } else {
-        const QByteArray text = ConfigToText(image);
-        if (f.write(text) != text.size() || !f.commit())
-            error = f.errorString();
-    }
-    if (error.isEmpty())
+    if (WriteOutputFile(path, ConfigToText(image), &error))
         return true;
-    f.cancelWriting();
     ReportError(error + QStringLiteral(": ") + path, QStringLiteral("TfrmMain.Write_DataW_To_File"), false);
     return false;
 }

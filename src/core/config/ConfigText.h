@@ -53,9 +53,10 @@ ConfigReadResult ReadConfigFile(const QString &path, TDataw &image);
 // data directory (beside the executable), an absolute one stays.
 QString ResolveConfigPath(const QString &fileName);
 
-// Writes the image in the text format, replacing the file atomically (a failure never
-// leaves half a file). Failures are reported with "TfrmMain.Write_DataW_To_File" and
-// not passed on; the result says whether the file was written.
+// Writes the image in the text format through WriteOutputFile (a regular file is replaced
+// atomically, a device or FIFO written into; a failure never leaves half a file). Failures are
+// reported with "TfrmMain.Write_DataW_To_File" and not passed on; the result says whether the
+// file was written.
 bool Write_DataW_To_File(const QString &fileName, const TDataw &image);
 
 // A configuration file name as the save command stores it: ".cfg" is appended unless the

@@ -29,11 +29,9 @@ QString SafeAppNameForFile(const QString &appName)
         if (unsafeFileChar(c))
             c = QLatin1Char('_');
     }
-    // ".." cannot climb without a separator, but keep it out of names anyway; Windows also
-    // drops trailing dots and blanks, which would merge names.
-    s.replace(QStringLiteral(".."), QStringLiteral("__"));
-    while (s.endsWith(QLatin1Char('.')) || s.endsWith(QLatin1Char(' ')))
-        s[s.size() - 1] = QLatin1Char('_');
+    // Nothing else: the name sits between "<base>." and ".dcfg", so without a separator ".."
+    // cannot climb and a trailing dot or blank is not at the end of the file name; a name
+    // rewritten further would miss the template saved under the plain name.
     return s;
 }
 

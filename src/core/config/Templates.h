@@ -9,8 +9,8 @@
 // outside 0..9 (no selection).
 
 // The application name comes from the module over the wire: it is made safe to use as part
-// of a single file name (path separators, "..", drive colons, control and other characters
-// a file system refuses become '_'; an over-long name is cut).
+// of a single file name (path separators, drive colons, control characters and the other
+// characters Windows refuses become '_'; an over-long name is cut). Plain text stays as it is.
 QString SafeAppNameForFile(const QString &appName);
 
 // True when `appName` selects the base template (empty, or "none" in any ASCII case).

@@ -1,6 +1,7 @@
 #include "exchange/ConfigTransfer.h"
 
 #include "config/ConfigText.h"
+#include "exchange/CfgWriteReport.h"
 #include "exchange/ConfigPlan.h"
 #include "exchange/Frame.h"
 #include "exchange/Link.h"
@@ -151,6 +152,7 @@ bool FWriteCfg(Link &link, const TDataw &image)
             break;
         }
     }
+    cfgwrite::finished(image, done, success);
     AddLog(success ? QStringLiteral("Запись конфигурации: OK")
                    : QStringLiteral("Ошибка при записи в контроллер. Запись конфигурации не выполнена"));
     return success;

@@ -18,6 +18,25 @@ bool isPseudoTerminal(const QString &path)
 #endif
 }
 
+// The reason a port did not open, as far as the file system tells it apart.
+QString openFailureReason(const QString &path, const QSerialPort &port)
+{
+    const QFileInfo info(path);
+#ifndef Q_OS_WIN
+    if (!info.exists())
+        return QStringLiteral("no such device");
+    if (info.isDir() || info.isFile())
+        return QStringLiteral("not a serial device");
+    if (!info.isReadable() || !info.isWritable())
+        return QStringLiteral("permission denied");
+#endif
+    switch (port.error()) {
+    case QSerialPort::DeviceNotFoundError: return QStringLiteral("no such device");
+    case QSerialPort::UnsupportedOperationError: return QStringLiteral("not a serial device");
+    default: return QString();   // busy, or a reason the system does not name
+    }
+}
+
 QSerialPort::Parity toParity(quint8 p, bool *ok)
 {
     *ok = true;
@@ -49,19 +68,24 @@ SerialTransport::~SerialTransport() { close(); }
 bool SerialTransport::open(const TPortProperties &p)
 {
     close();
+    setOpenError(QString());
     const QString path = serialDevicePath(p.ComPort);
     m_port = std::make_unique<QSerialPort>();
     m_port->setPortName(path);
     m_pty = isPseudoTerminal(m_port->portName().startsWith(QLatin1Char('/')) ? m_port->portName() : path);
     if (!m_port->open(QIODevice::ReadWrite)) {
         detailedLog(QStringLiteral("%1: %2").arg(p.ComPort, m_port->errorString()));
+        setOpenError(openFailureReason(path, *m_port));
         m_port.reset();
         return false;
     }
     if (!apply(p)) {
         close();
+        setOpenError(QStringLiteral("the port refuses the line settings"));
         return false;
     }
+    // Bytes still waiting from an earlier user of the port are not answers to us.
+    m_port->clear(QSerialPort::Input);
     return true;
 }
 

@@ -50,6 +50,7 @@ struct TReadThread::Impl {
     bool startRequest = false;
     TPortProperties startProps;
     std::optional<bool> startResult;
+    QString openError;
     quint64 startSerial = 0;
     std::optional<TPortProperties> newSettings;
     Slot<qint16> var1{RequestKind::Var1}, var2{RequestKind::Var2};
@@ -219,6 +220,7 @@ struct TReadThread::Impl {
             transport->setCancelFlag(&cancel);
             ok = transport->open(p);
         }
+        const QString reason = transport && !ok ? transport->openError() : QString();
         if (!ok)
             transport.reset();
         link.setSettings(p);
@@ -229,6 +231,7 @@ struct TReadThread::Impl {
         publish();
         std::lock_guard lock(m);
         startResult = ok;
+        openError = reason;
         done.notify_all();
     }
 
@@ -540,6 +543,12 @@ bool TReadThread::waitForPass(int timeoutMs)
     std::unique_lock lock(d->m);
     const quint64 from = d->passes;
     return d->done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return d->passes > from; });
+}
+
+QString TReadThread::openError() const
+{
+    std::lock_guard lock(d->m);
+    return d->openError;
 }
 
 bool TReadThread::isRunning() const { return snapshot()->running; }

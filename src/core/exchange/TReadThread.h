@@ -52,6 +52,8 @@ public:
     // Copies the settings, opens the port on the exchange thread and resumes the loop
     // (counters reset). Returns whether the port opened.
     bool Start(const TPortProperties &p);
+    // Why the last Start did not open the port (Transport::openError), empty when not known.
+    QString openError() const;
     void Stop();
     // Copies the settings; the thread applies them to the open port before its next transaction
     // (detailed log "Ошибка при установке параметров порта: SetPortProperties" on failure).

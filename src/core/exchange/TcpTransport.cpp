@@ -28,14 +28,23 @@ bool TcpTransport::parse(const QString &name, QString *host, quint16 *port)
 bool TcpTransport::open(const TPortProperties &p)
 {
     close();
+    setOpenError(QString());
     QString host;
     quint16 port = 0;
-    if (!parse(p.ComPort, &host, &port))
+    if (!parse(p.ComPort, &host, &port)) {
+        setOpenError(QStringLiteral("not a tcp://host:port address"));
         return false;
+    }
     m_sock = std::make_unique<QTcpSocket>();
     m_sock->connectToHost(host, port);
     if (!m_sock->waitForConnected(kConnectTimeoutMs)) {
         detailedLog(QStringLiteral("%1: %2").arg(p.ComPort, m_sock->errorString()));
+        switch (m_sock->error()) {
+        case QAbstractSocket::HostNotFoundError: setOpenError(QStringLiteral("host not found")); break;
+        case QAbstractSocket::ConnectionRefusedError: setOpenError(QStringLiteral("connection refused")); break;
+        case QAbstractSocket::SocketTimeoutError: setOpenError(QStringLiteral("connection timed out")); break;
+        default: setOpenError(m_sock->errorString()); break;
+        }
         m_sock.reset();
         return false;
     }
@@ -44,6 +53,7 @@ bool TcpTransport::open(const TPortProperties &p)
         close();
         return false;
     }
+    purge(true, false);   // what a device server still held for an earlier client is not ours
     return true;
 }
 

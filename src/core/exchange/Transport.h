@@ -29,13 +29,19 @@ public:
     virtual bool setBreak(bool on) = 0;
     // Makes blocking reads give up early once *flag is true (bounded shutdown).
     virtual void setCancelFlag(const std::atomic<bool> *flag) { m_cancel = flag; }
+    // Why the last open() failed, in the system's words ("no such device", "connection refused");
+    // empty when the reason is not known.
+    QString openError() const { return m_openError; }
 
 protected:
+    void setOpenError(const QString &reason) { m_openError = reason; }
+
     bool cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
     const std::atomic<bool> *cancelFlag() const { return m_cancel; }
 
 private:
     const std::atomic<bool> *m_cancel = nullptr;
+    QString m_openError;
 };
 
 // "tcp://host:port" gives the TCP transport (RTU frames to a serial device server), anything else

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 const QString kWriteLocation = QStringLiteral("TfrmMain.actWritePOExecute");
 
@@ -79,6 +82,95 @@ void mergeRecord(TDataToWrite &pieces, const Record &r)
         }
     }
     pieces.push_back(TDataToWriteRec{std::uint16_t(r.address), std::uint8_t(r.type), r.data});
+}
+
+// Where data records land. Linear addressing (type 04, the default) passes through as the
+// writer reads it; segment addressing (type 02) is turned into type-4 pieces and offsets.
+struct AddressState {
+    bool segmented = false;
+    std::uint32_t segmentBase = 0;   // segment x 16
+    std::uint32_t upper = 0;         // upper 16 bits of the linear address in force
+    std::uint32_t emittedUpper = 0;  // upper bits the pieces so far tell the writer
+};
+
+constexpr std::uint64_t kAddressSpace = std::uint64_t(1) << 32;
+
+int word16(const QByteArray &d) { return (std::uint8_t(d[0]) << 8) | std::uint8_t(d[1]); }
+
+// Record types beyond the data: 01 end, 02 segment, 04 linear address; 03 and 05 carry a start
+// address the module does not use. Anything else, or data running past 4 GiB, refuses the file.
+QString checkRecordType(const QString &line, const Record &r, const AddressState &a)
+{
+    switch (r.type) {
+    case 0:
+        if (!a.segmented && (std::uint64_t(a.upper) << 16) + std::uint64_t(r.address) + std::uint64_t(r.count) > kAddressSpace)
+            return QStringLiteral("Данные выходят за пределы адресного пространства 4 ГБ: ") + line;
+        return {};
+    case 1:
+    case 3:
+    case 5:
+        return {};
+    case 2:
+    case 4:
+        if (r.count != 2)
+            return QStringLiteral("Не корректная длина записи адреса: ") + line;
+        return {};
+    default:
+        return QStringLiteral("Неизвестный тип записи %1: ").arg(QString::number(r.type, 16).toUpper().rightJustified(2, QLatin1Char('0')))
+               + line;
+    }
+}
+
+void pushUpper(TDataToWrite &pieces, std::uint32_t upper)
+{
+    QByteArray d;
+    d.append(char((upper >> 8) & 0xFF));
+    d.append(char(upper & 0xFF));
+    pieces.push_back(TDataToWriteRec{0, 4, d});
+}
+
+void takeRecord(TDataToWrite &pieces, const Record &r, AddressState &a)
+{
+    switch (r.type) {
+    case 3:
+    case 5:
+        return; // start address: nothing to write
+    case 4:
+        a.segmented = false;
+        a.upper = std::uint32_t(word16(r.data));
+        a.emittedUpper = a.upper;
+        mergeRecord(pieces, r);
+        return;
+    case 2:
+        a.segmented = true;
+        a.segmentBase = std::uint32_t(word16(r.data)) << 4;
+        return;
+    default:
+        break;
+    }
+    if (!a.segmented) {
+        mergeRecord(pieces, r);
+        return;
+    }
+    // Within a segment the offset wraps at 64 KiB: split the record where it does.
+    const int firstPart = std::min<int>(int(r.data.size()), 0x10000 - r.address);
+    const std::pair<int, int> parts[2] = {{r.address, firstPart}, {0, int(r.data.size()) - firstPart}};
+    int taken = 0;
+    for (const auto &[offset, size] : parts) {
+        if (size <= 0)
+            continue;
+        const std::uint32_t absolute = a.segmentBase + std::uint32_t(offset);
+        if ((absolute >> 16) != a.emittedUpper) {
+            a.emittedUpper = absolute >> 16;
+            pushUpper(pieces, a.emittedUpper);
+        }
+        Record part;
+        part.type = 0;
+        part.address = int(absolute & 0xFFFF);
+        part.data = r.data.mid(taken, size);
+        mergeRecord(pieces, part);
+        taken += size;
+    }
 }
 
 // Name recognition works on the whole file, whatever line the reader has reached.
@@ -197,11 +289,14 @@ HexLoadResult ReadHexLines(const QStringList &lines, const QString &filePath, He
         scanner.emplace(lines);
     Recognition rec{filePath, QFileInfo(filePath).fileName(), {}, false};
     QString marker = QStringLiteral("00");
+    AddressState addressing;
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
         const Record r = parseRecord(line);
-        const QString failure = checkLine(line, r);
+        QString failure = checkLine(line, r);
+        if (failure.isEmpty())
+            failure = checkRecordType(line, r, addressing);
         if (!failure.isEmpty()) {
             HexLoadResult bad;
             bad.error = HexLoadError{failure, int(i + 1)};
@@ -215,8 +310,14 @@ HexLoadResult ReadHexLines(const QStringList &lines, const QString &filePath, He
             out.endRecordSeen = true;
             break;
         }
-        mergeRecord(out.pieces, r);
+        takeRecord(out.pieces, r, addressing);
         marker = line.mid(line.size() - 4, 2);
+    }
+    // A file cut before its end record may be missing any part of the program.
+    if (!out.endRecordSeen) {
+        HexLoadResult bad;
+        bad.error = HexLoadError{QStringLiteral("Нет записи конца файла (тип 01): файл неполный"), int(lines.size())};
+        return bad;
     }
 
     if (recognising) {

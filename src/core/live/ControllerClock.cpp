@@ -12,7 +12,7 @@ QString twoDigits(int v)
 
 QString DecodeControllerClock(const ControllerClockBytes &b)
 {
-    const bool inRange = b[7] < 100 && b[6] >= 1 && b[6] <= 12 && b[5] >= 1 && b[5] <= 31 && b[3] < 24 && b[2] < 60
+    const bool inRange = b[7] <= kClockLastYear - kClockFirstYear && b[6] >= 1 && b[6] <= 12 && b[5] >= 1 && b[5] <= 31 && b[3] < 24 && b[2] < 60
                          && b[1] < 60 && b[0] < 100;
     if (!inRange)
         return {};
@@ -41,8 +41,9 @@ ControllerClockBytes ClockBytesFromDateTime(const QDate &date, const QTime &time
 {
     if (!date.isValid() || !time.isValid())
         throw WgError(QStringLiteral("Неверные дата или время"));
-    if (date.year() < 2000 || date.year() > 2255)
-        throw WgError(QStringLiteral("Год %1 вне диапазона 2000..2255").arg(date.year()));
+    // The status view shows years 2000..2099 only: a clock set beyond would read back as faulty.
+    if (date.year() < kClockFirstYear || date.year() > kClockLastYear)
+        throw WgError(QStringLiteral("Год %1 вне диапазона %2..%3").arg(date.year()).arg(kClockFirstYear).arg(kClockLastYear));
     ControllerClockBytes b{};
     b[0] = quint8(time.msec() / 10);
     b[1] = quint8(time.second());

@@ -12,6 +12,10 @@
 // byte, day, month, year - 2000. The status block carries it in R8..R11, low byte first.
 using ControllerClockBytes = std::array<quint8, 8>;
 
+// The years the clock is set to and shown in (byte 7 = year - 2000, shown when below 100).
+inline constexpr int kClockFirstYear = 2000;
+inline constexpr int kClockLastYear = 2099;
+
 // "dd.mm.yyyy hh:nn:ss"; empty when a field is out of range; "Невозможно преобразовать время
 // контроллера" when the fields are in range but the date does not exist (31 February).
 QString DecodeControllerClock(const ControllerClockBytes &b);
@@ -20,7 +24,7 @@ QString DecodeControllerClock(const ControllerClockBytes &b);
 std::optional<ControllerClockBytes> ClockBytesFromStatus(const std::vector<quint16> &status);
 
 // Bytes for the clock-setting request; byte 4 stays 0. Throws WgError when the date or time is
-// invalid or the year lies outside 2000..2255 (byte 7 cannot hold it).
+// invalid or the year lies outside kClockFirstYear..kClockLastYear (the status view shows no other).
 ControllerClockBytes ClockBytesFromDateTime(const QDate &date, const QTime &time);
 
 // The clock dialog's "Ок": any failure becomes WgError("Нет данных с устройства").

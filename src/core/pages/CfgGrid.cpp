@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -27,56 +28,15 @@ struct Span {
 };
 Span span(const TDatawRec &b) { return {b.Start, std::uint32_t(b.Start) + std::uint32_t(b.Values.size())}; }
 
-// Block {start, values} rebuilt over [newStart, newEnd): own registers first, then the other
-// block's registers it gains, zero where neither has one.
-void growInto(TDatawRec &keep, const TDatawRec &other, std::uint32_t newStart, std::uint32_t newEnd)
-{
-    std::vector<std::uint16_t> v(newEnd - newStart, 0);
-    const Span o = span(other);
-    for (std::uint32_t a = std::max(o.s, newStart); a < std::min(o.e, newEnd); ++a)
-        v[a - newStart] = other.Values[a - o.s];
-    const Span k = span(keep);
-    for (std::uint32_t a = k.s; a < k.e; ++a)
-        v[a - newStart] = keep.Values[a - k.s];
-    keep.Start = std::uint16_t(newStart);
-    keep.Values = std::move(v);
-}
-
 } // namespace
-
-void Update_diap_cfg(TDataw &image)
-{
-    for (std::size_t i = 0; i < image.size(); ++i) {
-        std::size_t j = i + 1;
-        while (j < image.size()) {
-            bool merged = false;
-            Span a = span(image[i]);
-            const Span b = span(image[j]);
-            if (a.s <= b.s && a.e <= b.e && a.e >= b.s) {
-                growInto(image[i], image[j], a.s, b.e);
-                merged = true;
-                a = span(image[i]);
-            }
-            if (a.s >= b.s && a.e >= b.e && b.e >= a.s) {
-                growInto(image[i], image[j], b.s, a.e);
-                merged = true;
-            }
-            if (merged)
-                image.erase(image.begin() + std::ptrdiff_t(j));
-            else
-                ++j;
-        }
-    }
-}
 
 CfgGrid::CfgGrid() : cells(gridColumns(), 0, "cxTS_Cfg"), ranges({"cxGridColumn110", "cxGridColumn111"}, 0, "cxTS_Cfg") {}
 
 void CfgGrid::RefreshCfgGrid(TDataw &image)
 {
-    for (std::size_t i = 0; i + 1 < image.size(); ++i)
-        for (std::size_t j = i + 1; j < image.size(); ++j)
-            if (image[i].Start > image[j].Start)
-                std::swap(image[i], image[j]);
+    // Stable: blocks with the same start keep the order of the file (and the first one wins
+    // when they are merged); an exchange sort here made large files quadratic.
+    std::stable_sort(image.begin(), image.end(), [](const TDatawRec &x, const TDatawRec &y) { return x.Start < y.Start; });
 
     cells.clear();
     for (const TDatawRec &b : image) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "config/ImageRanges.h"
 #include "config/TDataw.h"
 #include "pages/PageControls.h"
 
@@ -6,9 +7,6 @@
 
 #include <array>
 #include <functional>
-
-// Merges touching and overlapping blocks of the image (see CfgGrid for the range list).
-void Update_diap_cfg(TDataw &image);
 
 // The register grid of the "Конфигурация (HEX)" page (`cxTVCfg`: address, size, 16 value
 // columns, a hidden tag column), its status bar readouts and the range list beside it

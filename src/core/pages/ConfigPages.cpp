@@ -1,9 +1,19 @@
 #include "pages/ConfigPages.h"
 
+#include "config/ImageRanges.h"
 #include "config/Templates.h"
-#include "pages/CfgGrid.h"
+#include "pages/ComPortPage.h"
 #include "pages/DataExchangePages.h"
+#include "pages/InputRules.h"
+#include "pages/IoModulePages.h"
 #include "pages/PageValues.h"
+#include "pages/PvxIoPage.h"
+#include "pages/RadioModemPage.h"
+#include "pages/Retransmission.h"
+#include "pages/SystemBusPage.h"
+#include "pages/Wg41Page.h"
+#include "pages/Wg42Page.h"
+#include "pages/Wg43Page.h"
 #include "service/Log.h"
 #include "service/WgError.h"
 
@@ -21,180 +31,71 @@ const QStringList kParamPages = {
     QStringLiteral("cxTS_Cfg_PVX_DI"), QStringLiteral("cxTS_Cfg_PVX_AI"), QStringLiteral("cxTS_Cfg_PVX_DO"),
     QStringLiteral("cxTS_Cfg_PVX")};
 
-const QStringList k255 = {
-    "edCfg_ZEBUS_gate_from", "edCfg_ZEBUS_gate_to", "edCfg_ZEBUS_mm_RTU", "edCfg_ZEBUS_mm_count",
-    "edCfg_COM_gate_from", "edCfg_COM_gate_to", "edCfg_COM_mm_count", "edCfg_COM_mm_RTU", "edCfg_RM_gate_from",
-    "edCfg_RM_gate_to", "edCfg_RModem_HWCD_Delay_Time", "edCfg_RModem_SoftCD_Nbr_Symb", "edCfg_RM_RX_Level",
-    "edCfg_RM_TX_Level"};
-const QStringList k65535 = {
-    "edCfg_ZEBUS_trm", "edCfg_ZEBUS_mm_width", "edCfg_ZEBUS_com_preRTS", "edCfg_ZEBUS_com_udRTS",
-    "edCfg_COM_com_preRTS", "edCfg_COM_com_udRTS", "edCfg_COM_mm_width", "edCfg_COM_trm", "edCfg_RM_trm",
-    "edCfg_RM_Pre_Carrier"};
-const QStringList k655350 = {"edCfg_WDT_Period", "edCfg_ZEBUS_tnp", "edCfg_COM_tnp", "edCfg_RM_tnp", "edCfg_42_tnp"};
-const QStringList kPad2 = {"edCfg_ZEBUS_RTU", "edCfg_COM_RTU", "edCfg_RM_RTU", "edCfg_42_Unit_ID",
-                           "edCfg_42_IP_Addr_0", "edCfg_42_IP_Addr_1", "edCfg_42_IP_Addr_2", "edCfg_42_IP_Addr_3"};
-
 } // namespace
 
 ConfigPages::ConfigPages()
 {
     templateSave = [](int type, const QString &app, const TDataw &image) { SaveTemplate(type, app, image); };
 
-    addControl("TS_System", Kind::Page, "TS_System");
+    m_store.addControl("TS_System", Kind::Page, "TS_System");
     control("TS_System").text = QStringLiteral("Системная шина");
     const QStringList captions = {"WG-01", "WG-03", "WG-05", "WG-41", "WG-42", "WG-43", "DI", "AI", "DO", "PV-X"};
     for (int i = 0; i < kParamPages.size(); ++i) {
-        addControl(kParamPages[i], Kind::Page, kParamPages[i]);
+        m_store.addControl(kParamPages[i], Kind::Page, kParamPages[i]);
         control(kParamPages[i]).text = captions[i];
         control(kParamPages[i]).visible = false;
     }
-    buildSystemPage();
-    buildLinkControls("COM", "cxTS_Cfg_41", true);
-    buildRadioModemPage();
-    buildIoPages();
-    buildControllerPages();
+    systembus::build(m_store);
+    comport::build(m_store, "cxTS_Cfg_41");
+    radiomodem::build(m_store, "cxTS_Cfg_43");
+    retrans::build(m_store, "cxTS_Cfg_43");
+    iomodules::build(m_store);
+    wg42::build(m_store);
+    pvx::build(m_store);
 }
-
-void ConfigPages::addControl(const QString &name, PageControl::Kind kind, const QString &page, QStringList items)
-{
-    PageControl c;
-    c.kind = kind;
-    c.page = page;
-    c.items = std::move(items);
-    if (kind == Kind::List)
-        c.setIndex(0);   // lists start on their first item
-    else if (kind == Kind::Edit)
-        c.text = QStringLiteral("0");
-    m_controls[name] = c;
-}
-
-void ConfigPages::addGrid(const QString &name, QStringList columns, int rows, const QString &page)
-{
-    m_grids[name] = PageGrid(std::move(columns), rows, page);
-}
-
-PageControl &ConfigPages::control(const QString &name)
-{
-    auto it = m_controls.find(name);
-    if (it == m_controls.end())
-        throw WgError(QStringLiteral("Нет элемента ") + name);
-    return it->second;
-}
-
-const PageControl &ConfigPages::control(const QString &name) const
-{
-    return const_cast<ConfigPages *>(this)->control(name);
-}
-
-PageGrid &ConfigPages::grid(const QString &name)
-{
-    auto it = m_grids.find(name);
-    if (it == m_grids.end())
-        throw WgError(QStringLiteral("Нет таблицы ") + name);
-    return it->second;
-}
-
-const PageGrid &ConfigPages::grid(const QString &name) const { return const_cast<ConfigPages *>(this)->grid(name); }
-
-void ConfigPages::ensureRanges(TDataw &image, std::initializer_list<pagevalues::RegRange> ranges)
-{
-    // A zero block appended over a partial one would hide (and at the next apply overwrite) the
-    // registers the image does hold: merge first, so the page shows them.
-    if (pagevalues::ensureRanges(image, ranges))
-        Update_diap_cfg(image);
-}
-
-qint64 ConfigPages::intOf(const QString &name) const { return pagevalues::toInt(control(name).text); }
 
 void ConfigPages::setModuleType(int moduleType)
 {
-    m_moduleType = moduleType;
-    // The v.1 box is the operator's to tick on every type but WG-Х.R, which has no v.1 table to write.
-    setEnabled("edCfg_RM_Dis_Retrans", moduleType != 8);
+    m_store.moduleType = moduleType;
+    radiomodem::typeChanged(m_store);
 }
 
 QString ConfigPages::enter(const QString &name, const QString &text)
 {
     PageControl &c = control(name);
-    QString v = text;
-    if (k255.contains(name))
-        v = PropertiesValidate_255(text);
-    else if (k65535.contains(name))
-        v = PropertiesValidate_65535(text);
-    else if (k655350.contains(name))
-        v = edCfg_WDT_PeriodPropertiesValidate(text);
-    else if (name == QLatin1String("edCfg_PowerTimeout"))
-        v = edCfg_PowerTimeoutPropertiesValidate(text);
-    else if (kPad2.contains(name))
-        v = pagevalues::padZeros(text, 2);
-    c.text = v;
-
-    if (name == QLatin1String("edCfg_ZEBUS_trm") || name == QLatin1String("edCfg_ZEBUS_com_preRTS")
-        || name == QLatin1String("edCfg_ZEBUS_com_udRTS"))
-        actCfg_ZEBUS_ChangeExecute();
-    else if (name == QLatin1String("edCfg_RM_trm"))
-        edCfg_RM_trm_PropertiesChange();
-    else if (name == QLatin1String("edCfg_RM_Pre_Carrier"))
-        edCfg_RM_Pre_Carrier_PropertiesChange();
-    else if (name == QLatin1String("edCfg_RModem_HWCD_Delay_Time"))
-        edCfg_RModem_HWCD_Delay_Time_PropertiesChange();
-    else if (name == QLatin1String("edCfg_RM_RX_Level"))
-        edCfg_RM_RX_LevelPropertiesChange();
-    else if (name == QLatin1String("edCfg_RM_TX_Level"))
-        edCfg_RM_TX_LevelPropertiesChange();
-    return v;
+    const inputrules::ControlRule *rule = inputrules::control(name);
+    c.text = rule && rule->validate ? rule->validate(text) : text;
+    if (rule && rule->changed && c.kind == Kind::Edit)
+        rule->changed(m_store);
+    return c.text;
 }
 
 void ConfigPages::select(const QString &name, int index)
 {
-    control(name).setIndex(index);
-    if (name == QLatin1String("edCfg_ZEBUS_Protocol"))
-        edCfg_ZEBUS_ProtocolPropertiesChange();
-    else if (name == QLatin1String("edCfg_COM_Protocol"))
-        edCfg_COM_ProtocolPropertiesChange();
-    else if (name == QLatin1String("edCfg_RM_Protocol"))
-        edCfg_RM_ProtocolPropertiesChange();
-    else if (name == QLatin1String("edCfg_ZEBUS_com_baudrate"))
-        actCfg_ZEBUS_ChangeExecute();
-    else if (name == QLatin1String("edCfg_RM_baudrate"))
-        edCfg_RM_baudratePropertiesChange();
+    PageControl &c = control(name);
+    c.setIndex(index);
+    const inputrules::ControlRule *rule = inputrules::control(name);
+    if (rule && rule->changed && c.kind == Kind::List)
+        rule->changed(m_store);
 }
 
 void ConfigPages::check(const QString &name, bool on)
 {
-    control(name).checked = on;
-    if (name == QLatin1String("edCfg_COM_Dis_Retrans"))
-        edCfg_COM_Dis_RetransPropertiesChange();
-    else if (name == QLatin1String("edCfg_RM_Dis_Retrans") || name == QLatin1String("edCfg_RM_ExtendedRetON"))
-        edCfg_RM_Dis_RetransPropertiesChange();
-    else if (name == QLatin1String("edCfg_RM_CD_used"))
-        edCfg_RM_CD_usedPropertiesChange();
+    PageControl &c = control(name);
+    c.checked = on;
+    const inputrules::ControlRule *rule = inputrules::control(name);
+    if (rule && rule->changed && c.kind == Kind::Check)
+        rule->changed(m_store);
 }
 
 QString ConfigPages::enterCell(TDataw &image, const QString &gridName, int row, int column, const QString &text)
 {
     PageGrid &g = grid(gridName);
-    const QString col = g.columns().value(column);
-    static const QStringList cells255 = {"cxGridColumn22"};
-    static const QStringList cells65535 = {"cxGridColumn20", "cxGridColumn21", "cxGridColumn28", "MinLog1_22",
-                                           "MinLog0_22",     "MinLog1_10",     "MinLog0_10",     "cxGridColumn107"};
-    if (col == QLatin1String("cxGridColumn30")) {
-        cxGridColumn30PropertiesValidate(image, row, text);
-    } else if (col == QLatin1String("cxGridColumn109")) {
-        cxGridColumn109PropertiesValidate(image, row, text);
-    } else if (gridName == QLatin1String("TV_WG_43_Ret")) {
-        if (column % 2 == 1)
-            V_WG_43_RetColumn2PropertiesValidate(row + 26 * (column / 2), text);
-    } else if (gridName == QLatin1String("TV_WG_43_ExtendedRet")) {
-        if (column >= 2)
-            TV_WG_43_ExtendedRet_RTU1PropertiesValidate(row, column - 1, text);
-    } else if (cells255.contains(col)) {
-        g.setCell(row, column, PropertiesValidate_255(text));
-    } else if (cells65535.contains(col)) {
-        g.setCell(row, column, PropertiesValidate_65535(text));
-    } else {
-        g.setCell(row, column, text);
-    }
+    const inputrules::CellRule *rule = inputrules::cell(gridName, g.columns().value(column));
+    if (rule && rule->entered)
+        rule->entered(m_store, image, row, column, text, warning);
+    else
+        g.setCell(row, column, rule && rule->validate ? rule->validate(text) : text);
     return g.cell(row, column);
 }
 
@@ -229,16 +130,16 @@ bool ConfigPages::RefreshControls(TDataw &image, int moduleType, const QString &
     setModuleType(moduleType);
     const QStringList shown = pagesOf(moduleType);
     for (const QString &p : kParamPages)
-        setVisible(p, shown.contains(p));
+        m_store.setVisible(p, shown.contains(p));
     // A caption changes only for the types that name it; otherwise the last one stays.
     if (moduleType == 3)
-        setText("cxTS_Cfg_41", "WG-41");
+        m_store.setText("cxTS_Cfg_41", "WG-41");
     else if (moduleType == 7)
-        setText("cxTS_Cfg_41", QStringLiteral("WG-Х.U"));
+        m_store.setText("cxTS_Cfg_41", QStringLiteral("WG-Х.U"));
     if (moduleType == 5)
-        setText("cxTS_Cfg_43", "WG-43");
+        m_store.setText("cxTS_Cfg_43", "WG-43");
     else if (moduleType == 8)
-        setText("cxTS_Cfg_43", QStringLiteral("WG-Х.R"));
+        m_store.setText("cxTS_Cfg_43", QStringLiteral("WG-Х.R"));
 
     bool ok = true;
     try {
@@ -276,8 +177,8 @@ bool ConfigPages::RefreshControls(TDataw &image, int moduleType, const QString &
 
 bool ConfigPages::Apply_Cfg(TDataw &image, int moduleType, const QString &appName)
 {
-    const int savedType = m_moduleType;
-    m_moduleType = moduleType;   // the appliers follow the identity they write under
+    const int savedType = m_store.moduleType;
+    m_store.moduleType = moduleType;   // the appliers follow the identity they write under
     bool ok = true;
     try {
         Cfg_ZEBUS_Apply(image);
@@ -303,7 +204,7 @@ bool ConfigPages::Apply_Cfg(TDataw &image, int moduleType, const QString &appNam
         ReportError(QString::fromLocal8Bit(e.what()), QStringLiteral("TfrmMain.Apply_Cfg"), false);
         ok = false;
     }
-    m_moduleType = savedType;
+    m_store.moduleType = savedType;
     if (ok && !image.empty() && templateSave)
         templateSave(moduleType, appName, image);
     return ok;
@@ -320,7 +221,7 @@ QJsonObject ConfigPages::toJson() const
     const QStringList pages = visiblePages();
     QJsonObject out;
     QJsonObject state;
-    for (const auto &[name, c] : m_controls) {
+    for (const auto &[name, c] : m_store.controls()) {
         if (c.kind == Kind::Page) {
             state[name] = QJsonObject{{"visible", c.visible}, {"caption", c.text}};
             continue;
@@ -338,10 +239,10 @@ QJsonObject ConfigPages::toJson() const
         }
         state[name] = s;
     }
-    for (const auto &[name, g] : m_grids)
+    for (const auto &[name, g] : m_store.grids())
         if (pages.contains(g.page()))
             out[name] = g.toJson();
-    if (m_exchange && m_moduleType >= 3 && m_moduleType <= 8) {
+    if (m_exchange && m_store.moduleType >= 3 && m_store.moduleType <= 8) {
         const QJsonObject ex = m_exchange->toJson();
         for (auto it = ex.begin(); it != ex.end(); ++it) {
             if (it.key() == QLatin1String("state")) {
@@ -356,3 +257,56 @@ QJsonObject ConfigPages::toJson() const
     out["state"] = state;
     return out;
 }
+
+// ---- the page blocks' routines --------------------------------------------------------------
+
+void ConfigPages::RefreshCfg_ZEBUS(TDataw &image) { systembus::refresh(m_store, image); }
+void ConfigPages::Cfg_ZEBUS_Apply(TDataw &image) { systembus::apply(m_store, image); }
+void ConfigPages::Refresh_WG_01(TDataw &image) { iomodules::refresh01(m_store, image); }
+void ConfigPages::Apply_WG_01(TDataw &image) { iomodules::apply01(m_store, image); }
+void ConfigPages::Refresh_WG_03(TDataw &image) { iomodules::refresh03(m_store, image); }
+void ConfigPages::Apply_WG_03(TDataw &image) { iomodules::apply03(m_store, image); }
+void ConfigPages::Refresh_WG_05(TDataw &image) { iomodules::refresh05(m_store, image); }
+void ConfigPages::Apply_WG_05(TDataw &image) { iomodules::apply05(m_store, image); }
+void ConfigPages::cxGridColumn30PropertiesValidate(TDataw &image, int row, const QString &text)
+{
+    iomodules::filterEntered(m_store, image, row, text);
+}
+void ConfigPages::Refresh_WG_41(TDataw &image) { wg41::refresh(m_store, image); }
+void ConfigPages::Apply_WG_41(TDataw &image) { wg41::apply(m_store, image); }
+void ConfigPages::Refresh_WG_42(TDataw &image) { wg42::refresh(m_store, image); }
+void ConfigPages::Apply_WG_42(TDataw &image) { wg42::apply(m_store, image); }
+void ConfigPages::Refresh_WG_43(TDataw &image) { wg43::refresh(m_store, image); }
+void ConfigPages::Apply_WG_43(TDataw &image) { wg43::apply(m_store, image); }
+void ConfigPages::Refresh_PV_X(TDataw &image) { pvx::refresh(m_store, image); }
+void ConfigPages::Apply_PV_X(TDataw &image) { pvx::apply(m_store, image); }
+void ConfigPages::cxGridColumn109PropertiesValidate(TDataw &image, int row, const QString &text)
+{
+    pvx::filterEntered(m_store, image, row, text);
+}
+
+void ConfigPages::edCfg_ZEBUS_ProtocolPropertiesChange() { systembus::protocolChanged(m_store); }
+void ConfigPages::actCfg_ZEBUS_ChangeExecute() { systembus::charTimesChanged(m_store); }
+void ConfigPages::edCfg_COM_ProtocolPropertiesChange() { comport::protocolChanged(m_store); }
+void ConfigPages::edCfg_COM_Dis_RetransPropertiesChange() { comport::retransChanged(m_store); }
+void ConfigPages::edCfg_RM_ProtocolPropertiesChange() { radiomodem::protocolChanged(m_store); }
+void ConfigPages::edCfg_RM_trm_PropertiesChange() { radiomodem::trmChanged(m_store); }
+void ConfigPages::edCfg_RM_Pre_Carrier_PropertiesChange() { radiomodem::preCarrierChanged(m_store); }
+void ConfigPages::edCfg_RModem_HWCD_Delay_Time_PropertiesChange() { radiomodem::hwcdDelayChanged(m_store); }
+void ConfigPages::edCfg_RM_baudratePropertiesChange() { radiomodem::rateChanged(m_store); }
+void ConfigPages::edCfg_RM_RX_LevelPropertiesChange() { radiomodem::rxLevelChanged(m_store); }
+void ConfigPages::edCfg_RM_TX_LevelPropertiesChange() { radiomodem::txLevelChanged(m_store); }
+void ConfigPages::edCfg_RM_CD_usedPropertiesChange() { radiomodem::carrierDetectChanged(m_store); }
+void ConfigPages::edCfg_RM_Dis_RetransPropertiesChange() { radiomodem::retransChanged(m_store); }
+
+QString ConfigPages::partnerOf(int station) const { return retrans::partnerOf(m_store, station); }
+bool ConfigPages::V_WG_43_RetColumn2PropertiesValidate(int station, const QString &entry)
+{
+    return retrans::confirmPartner(m_store, station, entry, warning);
+}
+void ConfigPages::actRM_ResetretExecute() { retrans::resetPartners(m_store); }
+void ConfigPages::TV_WG_43_ExtendedRet_RTU1PropertiesValidate(int row, int node, const QString &entry)
+{
+    retrans::confirmNode(m_store, row, node, entry, warning);
+}
+void ConfigPages::actRefreshExtendedRetGridExecute() { retrans::packRoutes(m_store); }

@@ -1,7 +1,9 @@
 #pragma once
 #include "config/TDataw.h"
 #include "pages/PageControls.h"
+#include "pages/PageStore.h"
 #include "pages/PageValues.h"
+#include "pages/Retransmission.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -14,19 +16,22 @@ class DataExchangePages;
 
 // The parameter pages of every module type ("Системная шина", WG-01/03/05, WG-41/42/43, the
 // WG-Х input/output pages and the retransmission tables) as a model without widgets: the
-// refreshers fill the controls from the image, the appliers write them back.
+// refreshers fill the controls from the image, the appliers write them back. Each page block
+// (SystemBusPage, ComPortPage, RadioModemPage, Wg41Page, Wg42Page, Wg43Page, PvxIoPage,
+// IoModulePages, Retransmission) works on the shared PageStore; this class owns the store, runs
+// the blocks for a module type and dispatches operator input by control name.
 class ConfigPages {
 public:
     ConfigPages();
 
     // --- controls -------------------------------------------------------------------------
-    PageControl &control(const QString &name);
-    const PageControl &control(const QString &name) const;
-    bool hasControl(const QString &name) const { return m_controls.count(name) != 0; }
-    PageGrid &grid(const QString &name);
-    const PageGrid &grid(const QString &name) const;
-    const std::map<QString, PageControl> &controls() const { return m_controls; }
-    const std::map<QString, PageGrid> &grids() const { return m_grids; }
+    PageControl &control(const QString &name) { return m_store.control(name); }
+    const PageControl &control(const QString &name) const { return m_store.control(name); }
+    bool hasControl(const QString &name) const { return m_store.hasControl(name); }
+    PageGrid &grid(const QString &name) { return m_store.grid(name); }
+    const PageGrid &grid(const QString &name) const { return m_store.grid(name); }
+    const std::map<QString, PageControl> &controls() const { return m_store.controls(); }
+    const std::map<QString, PageGrid> &grids() const { return m_store.grids(); }
 
     // Operator input as a view delivers it: the control's validator (clamp or padding) runs,
     // then the control's change handler. Returns the text the control keeps.
@@ -48,7 +53,7 @@ public:
     void applyDataExchange(TDataw &image, int moduleType);
 
     // The type whose rules apply (CurModuleType of the window).
-    int moduleType() const { return m_moduleType; }
+    int moduleType() const { return m_store.moduleType; }
     void setModuleType(int moduleType);
 
     // --- what the window runs ---------------------------------------------------------------
@@ -101,9 +106,9 @@ public:
 
     // --- retransmission tables -----------------------------------------------------------------
     // v.1 grid: station n sits in row n mod 26 of column pair n div 26.
-    static int retRow(int station) { return station % 26; }
-    static int retStationColumn(int station) { return 2 * (station / 26); }
-    static int retPartnerColumn(int station) { return 2 * (station / 26) + 1; }
+    static int retRow(int station) { return retrans::row(station); }
+    static int retStationColumn(int station) { return retrans::stationColumn(station); }
+    static int retPartnerColumn(int station) { return retrans::partnerColumn(station); }
     QString partnerOf(int station) const;
     // Confirms entry v in the partner cell of station m; false when refused (cell unchanged).
     bool V_WG_43_RetColumn2PropertiesValidate(int station, const QString &entry);
@@ -127,36 +132,6 @@ public:
     QJsonObject toJson() const;
 
 private:
-    void addControl(const QString &name, PageControl::Kind kind, const QString &page, QStringList items = {});
-    void addGrid(const QString &name, QStringList columns, int rows, const QString &page);
-    void setEnabled(const QString &name, bool on) { control(name).enabled = on; }
-    void setVisible(const QString &name, bool on) { control(name).visible = on; }
-    void setText(const QString &name, const QString &text) { control(name).text = text; }
-    qint64 intOf(const QString &name) const;
-    void ensureRanges(TDataw &image, std::initializer_list<pagevalues::RegRange> ranges);
-
-    void buildSystemPage();
-    void buildLinkControls(const QString &area, const QString &page, bool com);
-    void buildRadioModemPage();
-    void buildIoPages();
-    void buildControllerPages();
-
-    void showLinkRegister(const QString &area, int offset, std::uint16_t v, bool withRetrans);
-    void applyLinkRegister(const QString &area, int offset, std::uint16_t &v, bool withRetrans);
-    void showRadioRegister(std::uint32_t address, TDatawRec &block, std::size_t k);
-    void applyRadioRegister(std::uint32_t address, TDatawRec &block, std::size_t k);
-    void protocolRule(const QString &area, int index);
-    void charTimeReadout(const QString &valueBox, const QString &baudList, const QString &readout, bool guardText);
-
-    void showV1Table(TDatawRec &block, std::size_t pos);
-    void applyV1Table(TDatawRec &block, std::size_t pos);
-    void showExtendedTable(TDatawRec &block, std::size_t pos);
-    void applyExtendedTable(TDatawRec &block, std::size_t pos);
-    void showPvxTables(std::uint32_t address, TDatawRec &block, std::size_t k);
-    void applyPvxTables(std::uint32_t address, TDatawRec &block, std::size_t k);
-
-    std::map<QString, PageControl> m_controls;
-    std::map<QString, PageGrid> m_grids;
+    PageStore m_store;
     DataExchangePages *m_exchange = nullptr;
-    int m_moduleType = 9;
 };

@@ -121,25 +121,6 @@ int powerOfTwoIndex(std::uint16_t value)
     return int(i > 15 ? 15 : i);
 }
 
-bool ensureRanges(TDataw &image, std::initializer_list<RegRange> ranges)
-{
-    bool appended = false;
-    for (const RegRange &r : ranges) {
-        bool covered = false;
-        for (const TDatawRec &b : image) {
-            if (b.Start <= r.start && std::size_t(b.Start) + b.Values.size() >= std::size_t(r.start) + std::size_t(r.count)) {
-                covered = true;
-                break;
-            }
-        }
-        if (!covered) {
-            image.push_back(TDatawRec{r.start, std::vector<std::uint16_t>(std::size_t(r.count), 0)});
-            appended = true;
-        }
-    }
-    return appended;
-}
-
 } // namespace pagevalues
 
 QString PropertiesValidate(const QString &entry, qint64 maximum)

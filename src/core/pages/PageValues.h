@@ -1,11 +1,9 @@
 #pragma once
-#include "config/TDataw.h"
 
 #include <QChar>
 #include <QString>
 
 #include <cstdint>
-#include <initializer_list>
 
 // Value helpers shared by the parameter pages, the register grid and the range list.
 namespace pagevalues {
@@ -33,22 +31,6 @@ QString padZeros(const QString &text, int width);
 QStringList powersOfTwoItems();
 // The list index shown for a register value: 0 for 0, else round(log2 v) limited to 15.
 int powerOfTwoIndex(std::uint16_t value);
-
-struct RegRange {
-    std::uint16_t start;
-    int count;
-};
-// Appends a zero-filled block for every range no single block covers; true when it did.
-bool ensureRanges(TDataw &image, std::initializer_list<RegRange> ranges);
-
-// Visits every register of the image, block by block in image order.
-template <class F>
-void walkImage(TDataw &image, F &&visit)
-{
-    for (TDatawRec &block : image)
-        for (std::size_t k = 0; k < block.Values.size(); ++k)
-            visit(std::uint32_t(block.Start) + std::uint32_t(k), block, k);
-}
 
 } // namespace pagevalues
 

@@ -1,5 +1,6 @@
-// The v.1 retransmission table (mutual pairs) and the extended table (routes of up to six nodes).
-#include "pages/ConfigPages.h"
+#include "pages/Retransmission.h"
+
+#include "pages/PageStore.h"
 #include "pages/PageValues.h"
 #include "service/Log.h"
 #include "service/WgError.h"
@@ -19,38 +20,57 @@ std::uint8_t cellByte(const PageGrid &g, int row, int col)
 }
 } // namespace
 
-QString ConfigPages::partnerOf(int station) const
-{
-    return grid("TV_WG_43_Ret").cell(retRow(station), retPartnerColumn(station));
-}
+namespace retrans {
 
-void ConfigPages::showV1Table(TDatawRec &b, std::size_t pos)
+void build(PageStore &s, const QString &page)
 {
-    PageGrid &g = grid("TV_WG_43_Ret");
-    for (int n = 1; n <= 254; ++n) {
-        g.setCell(retRow(n), retStationColumn(n), QString::number(n));
-        const std::size_t reg = pos + std::size_t(n / 2);
-        // Bytes the image does not hold show no partner rather than one left from an earlier table.
-        const std::uint8_t partner = reg < b.Values.size() ? byteOf(b, reg, n % 2 == 1) : 0;
-        g.setCell(retRow(n), retPartnerColumn(n), partner ? QString::number(partner) : QString());
+    QStringList v1Columns;
+    for (int i = 1; i <= 24; ++i)
+        v1Columns << QStringLiteral("V_WG_43_RetColumn%1").arg(i);
+    s.addGrid("TV_WG_43_Ret", v1Columns, 26, page);
+    QStringList extColumns = {"TV_WG_43_ExtendedRet_RTUBegin", "TV_WG_43_ExtendedRet_RTUCount"};
+    for (int i = 1; i <= 6; ++i)
+        extColumns << QStringLiteral("TV_WG_43_ExtendedRet_RTU%1").arg(i);
+    s.addGrid("TV_WG_43_ExtendedRet", extColumns, 256, page);
+    PageGrid &ext = s.grid("TV_WG_43_ExtendedRet");
+    for (int n = 1; n < 256; ++n) {
+        ext.setCell(n, 0, QString::number(n));
+        ext.setCell(n, 1, QStringLiteral("0"));
     }
 }
 
-void ConfigPages::applyV1Table(TDatawRec &b, std::size_t pos)
+QString partnerOf(const PageStore &s, int station)
+{
+    return s.grid("TV_WG_43_Ret").cell(row(station), partnerColumn(station));
+}
+
+void showV1(PageStore &s, const TDatawRec &b, std::size_t pos)
+{
+    PageGrid &g = s.grid("TV_WG_43_Ret");
+    for (int n = 1; n <= 254; ++n) {
+        g.setCell(row(n), stationColumn(n), QString::number(n));
+        const std::size_t reg = pos + std::size_t(n / 2);
+        // Bytes the image does not hold show no partner rather than one left from an earlier table.
+        const std::uint8_t partner = reg < b.Values.size() ? byteOf(b, reg, n % 2 == 1) : 0;
+        g.setCell(row(n), partnerColumn(n), partner ? QString::number(partner) : QString());
+    }
+}
+
+void applyV1(const PageStore &s, TDatawRec &b, std::size_t pos)
 {
     if (b.Values.size() < pos + 128)
         b.Values.resize(pos + 128, 0);
-    const PageGrid &g = grid("TV_WG_43_Ret");
+    const PageGrid &g = s.grid("TV_WG_43_Ret");
     for (int n = 1; n <= 254; ++n) {
-        const std::uint8_t partner = cellByte(g, retRow(n), retPartnerColumn(n));
+        const std::uint8_t partner = cellByte(g, row(n), partnerColumn(n));
         std::uint16_t &reg = b.Values[pos + std::size_t(n / 2)];
         reg = (n % 2) ? std::uint16_t((reg & 0x00FF) | (partner << 8)) : std::uint16_t((reg & 0xFF00) | partner);
     }
 }
 
-void ConfigPages::showExtendedTable(TDatawRec &b, std::size_t pos)
+void showExtended(PageStore &s, const TDatawRec &b, std::size_t pos)
 {
-    PageGrid &g = grid("TV_WG_43_ExtendedRet");
+    PageGrid &g = s.grid("TV_WG_43_ExtendedRet");
     for (int n = 0; n < 256; ++n) {
         const std::size_t e = pos + 4 * std::size_t(n);
         if (e + 3 >= b.Values.size()) {
@@ -65,11 +85,11 @@ void ConfigPages::showExtendedTable(TDatawRec &b, std::size_t pos)
     }
 }
 
-void ConfigPages::applyExtendedTable(TDatawRec &b, std::size_t pos)
+void applyExtended(const PageStore &s, TDatawRec &b, std::size_t pos)
 {
     if (b.Values.size() < pos + 1024)
         b.Values.resize(pos + 1024, 0);
-    const PageGrid &g = grid("TV_WG_43_ExtendedRet");
+    const PageGrid &g = s.grid("TV_WG_43_ExtendedRet");
     for (int n = 0; n < 256; ++n) {
         std::uint8_t bytes[7];
         for (int i = 0; i < 7; ++i)
@@ -82,10 +102,10 @@ void ConfigPages::applyExtendedTable(TDatawRec &b, std::size_t pos)
     }
 }
 
-void ConfigPages::actRefreshExtendedRetGridExecute()
+void packRoutes(PageStore &s)
 {
     try {
-        PageGrid &g = grid("TV_WG_43_ExtendedRet");
+        PageGrid &g = s.grid("TV_WG_43_ExtendedRet");
         for (int row = 0; row < g.rowCount(); ++row) {
             int count = 0;
             for (int k = 1; k <= 6; ++k) {
@@ -110,7 +130,7 @@ void ConfigPages::actRefreshExtendedRetGridExecute()
     }
 }
 
-void ConfigPages::TV_WG_43_ExtendedRet_RTU1PropertiesValidate(int row, int node, const QString &entry)
+void confirmNode(PageStore &s, int row, int node, const QString &entry, const Warning &warning)
 {
     if (node < 1 || node > 6)
         return;
@@ -126,18 +146,18 @@ void ConfigPages::TV_WG_43_ExtendedRet_RTU1PropertiesValidate(int row, int node,
         }
     }
     // The entry is committed before the counts are recomputed, so "Длина" includes it.
-    grid("TV_WG_43_ExtendedRet").setCell(row, kExtColumnCount + node, text);
-    actRefreshExtendedRetGridExecute();
+    s.grid("TV_WG_43_ExtendedRet").setCell(row, kExtColumnCount + node, text);
+    packRoutes(s);
 }
 
-bool ConfigPages::V_WG_43_RetColumn2PropertiesValidate(int station, const QString &entry)
+bool confirmPartner(PageStore &s, int station, const QString &entry, const Warning &warning)
 {
     if (station < 1 || station > 254)
         return false;
-    PageGrid &g = grid("TV_WG_43_Ret");
+    PageGrid &g = s.grid("TV_WG_43_Ret");
     const QString text = entry.trimmed();
     if (text.isEmpty()) {
-        g.setCell(retRow(station), retPartnerColumn(station), QString());
+        g.setCell(row(station), partnerColumn(station), QString());
         return true;
     }
     qint64 v = 0;
@@ -151,18 +171,20 @@ bool ConfigPages::V_WG_43_RetColumn2PropertiesValidate(int station, const QStrin
     auto clearPartnerCell = [&](const QString &of) {
         qint64 p = 0;
         if (pagevalues::parseInt(of, p) && p >= 1 && p <= 254)
-            g.setCell(retRow(int(p)), retPartnerColumn(int(p)), QString());
+            g.setCell(row(int(p)), partnerColumn(int(p)), QString());
     };
-    clearPartnerCell(partnerOf(station));          // the former partner of m
-    clearPartnerCell(partnerOf(int(v)));           // the former partner of v
-    g.setCell(retRow(int(v)), retPartnerColumn(int(v)), QString::number(station));
-    g.setCell(retRow(station), retPartnerColumn(station), QString::number(v));
+    clearPartnerCell(partnerOf(s, station));          // the former partner of m
+    clearPartnerCell(partnerOf(s, int(v)));           // the former partner of v
+    g.setCell(row(int(v)), partnerColumn(int(v)), QString::number(station));
+    g.setCell(row(station), partnerColumn(station), QString::number(v));
     return true;
 }
 
-void ConfigPages::actRM_ResetretExecute()
+void resetPartners(PageStore &s)
 {
-    PageGrid &g = grid("TV_WG_43_Ret");
+    PageGrid &g = s.grid("TV_WG_43_Ret");
     for (int n = 1; n <= 254; ++n)
-        g.setCell(retRow(n), retPartnerColumn(n), QString());
+        g.setCell(row(n), partnerColumn(n), QString());
 }
+
+} // namespace retrans

@@ -57,7 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"error_names_trimmed_line", "  C0\t", tooShort + "C0", {}},
         LineCase{"partial_trailing_field_ignored", "C060: 0001, 00", {}, {{0xC060, {1}}}},
         LineCase{"non_hex_value", "C060: 00G1", malformed + "C060: 00G1", {}},
-        LineCase{"non_hex_address", "C0X0: 0001", malformed + "C0X0: 0001", {}}),
+        LineCase{"non_hex_address", "C0X0: 0001", malformed + "C0X0: 0001", {}},
+        // Limits: a value of five digits is not cut to four, no register past 0xFFFF.
+        LineCase{"five_digit_value", "C001: 12345", malformed + "C001: 12345", {}},
+        LineCase{"five_digit_last_of_two", "C001: 0001, 12345", malformed + "C001: 0001, 12345", {}},
+        LineCase{"five_digit_middle", "C001: 12345, 0001", malformed + "C001: 12345, 0001", {}},
+        LineCase{"last_register_ffff", "FFFE: 0001, 0002", {}, {{0xFFFE, {1, 2}}}},
+        LineCase{"past_ffff", "FFFF: 0001, 0002", malformed + "FFFF: 0001, 0002", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ConfigLines, AppendsOnlyWhenTheLastBlockContinues)

@@ -19,7 +19,7 @@ TEST(TemplateNames, BaseAppNameAndNoneRule)
         {5, "none", "43.dcfg"},
         {5, "NoNe", "43.dcfg"},
         {5, QStringLiteral("nonе"), QStringLiteral("43.nonе.dcfg")},   // Cyrillic "е": not ASCII "none"
-        {5, "none ", "43.none_.dcfg"},
+        {5, "none ", "43.none .dcfg"},   // plain text: kept as it is
         {5, "Pump2", "43.Pump2.dcfg"},
         {0, "Pump2", "01.Pump2.dcfg"},
         {7, "", QStringLiteral("WG-Х.U.dcfg")},
@@ -75,7 +75,7 @@ TEST_F(TemplateDir, HostileApplicationNamesStayInsideTheTemplateDirectory)
         const QString name = TemplateFileName(5, app);
         SCOPED_TRACE(app.toStdString());
         EXPECT_TRUE(name.startsWith("43.") && name.endsWith(".dcfg")) << name.toStdString();
-        EXPECT_FALSE(name.contains('/') || name.contains('\\') || name.contains(':') || name.contains(".."));
+        EXPECT_FALSE(name.contains('/') || name.contains('\\') || name.contains(':'));
         for (QChar c : name)
             EXPECT_GE(c.unicode(), 0x20);
         EXPECT_LT(name.toUtf8().size(), 255);
@@ -84,6 +84,29 @@ TEST_F(TemplateDir, HostileApplicationNamesStayInsideTheTemplateDirectory)
     }
     // Nothing was written beside the template directory.
     EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).size(), 0);
+}
+
+TEST_F(TemplateDir, PlainTextApplicationNamesAreKeptAndFound)
+{
+    struct Case {
+        const char *app;
+        const char *file;
+    };
+    const Case cases[] = {
+        {"v1..2", "03.v1..2.dcfg"}, {"Pump ", "03.Pump .dcfg"}, {"Pump.", "03.Pump..dcfg"},
+        {"Насос №1", "03.Насос №1.dcfg"}, {"a/b", "03.a_b.dcfg"}, {"a:b*c", "03.a_b_c.dcfg"},
+    };
+    put("03.dcfg", "C001: 0001\r\n");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.app);
+        const QString app = QString::fromUtf8(c.app);
+        EXPECT_EQ(TemplateFileName(1, app), QString::fromUtf8(c.file));
+        put(QString::fromUtf8(c.file), "C060: 0007\r\n");
+        TDataw image;
+        const ReadDefConResult r = ReadDefCon(1, "WG-03", app, image);
+        EXPECT_EQ(r.fileName, QString::fromUtf8(c.file));
+        EXPECT_EQ(image, (TDataw{{0xC060, {7}}}));
+    }
 }
 
 TEST_F(TemplateDir, ReadDefConPrefersTheApplicationVariantAndFallsBack)

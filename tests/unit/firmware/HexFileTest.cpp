@@ -67,8 +67,8 @@ TEST(HexReader, MergesContiguousRecordsAndSplitsAtTypeFour)
                                       hexRecord(0x0030, 0, c), // gap: its own piece
                                       hexRecord(0x0000, 5, bytesFrom(0, 4)), hexRecord(0x0000, 3, {}), kEof});
     ASSERT_TRUE(split.ok());
-    const TDataToWrite expected = {{0x0000, 0, a}, {0x0000, 4, upper}, {0x0010, 0, b + c}, {0x0030, 0, c},
-                                   {0x0000, 5, bytesFrom(0, 4)}};
+    // Start addresses (03, 05) write nothing.
+    const TDataToWrite expected = {{0x0000, 0, a}, {0x0000, 4, upper}, {0x0010, 0, b + c}, {0x0030, 0, c}};
     EXPECT_EQ(split.pieces, expected);
     EXPECT_TRUE(split.endRecordSeen);
 }
@@ -82,6 +82,59 @@ TEST(HexReader, EndRecordStopsReadingAndLaterLinesAreIgnored)
     ASSERT_EQ(r.pieces.size(), 1u);
     EXPECT_EQ(r.pieces[0].Data.size(), 8);
     EXPECT_TRUE(log.has(QStringLiteral("Конец файла данных")));
+}
+
+QByteArray be16(int v) { return QByteArray(1, char((v >> 8) & 0xFF)) + QByteArray(1, char(v & 0xFF)); }
+TDataToWriteRec upperPiece(int upper) { return TDataToWriteRec{0, 4, be16(upper)}; }
+
+// Addressing records: segments land at segment x 16, start addresses write nothing, a file cut
+// before its end, an unknown type or data past 4 GiB is refused with the line it stops at.
+TEST(HexReader, AddressRecordsAndWholeFiles)
+{
+    LogCapture log;
+    const QByteArray d = bytesFrom(0x40, 8);
+    struct Case {
+        const char *name;
+        QStringList lines;
+        TDataToWrite pieces;   // when accepted
+        int badLine;           // 0: accepted
+        const char *message;   // start of the error
+    };
+    const Case cases[] = {
+        {"segment below 64K", {hexRecord(0, 2, be16(0x0100)), hexRecord(0x0010, 0, d), kEof},
+         {{0x1010, 0, d}}, 0, ""},
+        {"segment above 64K", {hexRecord(0, 2, be16(0x1234)), hexRecord(0x0004, 0, d), kEof},
+         {upperPiece(0x0001), {0x2344, 0, d}}, 0, ""},
+        {"segment offset wraps inside the segment", {hexRecord(0, 2, be16(0x1000)), hexRecord(0xFFFC, 0, d), kEof},
+         {upperPiece(0x0001), {0xFFFC, 0, d.left(4)}, {0x0000, 0, d.mid(4)}}, 0, ""},
+        {"linear after segment", {hexRecord(0, 2, be16(0x1000)), hexRecord(0, 4, be16(0x0008)), hexRecord(0, 0, d), kEof},
+         {upperPiece(0x0008), {0x0000, 0, d}}, 0, ""},
+        {"start addresses ignored",
+         {hexRecord(0, 3, bytesFrom(1, 4)), hexRecord(0, 0, d), hexRecord(0, 5, bytesFrom(1, 4)), kEof},
+         {{0x0000, 0, d}}, 0, ""},
+        {"cut before the end record", {hexRecord(0, 0, d), hexRecord(8, 0, d)}, {}, 2, "Нет записи конца файла"},
+        {"empty file", {}, {}, 0, "Нет записи конца файла"},
+        {"unknown record type", {hexRecord(0, 0, d), hexRecord(0, 6, d), kEof}, {}, 2, "Неизвестный тип записи 06: "},
+        {"address record of the wrong length", {hexRecord(0, 4, bytesFrom(0, 3)), kEof}, {}, 1,
+         "Не корректная длина записи адреса: "},
+        {"data past 4 GiB", {hexRecord(0, 4, be16(0xFFFF)), hexRecord(0xFFFC, 0, d), kEof}, {}, 2,
+         "Данные выходят за пределы адресного пространства 4 ГБ: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HexLoadResult r = read(c.lines);
+        if (!*c.message) {
+            ASSERT_TRUE(r.ok()) << r.error->message.toStdString();
+            EXPECT_EQ(r.pieces, c.pieces);
+            continue;
+        }
+        ASSERT_FALSE(r.ok());
+        EXPECT_TRUE(r.error->message.startsWith(QString::fromUtf8(c.message))) << r.error->message.toStdString();
+        EXPECT_EQ(r.error->lineNumber, c.badLine);
+        EXPECT_TRUE(r.pieces.empty());
+    }
+    // The last byte below 4 GiB is fine.
+    EXPECT_TRUE(read({hexRecord(0, 4, be16(0xFFFF)), hexRecord(0xFFF8, 0, d), kEof}).ok());
 }
 
 // A record ending in F0, then the marker record at 0x0010 pointing to the names.

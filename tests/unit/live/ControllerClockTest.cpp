@@ -44,17 +44,22 @@ TEST(ControllerClock, BytesFromDateTime)
     EXPECT_EQ(ClockBytesFromDateTime(QDate(2026, 3, 15), QTime(12, 45, 30, 500)),
               (ControllerClockBytes{50, 30, 45, 12, 0, 15, 3, 26}));
     EXPECT_EQ(ClockBytesForDialog(QDate(2026, 3, 15), QTime(12, 45, 30)), (ControllerClockBytes{0, 30, 45, 12, 0, 15, 3, 26}));
-    EXPECT_EQ(ClockBytesFromDateTime(QDate(2255, 12, 31), QTime(23, 59, 59, 999))[7], 255);
+    EXPECT_EQ(ClockBytesFromDateTime(QDate(2099, 12, 31), QTime(23, 59, 59, 999))[7], 99);
     EXPECT_EQ(ClockBytesFromDateTime(QDate(2000, 1, 1), QTime(0, 0))[7], 0);
     // the bytes round-trip through the decoder
     const ControllerClockBytes b = ClockBytesFromDateTime(QDate(2031, 7, 4), QTime(9, 5, 7, 120));
     EXPECT_EQ(DecodeControllerClock(b), QStringLiteral("04.07.2031 09:05:07"));
 }
 
-TEST(ControllerClock, YearsOutsideTheByteAreErrors)
+// Every year the clock may be set to reads back in the status view, and no other.
+TEST(ControllerClock, YearsTheStatusViewCannotShowAreErrors)
 {
     LogHub::setFileEnabled(false);
-    for (int year : {1999, 2256, 1}) {
+    for (int year : {2000, 2099}) {
+        SCOPED_TRACE(year);
+        EXPECT_FALSE(DecodeControllerClock(ClockBytesFromDateTime(QDate(year, 6, 1), QTime(10, 0))).isEmpty());
+    }
+    for (int year : {1999, 2100, 2255, 2256, 1}) {
         SCOPED_TRACE(year);
         EXPECT_THROW(ClockBytesFromDateTime(QDate(year, 6, 1), QTime(10, 0)), WgError);
         try {

@@ -1,0 +1,108 @@
+// The HEX page and the diagnostics panel under the largest data they show: RefreshCfgGrid plus
+// HexPage::refresh of the biggest template image, and one showSnapshot for a PV-X module.
+// Prints milliseconds (median of the runs). WG_BENCH_QUICK=1: a few runs only.
+#include "config/ConfigText.h"
+#include "diagnostics/DiagnosticsPanel.h"
+#include "hex/HexPage.h"
+#include "pages/ConfigSession.h"
+#include "service/ModuleTypes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTableView>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+template <class F>
+double timeRuns(int runs, F &&f)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f(i);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return median(ms);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool quick = qEnvironmentVariableIntValue("WG_BENCH_QUICK") == 1;
+    const int runs = quick ? 3 : 50;
+
+    // The template with the most registers.
+    QString largest;
+    TDataw image;
+    for (const QFileInfo &f : QDir(QStringLiteral(WG_SOURCE_DIR "/templates")).entryInfoList({"*.dcfg"}, QDir::Files)) {
+        TDataw candidate;
+        if (ReadConfigFile(f.absoluteFilePath(), candidate).ok && ImageValueCount(candidate) > ImageValueCount(image)) {
+            image = candidate;
+            largest = f.fileName();
+        }
+    }
+    ConfigSession session;
+    session.hex.templateSave = nullptr;
+    session.ConfigImage = image;
+    session.RefreshCfgGrid();
+    HexPage page(session);
+    page.resize(1100, 700);
+    page.show();
+    auto *grid = page.findChild<QTableView *>(QStringLiteral("cxTVCfg"));
+    QApplication::processEvents();
+
+    const double core = timeRuns(runs, [&](int) { session.RefreshCfgGrid(); });
+    const double refresh = timeRuns(runs, [&](int) {
+        session.RefreshCfgGrid();
+        page.refresh();
+        grid->viewport()->grab();
+    });
+    const double apply = timeRuns(runs, [&](int) { page.apply(); });
+    page.refresh();
+    const double scroll = timeRuns(runs, [&](int i) {
+        grid->scrollTo(grid->model()->index(i % 2 ? grid->model()->rowCount() - 1 : 0, 2));
+        grid->viewport()->grab();
+    });
+
+    TReadThread thread;
+    DiagnosticsPanel panel(thread);
+    panel.show();
+    Snapshot s;
+    s.running = s.online = s.identified = s.statusValid = true;
+    s.moduleType = 7;
+    s.status.assign(std::size_t(ModuleInfo(7).statusRegisters), 0);
+    s.status[0] = 0x0011;
+    QApplication::processEvents();
+    const double tick = timeRuns(runs, [&](int i) {
+        // A different block each time, so every cell really changes.
+        for (std::size_t r = 2; r < s.status.size(); ++r)
+            s.status[r] = quint16(i * 7919 + r);
+        panel.showSnapshot(s);
+        panel.grab();
+    });
+
+    std::printf("template %s: %zu registers, %d grid rows\n", qPrintable(largest), ImageValueCount(image),
+                grid->model()->rowCount());
+    std::printf("RefreshCfgGrid (grid model only): %.2f ms\n", core);
+    std::printf("RefreshCfgGrid + HexPage::refresh + paint of the grid: %.2f ms\n", refresh);
+    std::printf("HexPage::apply (Apply_Hex): %.2f ms\n", apply);
+    std::printf("grid scroll end to end + paint: %.2f ms\n", scroll);
+    std::printf("DiagnosticsPanel::showSnapshot PV-X + paint of the panel: %.2f ms\n", tick);
+    return 0;
+}

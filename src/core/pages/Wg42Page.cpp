@@ -1,0 +1,54 @@
+#include "pages/Wg42Page.h"
+
+#include "config/ImageRanges.h"
+#include "pages/PageStore.h"
+
+namespace wg42 {
+
+void build(PageStore &s)
+{
+    for (const char *e : {"edCfg_42_tnp", "edCfg_42_Unit_ID", "edCfg_42_IP_Addr_0", "edCfg_42_IP_Addr_1",
+                          "edCfg_42_IP_Addr_2", "edCfg_42_IP_Addr_3"})
+        s.addControl(e, PageControl::Kind::Edit, "cxTS_Cfg_42");
+}
+
+void refresh(PageStore &s, TDataw &image)
+{
+    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 5}});
+    imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
+        const std::uint16_t v = b.Values[k];
+        switch (a) {
+        case 0xC041: s.setText("edCfg_42_tnp", QString::number(quint32(v) * 10)); break;
+        case 0xC042: s.setText("edCfg_42_Unit_ID", QString::number(v)); break;
+        case 0xC043:
+            s.setText("edCfg_42_IP_Addr_0", QString::number(v & 0xFF));
+            s.setText("edCfg_42_IP_Addr_1", QString::number(v >> 8));
+            break;
+        case 0xC044:
+            s.setText("edCfg_42_IP_Addr_2", QString::number(v & 0xFF));
+            s.setText("edCfg_42_IP_Addr_3", QString::number(v >> 8));
+            break;
+        default: break;
+        }
+    });
+}
+
+void apply(const PageStore &s, TDataw &image)
+{
+    // Octet boxes have no upper limit: only their low byte is stored so a neighbour stays intact.
+    auto octets = [&](const char *low, const char *high) {
+        return std::uint16_t((s.intOf(low) & 0xFF) | ((s.intOf(high) & 0xFF) << 8));
+    };
+    imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
+        std::uint16_t &v = b.Values[k];
+        switch (a) {
+        case 0xC041: v = std::uint16_t(s.intOf("edCfg_42_tnp") / 10); break;
+        case 0xC042: v = std::uint16_t(s.intOf("edCfg_42_Unit_ID")); break;
+        case 0xC043: v = octets("edCfg_42_IP_Addr_0", "edCfg_42_IP_Addr_1"); break;
+        case 0xC044: v = octets("edCfg_42_IP_Addr_2", "edCfg_42_IP_Addr_3"); break;
+        default: break;
+        }
+    });
+}
+
+} // namespace wg42

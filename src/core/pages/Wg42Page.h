@@ -1,0 +1,13 @@
+#pragma once
+#include "config/TDataw.h"
+
+class PageStore;
+
+// The WG-42 network page: poll period, unit number and IP address (0xC041..0xC044).
+namespace wg42 {
+
+void build(PageStore &s);
+void refresh(PageStore &s, TDataw &image);
+void apply(const PageStore &s, TDataw &image);
+
+} // namespace wg42

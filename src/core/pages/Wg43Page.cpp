@@ -1,0 +1,54 @@
+#include "pages/Wg43Page.h"
+
+#include "config/ImageRanges.h"
+#include "pages/PageStore.h"
+#include "pages/RadioModemPage.h"
+#include "pages/Retransmission.h"
+#include "service/Log.h"
+#include "service/WgError.h"
+
+namespace {
+bool ours(std::uint32_t a) { return (a >= 0xC040 && a <= 0xC04C) || a == 0xC080 || a == 0xD000; }
+} // namespace
+
+namespace wg43 {
+
+void refresh(PageStore &s, TDataw &image)
+{
+    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 13}});
+    Update_diap_cfg(image);
+    imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
+        if (!ours(a))
+            return;
+        if (a == 0xC080)
+            retrans::showV1(s, b, k);
+        else if (a == 0xD000)
+            retrans::showExtended(s, b, k);
+        else
+            radiomodem::showRegister(s, a, b.Values[k]);
+    });
+    radiomodem::rateChanged(s);   // the readouts follow the rate just shown
+}
+
+void apply(PageStore &s, TDataw &image)
+{
+    try {
+        retrans::packRoutes(s);
+        imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
+            if (!ours(a))
+                return;
+            if (a == 0xC080) {
+                if (s.moduleType == 5)
+                    retrans::applyV1(s, b, k);
+            } else if (a == 0xD000) {
+                retrans::applyExtended(s, b, k);
+            } else {
+                radiomodem::applyRegister(s, a, b.Values[k]);
+            }
+        });
+    } catch (const WgError &e) {
+        ReportError(e.message(), QStringLiteral("TfrmMain.Apply_WG_43"), false);
+    }
+}
+
+} // namespace wg43

@@ -1,0 +1,43 @@
+#include "diagnostics/CellColours.h"
+
+#include <QPainter>
+#include <QPalette>
+
+QColor cellcolours::emptyValue(const QPalette &palette)
+{
+    return palette.color(QPalette::Active, QPalette::Window);
+}
+
+QColor StateCellDelegate::fill(Rule rule, const QString &text, const QPalette &palette)
+{
+    const QString t = text.trimmed();
+    if (rule == Rule::Output) {
+        if (t.isEmpty())
+            return cellcolours::silver();
+        if (t == QLatin1String("1"))
+            return cellcolours::red();
+        return {};
+    }
+    if (t == QLatin1String("0"))
+        return cellcolours::silver();
+    if (t == QLatin1String("1"))
+        return palette.color(QPalette::Active, QPalette::Highlight);
+    return {};
+}
+
+void StateCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QColor c = fill(m_rule, index.data(Qt::DisplayRole).toString(), option.palette);
+    const QColor bg = c.isValid() ? c : option.palette.color(QPalette::Active, QPalette::Base);
+    painter->save();
+    const QRect r = option.rect.adjusted(2, 2, -2, -2);
+    painter->fillRect(option.rect, option.palette.color(QPalette::Active, QPalette::Base));
+    painter->fillRect(r, bg);
+    painter->setPen(option.palette.color(QPalette::Active, QPalette::Mid));
+    painter->drawRect(r.adjusted(0, 0, -1, -1));
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(option.palette.color(QPalette::Active, QPalette::Highlight), 1, Qt::DotLine));
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+    }
+    painter->restore();
+}

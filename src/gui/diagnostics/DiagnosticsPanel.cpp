@@ -1,0 +1,410 @@
+#include "diagnostics/DiagnosticsPanel.h"
+
+#include "common/Prompter.h"
+#include "diagnostics/CellColours.h"
+#include "diagnostics/LiveTableModel.h"
+#include "exchange/ServiceCommands.h"
+#include "live/ControllerClock.h"
+#include "service/Log.h"
+#include "service/ModuleTypes.h"
+#include "service/WgError.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kWg03View = QStringLiteral("WG_03_Test_TableView1");
+const QString kPvxDoView = QStringLiteral("PVX_Test_DO");
+const QString kClockRow = QStringLiteral("Часы реал. времени");
+
+// Service command codes of the page buttons.
+constexpr quint8 kCmdReset = 1;
+constexpr quint8 kCmdTestDataFram = 8;
+constexpr quint8 kCmdStackTop = 9;
+
+// Diagnostics pages in page order: type -> page objectName (both PV-X types share one).
+struct PageDef {
+    int type;
+    const char *name;
+};
+constexpr PageDef kPages[] = {{0, "ts_Testing_01"}, {1, "ts_Testing_03"}, {2, "ts_Testing_05"},
+                              {3, "ts_Testing_41"}, {4, "ts_Testing_42"}, {5, "ts_Testing_43"},
+                              {6, "ts_Testing_46"}, {7, "ts_Testing_PVX"}};
+
+int rowHeight(const QWidget *w) { return w->fontMetrics().height() + 6; }
+
+// Width a column needs for the widest text it will hold, header included.
+int columnWidth(const QTableView *view, const QString &header)
+{
+    const QFontMetrics fm = view->fontMetrics();
+    QString sample = header;
+    if (header == QStringLiteral("Счетчик"))
+        sample = QStringLiteral("4294967295");
+    else if (header == QStringLiteral("Частота"))
+        sample = QStringLiteral("655350");
+    else if (header == QStringLiteral("Значение"))
+        sample = QStringLiteral("40,959 мА");
+    else if (header.isEmpty() || header == QStringLiteral("Состояние"))
+        return std::max(fm.height() * 2, fm.horizontalAdvance(header) + 16);
+    return std::max(fm.horizontalAdvance(sample), fm.horizontalAdvance(header)) + 16;
+}
+
+// A table shown whole: fixed columns and rows, no scroll bars.
+void fitTable(QTableView *view, const QStringList &headers, int rows)
+{
+    int width = 2 * view->frameWidth();
+    for (int c = 0; c < headers.size(); ++c) {
+        const int w = columnWidth(view, headers[c]);
+        view->setColumnWidth(c, w);
+        width += w;
+    }
+    const int header = view->horizontalHeader()->sizeHint().height();
+    view->setFixedSize(width, header + rows * rowHeight(view) + 2 * view->frameWidth());
+}
+
+void setupView(QTableView *view)
+{
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(rowHeight(view));
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->horizontalHeader()->setHighlightSections(false);
+}
+
+// A page that scrolls when the panel is narrow but asks for all of its content otherwise.
+class PageScroll : public QScrollArea {
+public:
+    QSize sizeHint() const override
+    {
+        const int f = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(f, f) : QScrollArea::sizeHint();
+    }
+};
+
+bool hasCounterPopup(const QString &viewName)
+{
+    return viewName == QStringLiteral("WG_01_Test_TableView1") || viewName == QStringLiteral("WG41_Test_TableView1")
+           || viewName == QStringLiteral("WG42_Test_TableView1") || viewName == QStringLiteral("WG43_Test_TableView1")
+           || viewName == QStringLiteral("PVX_Test_DI");
+}
+
+} // namespace
+
+DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent) : QWidget(parent), m_thread(thread)
+{
+    setObjectName(QStringLiteral("DiagnosticsPanel"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_statusCaption = new QLabel(QStringLiteral("Статус модуля"), this);
+    m_statusCaption->setObjectName(QStringLiteral("lbTestingStatus"));
+    QFont bold = m_statusCaption->font();
+    bold.setBold(true);
+    m_statusCaption->setFont(bold);
+    layout->addWidget(m_statusCaption);
+
+    m_statusView = new QTableView(this);
+    m_statusView->setObjectName(QStringLiteral("TV_Testing_Status"));
+    m_statusModel = new LiveTableModel(2, m_statusView);
+    m_statusModel->setEmptyColouredColumns({1});
+    m_statusView->setModel(m_statusModel);
+    setupView(m_statusView);
+    m_statusView->horizontalHeader()->hide();
+    m_statusView->setFocusPolicy(Qt::NoFocus);
+    m_statusView->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    {
+        const QFontMetrics fm = m_statusView->fontMetrics();
+        m_statusView->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("Часы реал. времени")) + 24);
+        // Longer values (the impossible-date text) are elided and shown whole in the tooltip.
+        m_statusView->setMinimumWidth(m_statusView->columnWidth(0)
+                                      + fm.horizontalAdvance(QStringLiteral("Ошибка м/с для счетчиков")) + 24);
+    }
+    m_statusView->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_setTimeAction = new QAction(QStringLiteral("Установить текущее системное время"), m_statusView);
+    m_setTimeAction->setObjectName(QStringLiteral("PopUp_COM_SetTime"));
+    m_statusView->addAction(m_setTimeAction);
+    connect(m_setTimeAction, &QAction::triggered, this, &DiagnosticsPanel::setSystemTime);
+    connect(m_statusView, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (m_online && m_statusModel->text(index.row(), 0) == kClockRow)
+            emit clockClicked();
+    });
+    layout->addWidget(m_statusView);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("cxPageControl_Testing"));
+    m_pages->tabBar()->hide();
+    m_pages->setDocumentMode(true);
+    for (const PageDef &p : kPages) {
+        // Each page scrolls on its own, so the widest page (PV-X) does not set the panel's minimum.
+        auto *page = new PageScroll;
+        page->setObjectName(QString::fromLatin1(p.name));
+        page->setFrameShape(QFrame::NoFrame);
+        page->setWidgetResizable(true);
+        page->setWidget(buildPage(p.type));
+        m_pages->addTab(page, QStringLiteral("Диагностика"));
+        m_pageOfType.insert(p.type, page);
+        if (p.type == 7)
+            m_pageOfType.insert(8, page);
+    }
+    layout->addWidget(m_pages);
+    layout->addStretch(1);
+
+    setLiveParts(false);
+}
+
+QWidget *DiagnosticsPanel::buildPage(int type)
+{
+    auto *page = new QWidget;
+    auto *row = new QHBoxLayout(page);
+    const StatusReport layout = DecodeStatus(type, {});
+    for (const StatusTable &t : layout.tables)
+        row->addWidget(buildTestTable(t, page), 0, Qt::AlignTop);
+    if (type == 1)
+        row->addWidget(buildWg03Buttons(page), 0, Qt::AlignTop);
+    static const QHash<int, QString> suffix = {{3, QStringLiteral("41")}, {4, QStringLiteral("42")},
+                                               {5, QStringLiteral("43")}, {7, QStringLiteral("PVX")}};
+    if (suffix.contains(type))
+        row->addWidget(buildDeviceButtons(suffix.value(type), page), 0, Qt::AlignTop);
+    row->addStretch(1);
+    return page;
+}
+
+QTableView *DiagnosticsPanel::buildTestTable(const StatusTable &layout, QWidget *parent)
+{
+    auto *view = new QTableView(parent);
+    view->setObjectName(layout.viewName);
+    auto *model = new LiveTableModel(int(layout.columns.size()), view);
+    model->setHeaders(layout.columns);
+    QList<QStringList> empty(layout.rows.size(), QStringList(layout.columns.size()));
+    model->setContent(empty);
+    view->setModel(model);
+    setupView(view);
+
+    const bool pvxInputs = layout.viewName == QStringLiteral("PVX_Test_DI");
+    auto *states = new StateCellDelegate(pvxInputs ? StateCellDelegate::Rule::PvxInput : StateCellDelegate::Rule::Output, view);
+    view->setItemDelegateForColumn(1, states);
+    if (pvxInputs)
+        view->setItemDelegateForColumn(4, states);
+    fitTable(view, layout.columns, int(layout.rows.size()));
+
+    if (layout.viewName == kWg03View || layout.viewName == kPvxDoView) {
+        view->setCursor(Qt::PointingHandCursor);
+        view->setToolTip(QStringLiteral("Щелчок по состоянию переключает выход"));
+        const QString name = layout.viewName;
+        connect(view, &QTableView::clicked, this,
+                [this, name](const QModelIndex &index) { outputClicked(name, index.row(), index.column()); });
+    }
+    if (hasCounterPopup(layout.viewName)) {
+        view->setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto *zero = new QAction(QStringLiteral("Сброс счетчиков"), view);
+        zero->setObjectName(QStringLiteral("actZeroCounters_") + layout.viewName);
+        view->addAction(zero);
+        connect(zero, &QAction::triggered, this, [this] { m_thread.ZeroCounters(); });
+        m_zeroCounterActions.append(zero);
+    }
+    m_tables.insert(layout.viewName, {view, model});
+    return view;
+}
+
+QWidget *DiagnosticsPanel::buildDeviceButtons(const QString &suffix, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    auto add = [&](const QString &name, const QString &text, auto handler) {
+        auto *b = new QPushButton(text, box);
+        b->setObjectName(name + QLatin1Char('_') + suffix);
+        connect(b, &QPushButton::clicked, this, handler);
+        col->addWidget(b);
+    };
+    add(QStringLiteral("But_ResetDevice"), QStringLiteral("Перезагрузить модуль"), [this] { m_thread.SetCmd(kCmdReset); });
+    add(QStringLiteral("But_TestDataFRAM"), QStringLiteral("Тестирование DataFRAM"), [this] { testDataFram(); });
+    add(QStringLiteral("But_GetStackTop"), QStringLiteral("Получить вершину стека"), [this] { m_thread.SetCmd(kCmdStackTop); });
+    return box;
+}
+
+QWidget *DiagnosticsPanel::buildWg03Buttons(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    const Wg03ButtonCaptions c = m_live.wg03Captions();
+    m_wg03All = new QPushButton(c.all, box);
+    m_wg03All->setObjectName(QStringLiteral("But_WG_03_DIO"));
+    m_wg03Even = new QPushButton(c.even, box);
+    m_wg03Even->setObjectName(QStringLiteral("WG_03_chet"));
+    m_wg03Odd = new QPushButton(c.odd, box);
+    m_wg03Odd->setObjectName(QStringLiteral("WG_03_nechet"));
+    // Wide enough for the longer caption each button switches to.
+    const int w = fontMetrics().horizontalAdvance(QStringLiteral("Выключить все нечетные")) + 32;
+    for (QPushButton *b : {m_wg03All, m_wg03Even, m_wg03Odd}) {
+        b->setMinimumWidth(w);
+        col->addWidget(b);
+    }
+    connect(m_wg03All, &QPushButton::clicked, this, &DiagnosticsPanel::wg03All);
+    connect(m_wg03Even, &QPushButton::clicked, this, [this] { wg03Group(DoGroup::Even); });
+    connect(m_wg03Odd, &QPushButton::clicked, this, [this] { wg03Group(DoGroup::Odd); });
+    return box;
+}
+
+void DiagnosticsPanel::setModuleType(int type)
+{
+    m_type = type;
+    QWidget *page = m_pageOfType.value(type);
+    m_pages->setVisible(m_online && page);
+    if (page)
+        m_pages->setCurrentWidget(page);
+    const bool counters = svc::zeroCountersOffered(type);
+    for (QAction *a : std::as_const(m_zeroCounterActions))
+        a->setEnabled(counters);
+    // The clock popup is offered for the controllers only.
+    m_setTimeAction->setEnabled(isController(type));
+    m_statusView->setContextMenuPolicy(isController(type) ? Qt::ActionsContextMenu : Qt::NoContextMenu);
+}
+
+void DiagnosticsPanel::setLiveParts(bool shown)
+{
+    m_statusCaption->setVisible(shown);
+    m_statusView->setVisible(shown);
+    m_pages->setVisible(shown && m_pageOfType.contains(m_type));
+    m_pages->setEnabled(shown);
+}
+
+void DiagnosticsPanel::showSnapshot(const Snapshot &s)
+{
+    if (!s.online) {
+        showOffline();
+        return;
+    }
+    if (!s.identified)
+        return;   // online but not recognised: the screen keeps what the last tick showed
+    m_online = true;
+    if (s.moduleType != m_type)
+        setModuleType(s.moduleType);
+    setLiveParts(true);
+    m_live.refresh(s.moduleType, s.busy, s.statusValid, s.status);
+    pushStatus();
+    pushTables();
+    if (const auto clock = m_live.clockLabelText()) {
+        const QString name = ClockLabelName(s.moduleType);
+        // The parameter page's label sits elsewhere in the same window: found by its name.
+        if (auto *label = window()->findChild<QLabel *>(name))
+            label->setText(*clock);
+        emit clockLabelText(name, *clock);
+    }
+}
+
+void DiagnosticsPanel::showOffline()
+{
+    m_online = false;
+    QList<QStringList> rows;
+    for (const StatusRow &r : m_live.statusRows())
+        rows.append({r.caption, QStringLiteral("-")});
+    m_statusModel->setContent(rows);
+    setLiveParts(false);
+}
+
+void DiagnosticsPanel::pushStatus()
+{
+    QList<QStringList> rows;
+    for (const StatusRow &r : m_live.statusRows())
+        rows.append({r.caption, r.value});
+    m_statusModel->setContent(rows);
+    fitStatusHeight(int(rows.size()));
+}
+
+void DiagnosticsPanel::fitStatusHeight(int rows)
+{
+    // The product's heights are its rows at 100 %: rows stretch to fill them, and a larger font
+    // grows the table instead of clipping it.
+    if (rows <= 0)
+        return;
+    const int frame = 2 * m_statusView->frameWidth();
+    const int row = std::max(rowHeight(m_statusView), (m_live.statusTableHeight() - frame) / rows);
+    m_statusView->verticalHeader()->setDefaultSectionSize(row);
+    m_statusView->setFixedHeight(std::max(m_live.statusTableHeight(), rows * row + frame));
+}
+
+void DiagnosticsPanel::pushTables()
+{
+    for (const StatusTable &t : m_live.currentTables()) {
+        const auto it = m_tables.constFind(t.viewName);
+        if (it != m_tables.cend())
+            it->model->setContent(t.rows);
+    }
+    const Wg03ButtonCaptions c = m_live.wg03Captions();
+    m_wg03All->setText(c.all);
+    m_wg03Even->setText(c.even);
+    m_wg03Odd->setText(c.odd);
+}
+
+QString DiagnosticsPanel::statusValue(const QString &caption) const
+{
+    for (const QStringList &row : m_statusModel->content())
+        if (row.value(0) == caption)
+            return row.value(1);
+    return {};
+}
+
+void DiagnosticsPanel::outputClicked(const QString &viewName, int row, int column)
+{
+    const std::optional<quint16> mask = m_live.outputClick(viewName, column, row);
+    if (!mask)
+        return;
+    // The table stays as it is; the new state shows once the module reports it.
+    if (viewName == kWg03View)
+        m_thread.SetVar1(qint16(*mask));
+    else
+        m_thread.SetVar2(qint16(*mask));
+}
+
+void DiagnosticsPanel::wg03Group(DoGroup group)
+{
+    const quint16 value = m_live.wg03GroupSwitch(group);
+    if (const StatusTable *t = m_live.table(kWg03View))
+        m_tables.value(kWg03View).model->setContent(t->rows);
+    m_thread.SetVar1(qint16(value));
+}
+
+void DiagnosticsPanel::wg03All()
+{
+    m_thread.SetVar1(qint16(m_live.wg03AllOutputs()));
+}
+
+void DiagnosticsPanel::testDataFram()
+{
+    const QString text = QStringList{QStringLiteral("Вы действительно хотите протестировать DataFRAM?"),
+                                     QStringLiteral("Архив контроллера будет удален."),
+                                     QStringLiteral("Время выполнения операции 45..60 секунд."),
+                                     QStringLiteral("Просим воздержаться от других операций")}
+                             .join(QLatin1Char('\n'));
+    if (Prompter::instance().question(this, QStringLiteral("Тестирование DataFRAM"), text,
+                                      QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    AddLog(QStringLiteral("Тест DataFRAM выполняется..."));
+    m_thread.SetCmd(kCmdTestDataFram);
+}
+
+void DiagnosticsPanel::setSystemTime()
+{
+    try {
+        m_thread.SetRealTime(ClockBytesForEditRealTime(QDateTime::currentDateTime()));
+    } catch (const WgError &e) {
+        Prompter::instance().error(this, QString(), e.message());
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include "exchange/TReadThread.h"
+#include "live/LiveStatus.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class LiveTableModel;
+
+// The live part of the "О контроллере" tab: the status table `TV_Testing_Status` ("Статус модуля")
+// and the per-type diagnostics pages `cxPageControl_Testing` (tabs hidden). The values come from
+// LiveStatus; output clicks, group buttons and the page buttons post their requests on the thread.
+class DiagnosticsPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit DiagnosticsPanel(TReadThread &thread, QWidget *parent = nullptr);
+
+    void setModuleType(int type);          // on a change of edDeviceID / of the recognised type
+    void showSnapshot(const Snapshot &s);  // every Timer2 tick; values stay untouched while s.busy
+    void showOffline();                    // "-" values, actions disabled
+
+    int moduleType() const { return m_type; }
+    const LiveStatus &liveStatus() const { return m_live; }
+    // The status table's value for a row caption ("" when the row is not shown), e.g. the clock
+    // cell the clock dialog starts from.
+    QString statusValue(const QString &caption) const;
+
+signals:
+    void clockClicked();                   // the clock row was clicked while online (main opens TfrmInputTime)
+    // The decoded controller clock for the parameter page's clock label (lbCfg_RM_RT / lbCfg_COM_RT).
+    void clockLabelText(const QString &labelName, const QString &text);
+
+private:
+    struct TestTable {
+        QTableView *view = nullptr;
+        LiveTableModel *model = nullptr;
+    };
+
+    QWidget *buildPage(int type);
+    QTableView *buildTestTable(const StatusTable &layout, QWidget *parent);
+    QWidget *buildDeviceButtons(const QString &suffix, QWidget *parent);
+    QWidget *buildWg03Buttons(QWidget *parent);
+    void setLiveParts(bool shown);
+    void pushStatus();
+    void pushTables();
+    void fitStatusHeight(int rows);
+
+    void outputClicked(const QString &viewName, int row, int column);
+    void wg03Group(DoGroup group);
+    void wg03All();
+    void testDataFram();
+    void setSystemTime();
+
+    TReadThread &m_thread;
+    LiveStatus m_live;
+    int m_type = -1;
+    bool m_online = false;
+
+    QLabel *m_statusCaption = nullptr;
+    QTableView *m_statusView = nullptr;
+    LiveTableModel *m_statusModel = nullptr;
+    QAction *m_setTimeAction = nullptr;
+    QTabWidget *m_pages = nullptr;
+    QHash<int, QWidget *> m_pageOfType;
+    QHash<QString, TestTable> m_tables;
+    QList<QAction *> m_zeroCounterActions;
+    QPushButton *m_wg03All = nullptr;
+    QPushButton *m_wg03Even = nullptr;
+    QPushButton *m_wg03Odd = nullptr;
+};

@@ -1,0 +1,34 @@
+#pragma once
+#include "pages/PageGridModel.h"
+
+#include <QSet>
+#include <QStringList>
+
+// PageGridModel with the captions, edit rules and empty-cell colour of the HEX page's two grids.
+class HexTableModel : public PageGridModel {
+public:
+    HexTableModel(PageGrid *grid, QStringList headers, Commit commit, QObject *parent = nullptr)
+        : PageGridModel(grid, std::move(commit), parent), m_grid(grid), m_headers(std::move(headers)) {}
+
+    // Columns that can be edited; with `onlyFilled`, only where the cell already holds a value
+    // (an empty slot of the register grid has no register behind it).
+    void setEditable(const QSet<int> &columns, bool onlyFilled)
+    {
+        m_editable = columns;
+        m_onlyFilled = onlyFilled;
+    }
+    void setEmptyColoured(const QSet<int> &columns) { m_emptyColoured = columns; }
+    // The cells changed in place (same rows): repaint without resetting the view.
+    void cellsChanged();
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    PageGrid *m_grid;
+    QStringList m_headers;
+    QSet<int> m_editable;
+    bool m_onlyFilled = false;
+    QSet<int> m_emptyColoured;
+};
