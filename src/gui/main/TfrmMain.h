@@ -135,6 +135,7 @@ private:
     bool m_portChosen = false;      // the operator (or --simulate) picked a port before the list was filled
     QElapsedTimer m_transfer;       // time since the thread became busy (time left)
     bool m_wasBusy = false;
+    bool m_pagesOnline = false;
     RequestId m_firmwareRequest = 0;   // the flash in progress (a failure ends with a box)
     QString m_statusClock;          // the clock row as last decoded (clock dialog)
 

@@ -64,7 +64,10 @@ void TfrmMain::Timer2Timer()
     }
     syncStatusPanel2();
 
-    m_configPages->setOnline(s.online);
+    if (s.online != m_pagesOnline) {   // the pages look their buttons up: only on a change
+        m_pagesOnline = s.online;
+        m_configPages->setOnline(s.online);
+    }
     if (!s.online) {
         showOfflineScreen();
         showProgress(s.busy, s.progress);
