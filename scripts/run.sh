@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# The main job: build, then talk to a module. With no module attached (WGCONF_PORT unset) a simulated
-# WG-43 is started on a pseudo-terminal and wgconf-cli identifies it and shows its live status.
+# The main job: build, then open the window on a module. WGCONF_PORT names the module's port
+# (a serial device or tcp://host:port); without it the window talks to a simulated WG-43 on a
+# pseudo-terminal (WGCONF_SIMULATE picks another type). Without a display the command-line demo runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"${JOBS:-2}" --target wgconf-cli wgsim
 BIN=build/bin
 
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  cmake --build build -j"${JOBS:-2}" --target wgconf
+  if [ -n "${WGCONF_PORT:-}" ]; then
+    echo "Choose $WGCONF_PORT in the Порт box and press the exchange button."
+    exec "$BIN/wgconf" "$@"
+  fi
+  exec "$BIN/wgconf" --simulate "${WGCONF_SIMULATE:-WG-43}" "$@"
+fi
+
+echo "No display (\$DISPLAY and \$WAYLAND_DISPLAY are empty): running the command-line demo instead of the window."
+cmake --build build -j"${JOBS:-2}" --target wgconf-cli wgsim
 if [ -n "${WGCONF_PORT:-}" ]; then
   "$BIN/wgconf-cli" -p "$WGCONF_PORT" identify
   exec "$BIN/wgconf-cli" -p "$WGCONF_PORT" status "$@"

@@ -1,0 +1,67 @@
+#include "main/LogList.h"
+
+#include "service/Log.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMenu>
+
+LogList::LogList(QWidget *parent) : QListWidget(parent)
+{
+    setObjectName(QStringLiteral("Log"));
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUniformItemSizes(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("LogMenu"));
+    QAction *copy = m_menu->addAction(QStringLiteral("Копировать"));
+    copy->setObjectName(QStringLiteral("LogCopy"));
+    copy->setShortcut(QKeySequence::Copy);
+    QAction *clearAct = m_menu->addAction(QStringLiteral("Очистить"));
+    clearAct->setObjectName(QStringLiteral("LogClear"));
+    m_detailed = m_menu->addAction(QStringLiteral("Детализированный"));
+    m_detailed->setObjectName(QStringLiteral("LogDetailed"));
+    m_detailed->setCheckable(true);
+    m_detailed->setChecked(LogHub::detailed());
+    connect(copy, &QAction::triggered, this, &LogList::copySelection);
+    connect(clearAct, &QAction::triggered, this, &QListWidget::clear);
+    connect(m_detailed, &QAction::toggled, this, [](bool on) { LogHub::setDetailed(on); });
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { m_menu->popup(viewport()->mapToGlobal(p)); });
+    connect(&LogHub::instance(), &LogHub::screenLine, this, &LogList::addLine, Qt::QueuedConnection);
+}
+
+void LogList::addLine(const QString &line)
+{
+    // A reported error carries its location on a second line: one entry, shown on one row.
+    auto *item = new QListWidgetItem(QString(line).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    item->setToolTip(line);
+    addItem(item);
+    // Thousands of lines in a long session stay cheap; the daily file keeps them all.
+    while (count() > 5000)
+        delete takeItem(0);
+    scrollToBottom();
+}
+
+void LogList::copySelection() const
+{
+    QStringList lines;
+    for (int i = 0; i < count(); ++i)
+        if (item(i)->isSelected())
+            lines << item(i)->toolTip();
+    if (lines.isEmpty() && count() > 0)
+        for (int i = 0; i < count(); ++i)
+            lines << item(i)->toolTip();
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+void LogList::keyPressEvent(QKeyEvent *e)
+{
+    if (e->matches(QKeySequence::Copy)) {
+        copySelection();
+        return;
+    }
+    QListWidget::keyPressEvent(e);
+}

@@ -1,0 +1,467 @@
+// Start, close, the module type, the pages and the link settings of the main window.
+#include "main/TfrmMain.h"
+
+#include "common/ErrorBox.h"
+#include "common/Prompter.h"
+#include "config/ConfigText.h"
+#include "dialogs/TPassForm.h"
+#include "dialogs/TfrmComSetup.h"
+#include "dialogs/TfrmInputStr.h"
+#include "dialogs/TfrmInputTime.h"
+#include "exchange/ServiceCommands.h"
+#include "exchange/Transport.h"
+#include "live/WindowRules.h"
+#include "main/LogList.h"
+#include "main/NavBar.h"
+#include "pages/ConfigPagesWidget.h"
+#include "main/PortComboBox.h"
+#include "service/Log.h"
+#include "service/ModuleTypes.h"
+#include "service/Paths.h"
+#include "service/RegStore.h"
+#include "service/WgError.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+static void initIcons()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
+TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMainWindow(parent)
+{
+    initIcons();
+    setObjectName(QStringLiteral("TfrmMain"));
+    setWindowTitle(QStringLiteral("Конфигуратор контроллеров серии WG"));
+    setMinimumSize(800, 600);
+    resize(1100, 760);
+
+    // The exchange thread first: the diagnostics views post their requests on it. It exists even
+    // when a start-up step fails, so the exchange button reports what is wrong when pressed.
+    m_thread = std::make_unique<TReadThread>(std::move(factory));
+
+    buildActions();
+    buildToolBar();
+    buildMenu();
+    buildTestToolBar();
+    buildNavBar();
+    buildPages();
+    buildStatusBar();
+
+    m_session.messageBox = [this](const QString &text) { Prompter::instance().information(this, QString(), text); };
+    m_session.pages.warning = [this](const QString &text) { Prompter::instance().warning(this, QString(), text); };
+
+    m_timer2 = new QTimer(this);
+    m_timer2->setObjectName(QStringLiteral("Timer2"));
+    m_timer2->setInterval(100);
+    connect(m_timer2, &QTimer::timeout, this, &TfrmMain::Timer2Timer);
+
+    FormCreate();
+
+    m_thread->setAttemptCounts(m_props.TryCntRead, m_props.TryCntWrite);
+    m_session.setReadCfg = [this](const TDataw &image) { m_thread->SetReadCfg(image); };
+    m_session.setWriteCfg = [this](const TDataw &image) { m_thread->SetWriteCfg(image); };
+    buildDialogs();
+    connectExchangeEvents();
+
+    // Bindings of the controls.
+    connect(ActRefreshEnable, &QAction::toggled, this, &TfrmMain::ActRefreshEnableExecute);
+    connect(actWriteBreak, &QAction::toggled, this, [this](bool on) { m_thread->setBreakMode(on); });
+    connect(actPortOptionsforTest, &QAction::toggled, this, &TfrmMain::but_PortOptionsforTestClick);
+    connect(actOpenPO, &QAction::triggered, this, &TfrmMain::But_OpenPOClick);
+    connect(actWritePO, &QAction::triggered, this, &TfrmMain::actWritePOExecute);
+    connect(actDeletePO, &QAction::triggered, this, &TfrmMain::actDeletePOExecute);
+    connect(actReadCfg_FromFile, &QAction::triggered, this, &TfrmMain::actReadCfg_FromFileExecute);
+    connect(actReadCfg_FromCtrl, &QAction::triggered, this, &TfrmMain::actReadCfg_FromCtrlExecute);
+    connect(actWriteCfg_ToFile, &QAction::triggered, this, &TfrmMain::actWriteCfg_ToFileExecute);
+    connect(actWriteCfg_ToCtrl, &QAction::triggered, this, &TfrmMain::actWriteCfg_ToCtrlExecute);
+    connect(actResetDevice, &QAction::triggered, this, [this] { m_thread->SetCmd(1); });
+    connect(actStopDevice, &QAction::triggered, this, [this] { m_thread->SetCmd(2); });
+    connect(actStartDevice, &QAction::triggered, this, [this] { m_thread->SetCmd(3); });
+    connect(actGetStackTop, &QAction::triggered, this, [this] { m_thread->SetCmd(9); });
+    connect(actTestDataFRAM, &QAction::triggered, this, &TfrmMain::actTestDataFRAMExecute);
+    connect(actZeroCounters, &QAction::triggered, this, &TfrmMain::actZeroCountersExecute);
+    connect(actSetSN, &QAction::triggered, this, &TfrmMain::actSetSNExecute);
+    connect(actAutoSetSn, &QAction::triggered, this, &TfrmMain::actAutoSetSnExecute);
+    connect(actEditRealTime, &QAction::triggered, this, &TfrmMain::EditRealTime);
+    connect(actSettings, &QAction::triggered, this, &TfrmMain::actSettingsExecute);
+    connect(actToolbarTestShow, &QAction::triggered, this, &TfrmMain::actToolbarTestShowExecute);
+    connect(actCRC, &QAction::triggered, this, &TfrmMain::actCRCExecute);
+    connect(N22, &QAction::triggered, this, &TfrmMain::N22Click);
+    connect(ActExit, &QAction::triggered, this, &QWidget::close);
+    connect(m_device, &QComboBox::currentIndexChanged, this, [this] { edDeviceIDPropertiesEditValueChanged(); });
+    connect(m_port, &QComboBox::currentTextChanged, this, [this] {
+        m_portChosen = true;
+        actPortPropertyEditExecute();
+    });
+    connect(m_rtu, &QSpinBox::valueChanged, this, [this] { actPortPropertyEditExecute(); });
+    m_port->beforePopup = [this] { refreshPorts(); };
+    connect(m_pages, &QTabWidget::currentChanged, this, &TfrmMain::cxPageControl1PageChanged);
+    connect(m_configPages, &ConfigPagesWidget::clockDialogRequested, this, &TfrmMain::openClockDialog);
+    connect(m_configPages, &ConfigPagesWidget::imageChanged, this, [this] {
+        m_session.RefreshCfgGrid();
+        refreshHexPage();
+    });
+
+    showOfflineScreen();
+    m_timer2->start();
+
+    // Centred on the screen it opens on.
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+TfrmMain::~TfrmMain()
+{
+    m_timer2->stop();
+    // The thread stops and joins (bounded) before the session it posts into goes away.
+    m_thread.reset();
+}
+
+void TfrmMain::FormCreate()
+{
+    try {
+        m_editMode = ReadFromRegInt(kRegKey, QStringLiteral("Edit"), 0);
+        m_navSetSN->setVisible(m_editMode != 0);
+        const qint64 module = ReadFromRegInt(kRegKey, QStringLiteral("Module"), -1);
+        m_session.AppliedModuleType = 9;
+        m_session.CurAppName.clear();
+        m_session.AppliedAppName.clear();
+        {
+            const QSignalBlocker block(m_device);
+            m_device->setCurrentIndex(module >= 0 && module < m_device->count() ? int(module) : -1);
+        }
+        edDeviceIDPropertiesEditValueChanged();
+
+        // The stored settings now; the port list once the window is up (enumerating the serial
+        // devices takes longer than building the whole window).
+        TPortProperties stored;
+        m_storedPortRead = ReadPortFromReg(stored);
+        if (m_storedPortRead)
+            m_props = stored;
+        m_storedPort = stored.ComPort;
+        const QSignalBlocker blockPort(m_port);
+        const QSignalBlocker blockRtu(m_rtu);
+        m_port->setCurrentText(m_props.ComPort);
+        m_rtu->setValue(m_props.RTU);
+        QTimer::singleShot(0, this, &TfrmMain::fillPortList);
+    } catch (const std::exception &e) {
+        m_createFailed = true;
+        ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.FormCreate"));
+    }
+}
+
+void TfrmMain::fillPortList()
+{
+    QStringList ports;
+    EnumComPorts(ports);
+    const QSignalBlocker block(m_port);
+    const QString shown = m_port->currentText();
+    m_port->clear();
+    m_port->addItems(ports);
+    if (m_portChosen) {
+        // Chosen before the list was there (a simulated module, a typed path): it stays.
+        m_port->setCurrentText(shown);
+        return;
+    }
+    if (m_storedPortRead && ports.contains(m_storedPort)) {
+        m_port->setCurrentText(m_storedPort);
+    } else {
+        AddLog(QStringLiteral("Ошибка при считывании настроек порта"));
+        m_port->setCurrentIndex(ports.isEmpty() ? -1 : 0);
+    }
+    m_props.ComPort = m_port->currentText();
+}
+
+void TfrmMain::FormShow(const QStringList &arguments)
+{
+    if (arguments.isEmpty())
+        return;
+    const auto file = CommandLineCfgFile(arguments.first(), wgpaths::dataDir());
+    if (!file)
+        return;
+    AddLog(QStringLiteral("Чтение из файла"));
+    m_session.statusPanel2.clear();
+    m_session.ConfigImage.clear();
+    const ConfigReadResult r = ReadConfigFile(file->path, m_session.ConfigImage);
+    if (r.ok)
+        m_session.statusPanel2 = QStringLiteral("Файл конфигурации: ") + file->shownName;
+    m_session.RefreshCfgGrid();
+    refreshHexPage();
+    RefreshControls();
+    syncStatusPanel2();
+    if (!r.ok)
+        Prompter::instance().error(this, windowTitle(), r.error);
+}
+
+void TfrmMain::edDeviceIDPropertiesEditValueChanged()
+{
+    ConfigSession &s = m_session;
+    try {
+        const int i = m_device->currentIndex();
+        if (i == s.AppliedModuleType && s.CfgJustLoaded)
+            return;
+        if (i == s.AppliedModuleType && s.CurAppName == s.AppliedAppName)
+            return;
+        s.CfgJustLoaded = false;
+        s.CurModuleType = i;
+        if (m_lastPage == m_tsCfg)
+            applyHexPage();
+        commitPages();
+        s.Apply_Cfg(s.AppliedModuleType, s.AppliedAppName);
+        s.AppliedModuleType = s.CurModuleType;
+        s.AppliedAppName = s.CurAppName;
+        // No selection: there is no template to read.
+        const bool loaded = i >= 0 && s.readDefCon && s.readDefCon();
+        syncStatusPanel2();
+        actZeroCounters->setEnabled(svc::zeroCountersOffered(i));
+        if (!loaded) {
+            // The template reader refreshed the core views itself; the widgets follow.
+            refreshHexPage();
+            RefreshControls();
+            return;
+        }
+        s.RefreshCfgGrid();
+        refreshHexPage();
+        RefreshControls();
+        const bool match = SelectorMatchesIndicator(m_device->currentText(), indicatorText());
+        actWriteCfg_ToCtrl->setEnabled(match);
+        actReadCfg_FromCtrl->setEnabled(match);
+        if (!match || isController(i))
+            for (QAction *a : {actWritePO, actDeletePO, actResetDevice, actStopDevice, actStartDevice})
+                a->setEnabled(match);
+        if (s.pages.hasControl(QStringLiteral("edCfg_RM_Dis_Retrans")))
+            s.pages.control(QStringLiteral("edCfg_RM_Dis_Retrans")).enabled = i != 8;
+    } catch (const std::exception &e) {
+        ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.edDeviceIDPropertiesEditValueChanged"));
+    }
+}
+
+void TfrmMain::RefreshControls()
+{
+    m_session.RefreshControls();
+    m_configPages->refresh();
+}
+
+void TfrmMain::commitPages()
+{
+    m_configPages->commitPendingEdits();
+}
+
+void TfrmMain::cxPageControl1PageChanged(int)
+{
+    QWidget *now = m_pages->currentWidget();
+    if (now == m_lastPage)
+        return;
+    leavePage(m_lastPage);
+    m_lastPage = now;
+    enterPage(now);
+}
+
+void TfrmMain::leavePage(QWidget *page)
+{
+    if (page == m_tsCfg)
+        applyHexPage();
+    else if (page == m_tsCfgSystem) {
+        commitPages();
+        m_session.Apply_Cfg(m_session.CurModuleType, m_session.CurAppName);
+    }
+}
+
+void TfrmMain::enterPage(QWidget *page)
+{
+    if (page == m_tsCfg) {
+        m_session.RefreshCfgGrid();
+        refreshHexPage();
+    } else if (page == m_tsCfgSystem) {
+        RefreshControls();
+    }
+}
+
+bool TfrmMain::applyHexPage()
+{
+    return m_session.Apply_Hex();
+}
+
+void TfrmMain::refreshHexPage()
+{
+}
+
+void TfrmMain::refreshPorts()
+{
+    const QString shown = m_port->currentText();
+    QStringList ports;
+    EnumComPorts(ports);
+    const QSignalBlocker block(m_port);
+    m_port->clear();
+    m_port->addItems(ports);
+    // A typed device path or "tcp://" endpoint is the operator's choice: it stays.
+    const bool typed = !shown.isEmpty() && !ports.contains(shown)
+                       && (shown.startsWith(QLatin1String("tcp://")) || shown.startsWith(QLatin1Char('/')));
+    if (typed || ports.contains(shown))
+        m_port->setCurrentText(shown);
+    else
+        m_port->setCurrentIndex(ports.isEmpty() ? -1 : 0);
+    m_props.ComPort = m_port->currentText();
+}
+
+void TfrmMain::selectPort(const QString &port)
+{
+    m_portChosen = true;
+    if (m_port->findText(port) < 0)
+        m_port->addItem(port);
+    m_port->setCurrentText(port);
+    actPortPropertyEditExecute();
+}
+
+void TfrmMain::actPortPropertyEditExecute()
+{
+    m_props.ComPort = m_port->currentText();
+    if (m_rtu->value() > 255) {
+        const QSignalBlocker block(m_rtu);
+        m_rtu->setValue(ClampModuleAddress(m_rtu->value()));
+    }
+    m_props.RTU = quint8(m_rtu->value());
+    if (ActRefreshEnable->isChecked())
+        m_thread->SetPortProperties(m_props);
+}
+
+void TfrmMain::but_PortOptionsforTestClick(bool down)
+{
+    const QSignalBlocker block(m_rtu);
+    if (down) {
+        m_rtu->setEnabled(false);
+        m_navSettings->setVisible(false);
+        m_savedProps = m_props;
+        m_props.RTU = 247;
+        m_rtu->setValue(247);
+        m_props.Dcb.BaudRate = 115200;
+        m_props.Dcb.ByteSize = 8;
+        m_props.Dcb.Parity = 0;
+        m_props.Dcb.StopBits = 0;
+    } else {
+        m_rtu->setEnabled(true);
+        m_navSettings->setVisible(true);
+        m_savedProps.ComPort = m_props.ComPort;   // the port box is not part of the defaults
+        m_props = m_savedProps;
+        m_rtu->setValue(m_props.RTU);
+    }
+    if (ActRefreshEnable->isChecked())
+        m_thread->SetPortProperties(m_props);
+}
+
+void TfrmMain::actSettingsExecute()
+{
+    if (m_comSetup->exec() == QDialog::Accepted) {
+        m_thread->setAttemptCounts(m_props.TryCntRead, m_props.TryCntWrite);
+        m_thread->SetPortProperties(m_props);
+    }
+}
+
+void TfrmMain::actToolbarTestShowExecute()
+{
+    if (m_tbrTest->isVisible())
+        m_tbrTest->hide();
+    else if (ReadFromRegInt(kRegKey, QStringLiteral("Edit"), 0) > 0)
+        m_tbrTest->show();
+}
+
+void TfrmMain::N22Click()
+{
+    if (m_pass.toggleExtended())
+        m_passForm->exec();
+    const bool shown = m_pass.extendedShown();
+    m_tbrTest->setVisible(shown);
+    m_navSetSN->setVisible(shown || m_editMode != 0);
+    const QSignalBlocker block(N22);
+    N22->setChecked(shown);
+}
+
+void TfrmMain::ActRefreshEnableExecute(bool down)
+{
+    refreshPorts();
+    m_props.RTU = quint8(m_rtu->value());
+    m_props.ComPort = m_port->currentText();
+    if (!down) {
+        m_thread->Stop();
+    } else {
+        m_thread->setAttemptCounts(m_props.TryCntRead, m_props.TryCntWrite);
+        if (m_thread->Start(m_props)) {
+            m_pages->setCurrentWidget(m_tsMain);
+        } else {
+            Prompter::instance().warning(this, QStringLiteral("Включение опроса"), PortOpenFailureText(m_props.ComPort));
+            const QSignalBlocker block(ActRefreshEnable);
+            ActRefreshEnable->setChecked(false);
+            down = false;
+        }
+    }
+    m_device->setEnabled(!down);
+}
+
+void TfrmMain::closeEvent(QCloseEvent *e)
+{
+    try {
+        if (m_pages->currentWidget() == m_tsCfg)
+            applyHexPage();
+        else if (m_pages->currentWidget() == m_tsCfgSystem) {
+            commitPages();
+            m_session.Apply_Cfg(m_session.CurModuleType, m_session.CurAppName);
+        }
+        m_timer2->stop();
+        m_thread->Stop();
+        WriteToReg(kRegKey, QStringLiteral("Module"), m_device->currentIndex());
+        WriteToReg(kRegKey, QStringLiteral("RTU"), m_rtu->value());
+        WriteToReg(kRegKey, QStringLiteral("StartPointer"), QStringLiteral("0"));
+        m_props.ComPort = m_port->currentText();
+        if (!WritePortToReg(m_props))
+            Prompter::instance().warning(this, windowTitle(), QStringLiteral("Не удалось сохранить настройки порта"));
+    } catch (const std::exception &ex) {
+        ReportErrorBox(this, QString::fromUtf8(ex.what()) + QStringLiteral("\r Ошибка при сохранение параметров"),
+                       QStringLiteral("TfrmMain.FormClose"));
+    }
+    e->accept();
+}
+
+QString TfrmMain::indicatorText() const
+{
+    return m_nav->caption(QStringLiteral("dxNBG_Ctrl"));
+}
+
+int TfrmMain::refreshPeriod() const
+{
+    return m_timer2->interval();
+}
+
+void TfrmMain::setIndicator(const QString &text, const QColor &colour)
+{
+    m_nav->setCaption(QStringLiteral("dxNBG_Ctrl"), text, colour);
+}
+
+void TfrmMain::setControllerActionsEnabled(bool on)
+{
+    for (QAction *a : {actWriteCfg_ToCtrl, actReadCfg_FromCtrl, actWritePO, actDeletePO, actResetDevice, actStopDevice,
+                       actStartDevice})
+        a->setEnabled(on);
+}
+
+void TfrmMain::syncStatusPanel2()
+{
+    if (m_panel2->text() != m_session.statusPanel2)
+        m_panel2->setText(m_session.statusPanel2);
+    if (!m_session.configLoadedCaption.isEmpty() && m_cfgLoaded->text() != m_session.configLoadedCaption)
+        m_cfgLoaded->setText(m_session.configLoadedCaption);
+}

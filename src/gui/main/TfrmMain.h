@@ -1,0 +1,179 @@
+#pragma once
+#include "exchange/TReadThread.h"
+#include "firmware/TDataToWrite.h"
+#include "live/PassForm.h"
+#include "pages/ConfigSession.h"
+#include "service/PortProperties.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSpinBox;
+class QSplitter;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class LogList;
+class NavBar;
+class PortComboBox;
+class TfrmComSetup;
+class TfrmInputStr;
+class TfrmInputTime;
+class TPassForm;
+class ConfigPagesWidget;
+
+// The main window "Конфигуратор контроллеров серии WG". It owns the configuration session and
+// the exchange thread, shows what the thread publishes on each Timer2 tick, and turns the
+// operator's commands into requests on the thread; it never waits for the module.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // The thread factory lets tests put their own transport under the exchange.
+    explicit TfrmMain(TReadThread::TransportFactory factory = {}, QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // The configuration file named on the command line (first argument), after the window is shown.
+    void FormShow(const QStringList &arguments);
+    // Shows `port` in the port box (added when not enumerated: a pty or "tcp://host:port").
+    void selectPort(const QString &port);
+
+    ConfigSession &session() { return m_session; }
+    TReadThread &thread() { return *m_thread; }
+    const TPortProperties &portProperties() const { return m_props; }
+    QString indicatorText() const;
+    int refreshPeriod() const;
+    const TDataToWrite &firmware() const { return m_firmware; }
+
+    // Handlers (bound to the controls; public so the start code and tests reach them).
+    void edDeviceIDPropertiesEditValueChanged();
+    void RefreshControls();
+    void Timer2Timer();
+    void actCRCExecute();
+    void ActRefreshEnableExecute(bool down);
+    void actPortPropertyEditExecute();
+    void but_PortOptionsforTestClick(bool down);
+    void actSettingsExecute();
+    void actToolbarTestShowExecute();
+    void N22Click();
+    void But_OpenPOClick();
+    void actWritePOExecute();
+    void actDeletePOExecute();
+    void actReadCfg_FromFileExecute();
+    void actWriteCfg_ToFileExecute();
+    void actReadCfg_FromCtrlExecute();
+    void actWriteCfg_ToCtrlExecute();
+    void actTestDataFRAMExecute();
+    void actZeroCountersExecute();
+    void actSetSNExecute();
+    void actAutoSetSnExecute();
+    void ToolButton5Click();
+    void EditRealTime();
+    void openClockDialog();   // the clock buttons of the pages and the status table's clock row
+
+signals:
+    void ticked();   // after every Timer2 tick
+
+protected:
+    void closeEvent(QCloseEvent *e) override;   // FormClose
+
+private:
+    // construction
+    void buildActions();
+    void buildToolBar();
+    void buildMenu();
+    void buildTestToolBar();
+    void buildNavBar();
+    void buildPages();
+    void buildStatusBar();
+    void buildDialogs();
+    void connectExchangeEvents();
+    void FormCreate();
+
+    // helpers
+    void refreshPorts();
+    void fillPortList();
+    void setIndicator(const QString &text, const QColor &colour);
+    void setControllerActionsEnabled(bool on);
+    void showOfflineScreen();
+    void syncStatusPanel2();
+    void cxPageControl1PageChanged(int index);
+    void leavePage(QWidget *page);
+    void enterPage(QWidget *page);
+    bool applyHexPage();
+    void commitPages();   // typed, unconfirmed page values into the page models before an apply
+    void refreshHexPage();
+    void showProgress(bool busy, double progress);
+    void watchFirmware(RequestId id);
+    void requestFinished(const RequestOutcome &outcome);
+    void openUserFile(bool os);
+    QString statusClockText() const;
+    QAction *makeAction(const char *name, const QString &text, const QString &hint = {}, const char *icon = nullptr);
+
+    // state
+    ConfigSession m_session;
+    std::unique_ptr<TReadThread> m_thread;
+    TPortProperties m_props;
+    TPortProperties m_savedProps;   // while the default test link is pressed
+    PassFormModel m_pass;
+    TDataToWrite m_firmware;
+    QString m_osPath, m_userTaskPath;
+    std::shared_ptr<const Snapshot> m_last;
+    qint64 m_editMode = 0;
+    bool m_createFailed = false;
+    bool m_storedPortRead = false;
+    QString m_storedPort;
+    bool m_portChosen = false;      // the operator (or --simulate) picked a port before the list was filled
+    QElapsedTimer m_transfer;       // time since the thread became busy (time left)
+    bool m_wasBusy = false;
+    bool m_pagesOnline = false;
+    RequestId m_firmwareRequest = 0;   // the flash in progress (a failure ends with a box)
+    QString m_statusClock;          // the clock row as last decoded (clock dialog)
+
+    // widgets and actions
+    QTimer *m_timer2 = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    PortComboBox *m_port = nullptr;
+    QSpinBox *m_rtu = nullptr;
+    QComboBox *m_device = nullptr;
+    NavBar *m_nav = nullptr;
+    QWidget *m_navCtrl = nullptr;
+    QTabWidget *m_pages = nullptr;
+    QWidget *m_tsMain = nullptr, *m_tsCfgSystem = nullptr, *m_tsCfg = nullptr;
+    QWidget *m_lastPage = nullptr;
+    QTableWidget *m_ident = nullptr, *m_files = nullptr;
+    QWidget *m_diagnostics = nullptr;
+    ConfigPagesWidget *m_configPages = nullptr;
+    QWidget *m_hexPage = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QWidget *m_panel0 = nullptr;
+    QLabel *m_panel1 = nullptr, *m_panel2 = nullptr;
+    LogList *m_log = nullptr;
+    QSplitter *m_split = nullptr;
+    QWidget *m_tbrTest = nullptr;
+    QCheckBox *m_cbxOS = nullptr, *m_cbxSn = nullptr, *m_cbxUsrApp = nullptr, *m_cbxCfg = nullptr;
+    QSpinBox *m_autoSn = nullptr;
+    QLabel *m_osLabel = nullptr, *m_userLabel = nullptr, *m_cfgLoaded = nullptr;
+    QToolButton *m_navSetSN = nullptr, *m_navSettings = nullptr;
+    QMenu *m_windowsMenu = nullptr;
+
+    QAction *ActRefreshEnable, *actWriteBreak, *actOpenPO, *actWritePO, *actDeletePO;
+    QAction *actReadCfg_FromFile, *actReadCfg_FromCtrl, *actWriteCfg_ToFile, *actWriteCfg_ToCtrl;
+    QAction *actStartDevice, *actResetDevice, *actStopDevice, *actSetSN, *actSettings;
+    QAction *actToolbarTestShow, *actCRC, *ActExit, *N22, *actZeroCounters, *actTestDataFRAM;
+    QAction *actGetStackTop, *actAutoSetSn, *actEditRealTime, *actPortOptionsforTest;
+
+    TfrmComSetup *m_comSetup = nullptr;
+    TfrmInputStr *m_inputStr = nullptr;
+    TfrmInputTime *m_inputTime = nullptr;
+    TPassForm *m_passForm = nullptr;
+};

@@ -1,0 +1,427 @@
+// Construction of the main window's controls. Every control carries its product name as objectName.
+#include "main/TfrmMain.h"
+
+#include "dialogs/TPassForm.h"
+#include "dialogs/TfrmComSetup.h"
+#include "dialogs/TfrmInputStr.h"
+#include "dialogs/TfrmInputTime.h"
+#include "main/LogList.h"
+#include "main/NavBar.h"
+#include "pages/ConfigPagesWidget.h"
+#include "main/PortComboBox.h"
+#include "service/ModuleTypes.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QLabel *caption(const QString &text)
+{
+    auto *l = new QLabel(text);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QTableWidget *captionTable(const char *name, const QStringList &captions)
+{
+    auto *t = new QTableWidget(int(captions.size()), 2);
+    t->setObjectName(QString::fromLatin1(name));
+    t->horizontalHeader()->hide();
+    t->verticalHeader()->hide();
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
+    for (int r = 0; r < captions.size(); ++r) {
+        t->setItem(r, 0, new QTableWidgetItem(captions[r]));
+        t->setItem(r, 1, new QTableWidgetItem(QStringLiteral("-")));
+    }
+    const int h = t->verticalHeader()->defaultSectionSize() * int(captions.size()) + 2 * t->frameWidth();
+    t->setFixedHeight(h);
+    return t;
+}
+} // namespace
+
+QAction *TfrmMain::makeAction(const char *name, const QString &text, const QString &hint, const char *icon)
+{
+    auto *a = new QAction(text, this);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty()) {
+        a->setToolTip(hint);
+        a->setStatusTip(hint);
+    }
+    if (icon)
+        a->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QString::fromLatin1(icon))));
+    return a;
+}
+
+void TfrmMain::buildActions()
+{
+    ActRefreshEnable = makeAction("ActRefreshEnable", QStringLiteral("Поиск контроллера"),
+                                  QStringLiteral("Обмен с контроллером"), "network-transmit-receive");
+    ActRefreshEnable->setCheckable(true);
+    actWriteBreak = makeAction("actWriteBreak", QStringLiteral("Break"),
+                               QStringLiteral("Режим \"break\" - блокировка обмена по шине ZeBus"), "process-stop");
+    actWriteBreak->setCheckable(true);
+    actPortOptionsforTest = makeAction("actPortOptionsforTest", QStringLiteral("Настройки связи по умолчанию"),
+                                       QStringLiteral("Настройки связи по умолчанию"), "network-idle");
+    actPortOptionsforTest->setCheckable(true);
+    actOpenPO = makeAction("actOpenPO", QStringLiteral("Открыть файл ПО"), QStringLiteral("Открыть файл ПО"),
+                           "document-open");
+    actWritePO = makeAction("actWritePO", QStringLiteral("Запись ПО в контроллер"),
+                            QStringLiteral("Запись ПО в контроллер"), "system-software-install");
+    actDeletePO = makeAction("actDeletePO", QStringLiteral("Удаление пользовательской задачи"),
+                             QStringLiteral("Удаление ПО из контроллера"), "edit-delete");
+    actReadCfg_FromFile = makeAction("actReadCfg_FromFile", QStringLiteral("Чтение из файла"),
+                                     QStringLiteral("Чтение конфигурации из файла"), "document-open");
+    actReadCfg_FromCtrl = makeAction("actReadCfg_FromCtrl", QStringLiteral("Чтение из контроллера"),
+                                     QStringLiteral("Чтение конфигурации из контроллера"), "go-down");
+    actWriteCfg_ToFile = makeAction("actWriteCfg_ToFile", QStringLiteral("Запись в файл"),
+                                    QStringLiteral("Запись конфигурации в файл"), "document-save");
+    actWriteCfg_ToCtrl = makeAction("actWriteCfg_ToCtrl", QStringLiteral("Запись в контроллер"),
+                                    QStringLiteral("Запись конфигурации в контроллер"), "go-up");
+    actStartDevice = makeAction("actStartDevice", QStringLiteral("Запустить модуль"), QStringLiteral("Запустить модуль"),
+                                "media-playback-start");
+    actResetDevice = makeAction("actResetDevice", QStringLiteral("Перезагрузить модуль"),
+                                QStringLiteral("Перезагрузить модуль"), "view-refresh");
+    actStopDevice = makeAction("actStopDevice", QStringLiteral("Остановить модуль"), QStringLiteral("Остановить модуль"),
+                               "media-playback-stop");
+    actSetSN = makeAction("actSetSN", QStringLiteral("Замена серийного номера"), QStringLiteral("Замена серийного номера"));
+    actSettings = makeAction("actSettings", QStringLiteral("Настройки соединения"), QStringLiteral("Настройки соединения"),
+                             "preferences-system");
+    actToolbarTestShow = makeAction("actToolbarTestShow", QStringLiteral("Панель тестирования"));
+    actToolbarTestShow->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+T")));
+    actCRC = makeAction("actCRC", QStringLiteral("CRC"), QStringLiteral("Контрольные суммы"));
+    actCRC->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+S")));
+    ActExit = makeAction("ActExit", QStringLiteral("Выход"), QStringLiteral("Выход"));
+    N22 = makeAction("N22", QStringLiteral("Расширенные функции"), QStringLiteral("Закрыто паролем"), "dialog-password");
+    N22->setCheckable(true);
+    N22->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+N")));
+    actZeroCounters = makeAction("actZeroCounters", QStringLiteral("Сброс счетчиков"), QStringLiteral("Сброс счетчиков"));
+    actTestDataFRAM = makeAction("actTestDataFRAM", QStringLiteral("Тестирование DataFRAM"),
+                                 QStringLiteral("Тестирование DataFRAM"));
+    actGetStackTop = makeAction("actGetStackTop", QStringLiteral("Получить вершину стека"),
+                                QStringLiteral("Получить вершину стека"));
+    actAutoSetSn = makeAction("actAutoSetSn", QStringLiteral("Записать"),
+                              QStringLiteral("Записать в контроллер \rОС и серийный номер"), "system-software-install");
+    actEditRealTime = makeAction("actEditRealTime", QStringLiteral("Установить текущее системное время"));
+    // Shortcuts of hidden menus and panels work from anywhere in the window.
+    for (QAction *a : {actToolbarTestShow, actCRC, N22})
+        addAction(a);
+    for (QAction *a : {actToolbarTestShow, actCRC, N22})
+        a->setShortcutContext(Qt::WindowShortcut);
+}
+
+void TfrmMain::buildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("ToolBar1"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto label = [&](const QString &text, QWidget *buddy) {
+        auto *l = new QLabel(text);
+        l->setBuddy(buddy);
+        m_toolBar->addWidget(l);
+    };
+    m_port = new PortComboBox;
+    m_port->setObjectName(QStringLiteral("cbSelectPort"));
+    m_port->setEditable(true);
+    m_port->setInsertPolicy(QComboBox::NoInsert);
+    m_port->setToolTip(QStringLiteral("Номер последовательного порта"));
+    m_port->setMinimumContentsLength(12);
+    m_port->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    label(QStringLiteral(" &Порт "), m_port);
+    m_toolBar->addWidget(m_port);
+
+    m_rtu = new QSpinBox;
+    m_rtu->setObjectName(QStringLiteral("edRTU"));
+    m_rtu->setRange(0, 999);   // a typed value above 255 is brought back to 255
+    m_rtu->setValue(247);
+    m_rtu->setToolTip(QStringLiteral("Адрес RTU контроллера"));
+    label(QStringLiteral(" &Адрес "), m_rtu);
+    m_toolBar->addWidget(m_rtu);
+    m_toolBar->addAction(actPortOptionsforTest);
+    m_toolBar->widgetForAction(actPortOptionsforTest)->setObjectName(QStringLiteral("but_PortOptionsforTest"));
+
+    m_device = new QComboBox;
+    m_device->setObjectName(QStringLiteral("edDeviceID"));
+    for (const TModuleInfo &m : ModuleTypes())
+        m_device->addItem(m.selectorText);
+    m_device->setMaxVisibleItems(10);
+    m_device->setToolTip(QStringLiteral("Тип контроллера"));
+    m_device->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_toolBar->addSeparator();
+    label(QStringLiteral(" &Модуль "), m_device);
+    m_toolBar->addWidget(m_device);
+    m_toolBar->addSeparator();
+
+    auto add = [&](QAction *a, const char *name) {
+        m_toolBar->addAction(a);
+        m_toolBar->widgetForAction(a)->setObjectName(QString::fromLatin1(name));
+    };
+    add(ActRefreshEnable, "ttbRefreshing");
+    add(actWriteBreak, "but_WriteBreak");
+    m_toolBar->addSeparator();
+    add(actOpenPO, "But_OpenPO");
+    add(actWritePO, "But_WritePO");
+    add(actDeletePO, "ToolButton14");
+    m_toolBar->addSeparator();
+    add(actReadCfg_FromFile, "ToolButton2");
+    add(actReadCfg_FromCtrl, "But_ReadCfg_FromCtrl");
+    add(actWriteCfg_ToFile, "ToolButton10");
+    add(actWriteCfg_ToCtrl, "But_WriteCfg_ToCtrl");
+    m_toolBar->addSeparator();
+    add(actStartDevice, "But_StartDevice");
+    add(actResetDevice, "But_ResetDevice");
+    add(actStopDevice, "But_StopDevice");
+}
+
+void TfrmMain::buildMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu *ctrl = bar->addMenu(QStringLiteral("&Контроллер"));
+    ctrl->setObjectName(QStringLiteral("N1"));
+    ctrl->addAction(actOpenPO);
+    ctrl->addAction(actWritePO);
+    ctrl->addAction(actDeletePO);
+    ctrl->addSeparator();
+    ctrl->addAction(actStartDevice);
+    ctrl->addAction(actResetDevice);
+    ctrl->addAction(actStopDevice);
+    ctrl->addSeparator();
+    ctrl->addAction(actZeroCounters);
+    ctrl->addAction(actTestDataFRAM);
+    ctrl->addAction(actGetStackTop);
+    ctrl->addAction(actEditRealTime);
+    QMenu *cfg = bar->addMenu(QStringLiteral("К&онфигурация"));
+    cfg->setObjectName(QStringLiteral("N11"));
+    for (QAction *a : {actReadCfg_FromFile, actReadCfg_FromCtrl, actWriteCfg_ToFile, actWriteCfg_ToCtrl})
+        cfg->addAction(a);
+    m_windowsMenu = bar->addMenu(QStringLiteral("Окна"));
+    m_windowsMenu->setObjectName(QStringLiteral("N21"));
+    m_windowsMenu->addAction(N22);
+    m_windowsMenu->menuAction()->setVisible(false);
+    bar->addAction(ActExit);
+}
+
+void TfrmMain::buildTestToolBar()
+{
+    m_tbrTest = new QWidget;
+    m_tbrTest->setObjectName(QStringLiteral("tbrTest"));
+    auto *v = new QVBoxLayout(m_tbrTest);
+    v->setContentsMargins(4, 2, 4, 2);
+    auto *row1 = new QHBoxLayout;
+    auto *row2 = new QHBoxLayout;
+    v->addLayout(row1);
+    v->addLayout(row2);
+    auto button = [&](const char *name, const QString &text, const QString &hint, QAction *action = nullptr) {
+        auto *b = new QToolButton;
+        b->setObjectName(QString::fromLatin1(name));
+        if (action)
+            b->setDefaultAction(action);
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return b;
+    };
+    m_cbxUsrApp = new QCheckBox(QStringLiteral("Записать задачу пользователя"));
+    m_cbxUsrApp->setObjectName(QStringLiteral("cbxUsrApp"));
+    m_userLabel = new QLabel(QStringLiteral("файл задачи пользователя"));
+    m_userLabel->setObjectName(QStringLiteral("lbUsrApp"));
+    auto *open9 = button("ToolButton9", QStringLiteral("Открыть..."), QStringLiteral("Открыть файл задачи пользователя"));
+    connect(open9, &QToolButton::clicked, this, [this] { openUserFile(false); });
+    m_cbxCfg = new QCheckBox(QStringLiteral("Записать конфигурацию"));
+    m_cbxCfg->setObjectName(QStringLiteral("cbxCfg"));
+    m_cfgLoaded = new QLabel(QStringLiteral("файл конфигурации"));
+    m_cfgLoaded->setObjectName(QStringLiteral("Config_loaded"));
+    auto *open8 = button("ToolButton8", QStringLiteral("Открыть..."), QStringLiteral("Чтение из файла"));
+    connect(open8, &QToolButton::clicked, this, &TfrmMain::actReadCfg_FromFileExecute);
+    auto *write5 = button("ToolButton5", QStringLiteral("Записать"),
+                          QStringLiteral("Записать в контроллер\r конфигурацию и пользовательскую задачу"));
+    connect(write5, &QToolButton::clicked, this, &TfrmMain::ToolButton5Click);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_cbxUsrApp, m_userLabel, open9, m_cbxCfg, m_cfgLoaded, open8, write5})
+        row1->addWidget(w);
+    row1->addStretch();
+
+    m_cbxOS = new QCheckBox(QStringLiteral("Записать операционную систему"));
+    m_cbxOS->setObjectName(QStringLiteral("cbxOS"));
+    m_cbxOS->setToolTip(QStringLiteral("Записать операционную систему"));
+    m_osLabel = new QLabel(QStringLiteral("файл ОС"));
+    m_osLabel->setObjectName(QStringLiteral("lbOS"));
+    auto *open7 = button("ToolButton7", QStringLiteral("Открыть..."), QStringLiteral("Открыть файл ОС"));
+    connect(open7, &QToolButton::clicked, this, [this] { openUserFile(true); });
+    m_cbxSn = new QCheckBox(QStringLiteral("   Серийный номер"));
+    m_cbxSn->setObjectName(QStringLiteral("cbxSn"));
+    m_cbxSn->setToolTip(QStringLiteral("Записать серийный номер"));
+    m_autoSn = new QSpinBox;
+    m_autoSn->setObjectName(QStringLiteral("edAutoSn"));
+    m_autoSn->setRange(0, 999999);
+    m_autoSn->setToolTip(QStringLiteral("Серийный номер"));
+    auto *write4 = button("ToolButton4", QStringLiteral("Записать"), QStringLiteral("Записать в контроллер \rОС и серийный номер"),
+                          actAutoSetSn);
+    auto *crc = button("ToolButton3", QStringLiteral("CRC"), QStringLiteral("Контрольные суммы"), actCRC);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_cbxOS, m_osLabel, open7, m_cbxSn, m_autoSn, write4, crc})
+        row2->addWidget(w);
+    row2->addStretch();
+    m_tbrTest->hide();
+}
+
+void TfrmMain::buildNavBar()
+{
+    m_nav = new NavBar;
+    m_navCtrl = m_nav->addGroup("dxNBG_Ctrl", QStringLiteral("Нет связи"),
+                                {{actWritePO, "dxNB_WritePO"}, {actStartDevice, "dxNB_StartDevice"},
+                                 {actResetDevice, "dxNB_ResetDevice"}, {actStopDevice, "dxNB_StopDevice"},
+                                 {actSetSN, "dxNB_SetSN"}});
+    m_nav->addGroup("dxNBG_Config", QStringLiteral("Конфигурация"),
+                    {{actReadCfg_FromFile, "dxNB_ReadCfg_FromFile"}, {actReadCfg_FromCtrl, "dxNB_ReadCfg_FromCtrl"},
+                     {actWriteCfg_ToFile, "dxNB_WriteCfg_ToFile"}, {actWriteCfg_ToCtrl, "dxNB_WriteCfg_ToCtrl"}});
+    m_nav->addGroup("dxNBG_Settings", QStringLiteral("Настройки"), {{actSettings, "dxNB_Settings"}});
+    // "Помощь" stays hidden and empty.
+    m_nav->addGroup("dxNBG_Help", QStringLiteral("Помощь"), {})->hide();
+    m_navSetSN = m_nav->findChild<QToolButton *>(QStringLiteral("dxNB_SetSN"));
+    m_navSettings = m_nav->findChild<QToolButton *>(QStringLiteral("dxNB_Settings"));
+}
+
+void TfrmMain::buildPages()
+{
+    m_pages = new QTabWidget;
+    m_pages->setObjectName(QStringLiteral("cxPageControl1"));
+
+    m_tsMain = new QWidget;
+    m_tsMain->setObjectName(QStringLiteral("cxTS_Main"));
+    auto *mainLayout = new QHBoxLayout(m_tsMain);
+    auto *left = new QVBoxLayout;
+    left->addWidget(caption(QStringLiteral("Информация о контроллере")));
+    m_ident = captionTable("tcCaptionTableView",
+                           {"Vendor Name", "Product Code", "Major Minor Revision", "Vendor Url", "Product Name",
+                            "Model Name", "User Application Name", "CRC Config", "CRC OS"});
+    left->addWidget(m_ident);
+    left->addWidget(caption(QStringLiteral("Загруженные файлы ПО")));
+    m_files = captionTable("TV_loaded_files", {"Filename", "Firmware Revision", "User Application Name"});
+    left->addWidget(m_files);
+    left->addStretch();
+    auto *leftBox = new QWidget;
+    leftBox->setLayout(left);
+    leftBox->setMinimumWidth(420);
+    leftBox->setMaximumWidth(460);
+    mainLayout->addWidget(leftBox, 2, Qt::AlignLeft);
+    // The status table and the per-type diagnostics pages.
+    m_diagnostics = new QWidget;
+    m_diagnostics->setObjectName(QStringLiteral("DiagnosticsPanel"));
+    m_diagnostics->hide();
+    mainLayout->addWidget(m_diagnostics, 3);
+
+    m_tsCfgSystem = new QWidget;
+    m_tsCfgSystem->setObjectName(QStringLiteral("cxTS_Cfg_System"));
+    auto *cfgLayout = new QVBoxLayout(m_tsCfgSystem);
+    cfgLayout->setContentsMargins(0, 0, 0, 0);
+    m_configPages = new ConfigPagesWidget(m_session);
+    m_configPages->setObjectName(QStringLiteral("ConfigPagesWidget"));
+    cfgLayout->addWidget(m_configPages);
+
+    m_tsCfg = new QWidget;
+    m_tsCfg->setObjectName(QStringLiteral("cxTS_Cfg"));
+    auto *hexLayout = new QVBoxLayout(m_tsCfg);
+    hexLayout->setContentsMargins(0, 0, 0, 0);
+    // The register grid and the range list.
+    m_hexPage = new QWidget;
+    m_hexPage->setObjectName(QStringLiteral("HexPage"));
+    hexLayout->addWidget(m_hexPage);
+
+    auto *areader = new QWidget;
+    areader->setObjectName(QStringLiteral("cxTS_areader"));
+    auto *test = new QWidget;
+    test->setObjectName(QStringLiteral("cxTS_Test"));
+
+    m_pages->addTab(m_tsMain, QStringLiteral("О контроллере"));
+    m_pages->addTab(m_tsCfgSystem, QStringLiteral("Конфигурация"));
+    m_pages->addTab(m_tsCfg, QStringLiteral("Конфигурация (HEX)"));
+    m_pages->addTab(areader, QStringLiteral("Чтение архива"));
+    m_pages->addTab(test, QStringLiteral("Тестирование"));
+    m_pages->setTabVisible(3, false);
+    m_pages->setTabVisible(4, false);
+    m_pages->setCurrentWidget(m_tsCfg);
+    m_lastPage = m_tsCfg;
+
+    m_log = new LogList;
+    m_split = new QSplitter(Qt::Vertical);
+    m_split->setObjectName(QStringLiteral("cxSplitter1"));
+    m_split->addWidget(m_pages);
+    m_split->addWidget(m_log);
+    m_split->setStretchFactor(0, 4);
+    m_split->setStretchFactor(1, 1);
+    m_split->setChildrenCollapsible(false);
+    m_log->setMinimumHeight(3 * 17);
+
+    auto *navSplit = new QSplitter(Qt::Horizontal);
+    navSplit->setObjectName(QStringLiteral("cxSplitterNav"));
+    navSplit->addWidget(m_nav);
+    navSplit->addWidget(m_split);
+    navSplit->setStretchFactor(1, 1);
+    navSplit->setChildrenCollapsible(false);
+
+    auto *central = new QWidget;
+    auto *cv = new QVBoxLayout(central);
+    cv->setContentsMargins(0, 0, 0, 0);
+    cv->setSpacing(0);
+    cv->addWidget(m_tbrTest);
+    cv->addWidget(navSplit, 1);
+    setCentralWidget(central);
+}
+
+void TfrmMain::buildStatusBar()
+{
+    QStatusBar *sb = statusBar();
+    sb->setObjectName(QStringLiteral("dxStatusBar1"));
+    sb->setSizeGripEnabled(true);
+    m_panel0 = new QWidget;
+    m_panel0->setObjectName(QStringLiteral("dxStatusBarPanel0"));
+    m_panel0->setFixedWidth(300);
+    auto *l0 = new QHBoxLayout(m_panel0);
+    l0->setContentsMargins(0, 0, 0, 0);
+    m_progress = new QProgressBar;
+    m_progress->setObjectName(QStringLiteral("cxProgressBar1"));
+    m_progress->setRange(0, 100);
+    m_progress->hide();
+    l0->addWidget(m_progress);
+    m_panel1 = new QLabel(QStringLiteral("0 / 0"));
+    m_panel1->setObjectName(QStringLiteral("dxStatusBarPanel1"));
+    m_panel1->setFixedWidth(150);
+    m_panel1->setToolTip(QStringLiteral("Ответы: верные / ошибочные"));
+    m_panel2 = new QLabel;
+    m_panel2->setObjectName(QStringLiteral("dxStatusBarPanel2"));
+    m_panel2->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    sb->addWidget(m_panel0);
+    sb->addWidget(m_panel1);
+    sb->addWidget(m_panel2, 1);
+}
+
+void TfrmMain::buildDialogs()
+{
+    m_comSetup = new TfrmComSetup(m_props, this);
+    m_inputStr = new TfrmInputStr(this);
+    m_inputTime = new TfrmInputTime(this);
+    m_inputTime->statusClockText = [this] { return statusClockText(); };
+    m_inputTime->setRealTime = [this](const ControllerClockBytes &b) { m_thread->SetRealTime(b); };
+    m_passForm = new TPassForm(m_pass, this);
+}

@@ -1,0 +1,409 @@
+// The refresh tick, the commands of the window and the effects of the exchange thread.
+#include "main/TfrmMain.h"
+
+#include "common/ErrorBox.h"
+#include "common/FilePrompter.h"
+#include "common/Prompter.h"
+#include "exchange/CheckSums.h"
+#include "exchange/ServiceCommands.h"
+#include "firmware/HexFile.h"
+#include "live/ControllerClock.h"
+#include "live/SerialNumber.h"
+#include "live/StatusReport.h"
+#include "live/WindowRules.h"
+#include "main/LogList.h"
+#include "pages/ConfigPagesWidget.h"
+#include "service/Log.h"
+#include "service/ModuleTypes.h"
+#include "service/WgError.h"
+#include "dialogs/TfrmInputStr.h"
+#include "dialogs/TfrmInputTime.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+const QColor kOnline(0x2e, 0x9d, 0x3a);
+const QColor kUnrecognised(0xe0, 0xa0, 0x10);
+const QColor kOffline(0xc0, 0x30, 0x30);
+
+void setCell(QTableWidget *t, int row, int col, const QString &text)
+{
+    QTableWidgetItem *it = t->item(row, col);
+    if (!it)
+        t->setItem(row, col, new QTableWidgetItem(text));
+    else if (it->text() != text)
+        it->setText(text);
+}
+} // namespace
+
+void TfrmMain::Timer2Timer()
+{
+    const std::shared_ptr<const Snapshot> snap = m_thread->snapshot();
+    m_last = snap;
+    const Snapshot &s = *snap;
+    m_panel1->setText(QStringLiteral("%1 / %2").arg(s.goodCount).arg(s.errorCount));
+    m_thread->setBreakMode(actWriteBreak->isChecked());
+
+    if (auto image = m_thread->takeReadCfg()) {
+        m_session.ConfigImage = *image;
+        m_session.RefreshCfgGrid();
+        refreshHexPage();
+        RefreshControls();
+    }
+    syncStatusPanel2();
+
+    if (s.online != m_pagesOnline) {   // the pages look their buttons up: only on a change
+        m_pagesOnline = s.online;
+        m_configPages->setOnline(s.online);
+    }
+    if (!s.online) {
+        showOfflineScreen();
+        showProgress(s.busy, s.progress);
+        emit ticked();
+        return;
+    }
+    if (!s.identified) {
+        m_session.CurAppName.clear();
+        // The text stays as the last tick left it; only the colour tells "answers, not recognised".
+        setIndicator(indicatorText(), kUnrecognised);
+        emit ticked();
+        return;
+    }
+
+    m_session.CurAppName = s.deviceId[6];
+    if (m_device->currentIndex() != s.moduleType) {
+        const QSignalBlocker block(m_device);
+        m_device->setCurrentIndex(s.moduleType);
+    }
+    edDeviceIDPropertiesEditValueChanged();
+    m_diagnostics->show();
+    actEditRealTime->setEnabled(isController(m_session.CurModuleType));
+
+    const QString clock = [&] {
+        if (s.busy)
+            return m_statusClock;
+        const StatusReport r = DecodeStatus(s.moduleType, s.status);
+        return isController(s.moduleType) && r.rows.size() > 4 && s.statusValid ? r.rows[4].value : QString();
+    }();
+    m_statusClock = clock;
+
+    showProgress(s.busy, s.progress);
+    m_timer2->setInterval(s.busy ? 10 : 1000);
+    setIndicator(s.deviceId[1], kOnline);
+    setControllerActionsEnabled(true);
+    m_ident->setUpdatesEnabled(false);
+    for (int row = 0; row < 7; ++row)
+        setCell(m_ident, row, 1, s.deviceId[std::size_t(row)]);
+    m_ident->setUpdatesEnabled(true);
+    if (!m_inputStr->isVisible())
+        m_inputStr->edtSN()->setText(SerialNumberFromProductCode(s.deviceId[1]));
+    actCRCExecute();
+    emit ticked();
+}
+
+void TfrmMain::showOfflineScreen()
+{
+    m_session.CurAppName.clear();
+    setIndicator(QStringLiteral("Нет связи"), kOffline);
+    for (int row = 0; row < m_ident->rowCount(); ++row)
+        setCell(m_ident, row, 1, QStringLiteral("-"));
+    setControllerActionsEnabled(false);
+    m_diagnostics->hide();
+    m_statusClock.clear();
+}
+
+void TfrmMain::showProgress(bool busy, double progress)
+{
+    if (!busy) {
+        m_progress->hide();
+        m_wasBusy = false;
+        return;
+    }
+    if (!m_wasBusy) {
+        m_transfer.start();
+        m_wasBusy = true;
+    }
+    // Every status poll is busy for a moment; the bar is for transfers, so it waits a little.
+    if (m_transfer.elapsed() < 300)
+        return;
+    m_progress->show();
+    m_progress->setValue(int(progress * 100));
+    const QString left = TimeLeftText(progress, m_transfer.elapsed());
+    m_progress->setFormat(left.isEmpty() ? QStringLiteral("%p%") : QStringLiteral("%p%  ") + left);
+}
+
+void TfrmMain::actCRCExecute()
+{
+    try {
+        const auto &raw = m_last ? m_last->deviceIdRaw : std::array<QByteArray, 7>{};
+        setCell(m_ident, 7, 0, QStringLiteral("CRC Config"));
+        setCell(m_ident, 8, 0, QStringLiteral("CRC OS"));
+        setCell(m_ident, 8, 1, crcText(CrcOs(raw)));
+        if (const auto crc = CrcConfigRow(m_session.ConfigImage))
+            setCell(m_ident, 7, 1, crcText(*crc));
+    } catch (const std::exception &e) {
+        ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.actCRCExecute"));
+    }
+}
+
+QString TfrmMain::statusClockText() const
+{
+    return m_statusClock;
+}
+
+// --- firmware --------------------------------------------------------------------------------
+
+void TfrmMain::But_OpenPOClick()
+{
+    const QString path = FilePrompter::instance().openFile(this, QStringLiteral("Открыть файл ПО"),
+                                                           QStringLiteral("*.hex|*.hex"));
+    if (path.isEmpty())
+        return;
+    const HexLoadResult r = OpenPO(path);
+    // A file with a bad line is not kept: a later write must never send half of it.
+    m_firmware = r.ok() ? r.pieces : TDataToWrite{};
+    const LoadedFilesTable t = r.table.value_or(LoadedFilesTable{QFileInfo(path).fileName(), QStringLiteral("-"),
+                                                                 QStringLiteral("-")});
+    setCell(m_files, 0, 1, r.ok() ? t.filename : QStringLiteral("-"));
+    setCell(m_files, 1, 1, r.ok() ? t.firmwareRevision : QStringLiteral("-"));
+    setCell(m_files, 2, 1, r.ok() ? t.userApplicationName : QStringLiteral("-"));
+    if (!r.ok())
+        Prompter::instance().error(this, windowTitle(), ReportHexError(*r.error));
+}
+
+void TfrmMain::actWritePOExecute()
+{
+    try {
+        if (m_firmware.empty()) {
+            // An empty list is how the user task is deleted: never send it by accident.
+            Prompter::instance().warning(this, QStringLiteral("Запись ПО"), QStringLiteral("Файл ПО не открыт"));
+            return;
+        }
+        AddLog(QStringLiteral("Запись ПО в контроллер"));
+        DumpPieces(m_firmware);
+        watchFirmware(m_thread->SetDataToWrite(m_firmware));
+    } catch (const std::exception &e) {
+        ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.actWritePOExecute"));
+    }
+}
+
+void TfrmMain::actDeletePOExecute()
+{
+    AddLog(QStringLiteral("Удаление пользовательской задачи в контроллере"));
+    if (Prompter::instance().question(this, QStringLiteral("Удаление пользовательской задачи"),
+                                      QStringLiteral("Вы действительно хотите удалить пользовательскую задачу?"))
+        != QMessageBox::Yes)
+        return;
+    watchFirmware(m_thread->SetDataToWrite(TDataToWrite{}));
+}
+
+void TfrmMain::openUserFile(bool os)
+{
+    const QString path = FilePrompter::instance().openFile(
+        this, os ? QStringLiteral("Открыть файл ОС") : QStringLiteral("Открыть файл задачи пользователя"),
+        QStringLiteral("*.hex|*.hex"));
+    if (path.isEmpty())
+        return;
+    (os ? m_cbxOS : m_cbxUsrApp)->setChecked(true);
+    (os ? m_osPath : m_userTaskPath) = path;
+    QLabel *label = os ? m_osLabel : m_userLabel;
+    label->setText(QFileInfo(path).fileName());
+    label->setToolTip(path);
+    if (auto *b = findChild<QToolButton *>(os ? QStringLiteral("ToolButton7") : QStringLiteral("ToolButton9")))
+        b->setToolTip(path);
+}
+
+void TfrmMain::watchFirmware(RequestId id)
+{
+    m_firmwareRequest = id;
+}
+
+void TfrmMain::ToolButton5Click()
+{
+    if (m_cbxCfg->isChecked())
+        actWriteCfg_ToCtrlExecute();
+    if (m_cbxUsrApp->isChecked() && !m_userTaskPath.isEmpty()) {
+        const HexLoadResult r = LoadAndWritePO(m_userTaskPath, [this](const TDataToWrite &d) {
+            watchFirmware(m_thread->SetDataToWrite(d));
+        });
+        if (!r.ok())
+            Prompter::instance().error(this, windowTitle(), r.error->message);
+    }
+}
+
+// --- configuration ---------------------------------------------------------------------------
+
+void TfrmMain::actReadCfg_FromFileExecute()
+{
+    const QString file = FilePrompter::instance().openFile(this, QStringLiteral("Чтение из файла"),
+                                                           QStringLiteral("*.cfg|*.cfg"));
+    if (file.isEmpty())
+        return;
+    QString error;
+    const bool ok = m_session.actReadCfg_FromFile(file, &error);
+    syncStatusPanel2();
+    if (!ok) {
+        Prompter::instance().error(this, windowTitle(), error);
+        return;
+    }
+    refreshHexPage();
+    RefreshControls();
+}
+
+void TfrmMain::actWriteCfg_ToFileExecute()
+{
+    try {
+        if (m_lastPage == m_tsCfg)
+            applyHexPage();
+        commitPages();
+        if (!m_session.actWriteCfg_ToFile_Prepare())
+            return;
+        const QString file = FilePrompter::instance().saveFile(this, QStringLiteral("Запись в файл"),
+                                                               QStringLiteral("*.cfg|*.cfg"));
+        if (file.isEmpty())
+            return;
+        m_session.actWriteCfg_ToFile_Save(file);
+        syncStatusPanel2();
+    } catch (const std::exception &e) {
+        ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.actWriteCfg_ToFileExecute"));
+    }
+}
+
+void TfrmMain::actReadCfg_FromCtrlExecute()
+{
+    const QString productCode = m_last ? m_last->deviceId[1] : QString();
+    m_session.actReadCfg_FromCtrl(productCode);
+    syncStatusPanel2();
+}
+
+void TfrmMain::actWriteCfg_ToCtrlExecute()
+{
+    if (m_lastPage == m_tsCfg)
+        applyHexPage();
+    commitPages();
+    m_session.actWriteCfg_ToCtrl(m_device->currentText());
+}
+
+// --- device actions --------------------------------------------------------------------------
+
+void TfrmMain::actTestDataFRAMExecute()
+{
+    const QString text = QStringLiteral("Вы действительно хотите протестировать DataFRAM?\r"
+                                        "Архив контроллера будет удален.\r"
+                                        "Время выполнения операции 45..60 секунд.\r"
+                                        "Просим воздержаться от других операций");
+    if (Prompter::instance().question(this, QStringLiteral("Тестирование DataFRAM"), text) != QMessageBox::Yes)
+        return;
+    AddLog(QStringLiteral("Тест DataFRAM выполняется..."));
+    m_thread->SetCmd(8);
+}
+
+void TfrmMain::actZeroCountersExecute()
+{
+    if (svc::zeroCountersOffered(m_session.CurModuleType))
+        m_thread->ZeroCounters();
+}
+
+// The module keeps exactly eight digits; anything else would be refused without a word.
+static bool serialNumberFits(QWidget *parent, const QString &sn)
+{
+    static const QRegularExpression eight(QStringLiteral("^[0-9]{8}$"));
+    if (eight.match(sn).hasMatch())
+        return true;
+    Prompter::instance().warning(parent, QStringLiteral("Запись серийного номера"),
+                                 QStringLiteral("Серийный номер должен состоять из 8 цифр: ") + sn);
+    return false;
+}
+
+void TfrmMain::actSetSNExecute()
+{
+    if (m_inputStr->exec() == QDialog::Accepted && serialNumberFits(this, m_inputStr->serialNumber()))
+        m_thread->SetSN(m_inputStr->serialNumber());
+}
+
+void TfrmMain::actAutoSetSnExecute()
+{
+    if (m_cbxOS->isChecked() && !m_osPath.isEmpty()) {
+        const HexLoadResult r = LoadAndWritePO(m_osPath, [this](const TDataToWrite &d) {
+            watchFirmware(m_thread->SetDataToWrite(d));
+        });
+        if (!r.ok())
+            Prompter::instance().error(this, windowTitle(), r.error->message);
+    }
+    if (!m_cbxSn->isChecked())
+        return;
+    const QString text = AutoSerialNumberText(m_autoSn->value());
+    m_inputStr->edtSN()->setText(text);
+    if (serialNumberFits(this, text))
+        m_thread->SetSN(text);
+}
+
+void TfrmMain::EditRealTime()
+{
+    try {
+        m_thread->SetRealTime(ClockBytesForEditRealTime(QDateTime::currentDateTime()));
+    } catch (const WgError &e) {
+        // ClockBytesForEditRealTime has logged it with its location already.
+        Prompter::instance().error(this, windowTitle(), e.message());
+    }
+}
+
+void TfrmMain::openClockDialog()
+{
+    if (m_last && m_last->online)
+        m_inputTime->show();
+}
+
+// --- effects of the exchange thread ----------------------------------------------------------
+
+void TfrmMain::connectExchangeEvents()
+{
+    ExchangeEvents &ev = m_thread->events();
+    // Emitted on the exchange thread; the receiver lives here, so every effect arrives queued.
+    connect(&ev, &ExchangeEvents::requestDropped, this,
+            [this](RequestKind, const QString &caption, const QString &text) {
+                Prompter::instance().warning(this, caption, text);
+            });
+    connect(&ev, &ExchangeEvents::requestFinished, this, &TfrmMain::requestFinished);
+    connect(&ev, &ExchangeEvents::configurationRead, this, [this](const QString &text) {
+        m_session.statusPanel2 = text;
+        syncStatusPanel2();
+    });
+    connect(&ev, &ExchangeEvents::serialNumberWritten, this, [this] { m_autoSn->setValue(m_autoSn->value() + 1); });
+    connect(&ev, &ExchangeEvents::loopStopped, this, [this] {
+        if (ActRefreshEnable->isChecked()) {
+            const QSignalBlocker block(ActRefreshEnable);
+            ActRefreshEnable->setChecked(false);
+        }
+        m_device->setEnabled(true);
+    });
+    // A change of the link shows at once, not only at the next (up to 1 s) tick.
+    connect(&ev, &ExchangeEvents::onlineChanged, this, [this] { Timer2Timer(); });
+    connect(&ev, &ExchangeEvents::exchangeFailed, this, [this](const QString &message) {
+        Prompter::instance().error(this, QStringLiteral("Включение опроса"), message);
+    });
+}
+
+void TfrmMain::requestFinished(const RequestOutcome &o)
+{
+    if (o.kind == RequestKind::Command && !o.memoryTestReport.isEmpty())
+        Prompter::instance().information(this, QStringLiteral("Тест DataFRAM"), o.memoryTestReport);
+    if (o.kind == RequestKind::Firmware && o.id == m_firmwareRequest) {
+        m_firmwareRequest = 0;
+        if (o.result == RequestResult::Failed)
+            Prompter::instance().warning(this, QStringLiteral("Запись ПО"),
+                                         QStringLiteral("Ошибка при записи в контроллер. Запись ПО не выполнена"));
+    }
+}
