@@ -1,5 +1,6 @@
 #include "dialogs/TfrmComSetup.h"
 
+#include "dialogs/DialogFrame.h"
 #include "common/ErrorBox.h"
 #include "common/Prompter.h"
 #include "service/Log.h"
@@ -46,18 +47,7 @@ TfrmComSetup::TfrmComSetup(TPortProperties &settings, QWidget *parent)
     setWindowTitle(QStringLiteral("Настройки"));
     setModal(true);
 
-    auto *frame = new QFrame(this);
-    frame->setFrameShape(QFrame::Panel);
-    frame->setFrameShadow(QFrame::Raised);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
-    auto *v = new QVBoxLayout(frame);
-    auto *title = named(new QLabel(QStringLiteral("Настройка порта")), "lbTitle");
-    QFont f = title->font();
-    f.setBold(true);
-    title->setFont(f);
-    v->addWidget(title);
+    auto *v = raisedPanel(this, named(new QLabel(QStringLiteral("Настройка порта")), "lbTitle"));
 
     auto *form = new QFormLayout;
     v->addLayout(form);

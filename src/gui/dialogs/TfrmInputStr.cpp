@@ -1,5 +1,7 @@
 #include "dialogs/TfrmInputStr.h"
 
+#include "dialogs/DialogFrame.h"
+
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QLabel>
@@ -13,18 +15,7 @@ TfrmInputStr::TfrmInputStr(QWidget *parent)
     setObjectName(QStringLiteral("TfrmInputStr"));
     setWindowTitle(QStringLiteral("Серийный номер"));
     setModal(true);
-    auto *frame = new QFrame(this);
-    frame->setFrameShape(QFrame::Panel);
-    frame->setFrameShadow(QFrame::Raised);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
-    auto *v = new QVBoxLayout(frame);
-    auto *header = new QLabel(QStringLiteral("  Внимание! Серийный номер модуля должен быть уникальным!"));
-    QFont f = header->font();
-    f.setBold(true);
-    header->setFont(f);
-    v->addWidget(header);
+    auto *v = raisedPanel(this, new QLabel(QStringLiteral("  Внимание! Серийный номер модуля должен быть уникальным!")));
     auto *label = new QLabel(QStringLiteral("Введите серийный номер:"));
     m_sn = new QLineEdit;
     m_sn->setObjectName(QStringLiteral("edtSN"));

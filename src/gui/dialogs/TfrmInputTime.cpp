@@ -1,5 +1,6 @@
 #include "dialogs/TfrmInputTime.h"
 
+#include "dialogs/DialogFrame.h"
 #include "common/Prompter.h"
 #include "service/WgError.h"
 
@@ -18,18 +19,7 @@ TfrmInputTime::TfrmInputTime(QWidget *parent)
     setObjectName(QStringLiteral("TfrmInputTime"));
     setWindowTitle(QStringLiteral("Установка времени"));
     setModal(false);
-    auto *frame = new QFrame(this);
-    frame->setFrameShape(QFrame::Panel);
-    frame->setFrameShadow(QFrame::Raised);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(frame);
-    auto *v = new QVBoxLayout(frame);
-    auto *header = new QLabel(QStringLiteral("Установка времени"));
-    QFont f = header->font();
-    f.setBold(true);
-    header->setFont(f);
-    v->addWidget(header);
+    auto *v = raisedPanel(this, new QLabel(QStringLiteral("Установка времени")));
 
     auto *form = new QFormLayout;
     m_date = new QDateEdit;
