@@ -329,6 +329,7 @@ void TfrmMain::buildPages()
     // Narrow enough that the diagnostics keep their own minimum beside it at 800 x 600; the
     // long values (URL, product name) are elided and the splitter gives them room.
     leftBox->setMinimumWidth(240);
+    leftBox->setMaximumWidth(460);
     // The status table and the per-type diagnostics pages, beside the identification: a splitter
     // so the operator decides which side gets the room on a small screen.
     m_diagnostics = new DiagnosticsPanel(*m_thread);
