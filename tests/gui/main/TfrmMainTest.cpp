@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -304,6 +305,27 @@ private slots:
         m_sim->setFaults({silence});
         QTRY_COMPARE_WITH_TIMEOUT(m_w->indicatorText(), QStringLiteral("Нет связи"), kWait);
         QVERIFY(!outputs->isVisible());
+    }
+
+    // The clock row of a controller's status table opens the clock dialog.
+    void statusClockRowOpensClockDialog()
+    {
+        startSim(5);
+        newWindow();
+        goOnline();
+        auto *status = child<QTableView>("TV_Testing_Status");
+        int clockRow = -1;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            for (int r = 0; r < status->model()->rowCount(); ++r)
+                if (cellText(status, r, 0) == QStringLiteral("Часы реал. времени") && cellText(status, r, 1) != QLatin1String("-"))
+                    clockRow = r;
+            return clockRow >= 0 && status->isVisible();
+        }(), kWait);
+        auto *dialog = m_w->findChild<QDialog *>(QStringLiteral("TfrmInputTime"));
+        QVERIFY(dialog && !dialog->isVisible());
+        clickCell(status, clockRow, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kWait);
+        dialog->reject();
     }
 
     // Read from the module shows in the HEX grid; a grid edit goes into the image when the tab is
