@@ -19,4 +19,5 @@ shot() { # TYPE PAGE FILE
 shot WG-43 main window-wg43.png
 shot WG-03 main window-wg03.png
 shot WG-43 cfg window-wg43-cfg.png
+shot WG-43 hex window-wg43-hex.png
 echo "screenshots in docs/"

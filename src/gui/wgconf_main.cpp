@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
@@ -97,8 +98,20 @@ int main(int argc, char **argv)
             if (settle == 0) {
                 if (pageName == QLatin1String("cfg"))
                     pages->setCurrentIndex(1);
-                else if (pageName == QLatin1String("hex"))
+                else if (pageName == QLatin1String("hex")) {
                     pages->setCurrentIndex(2);
+                    // A value cell in focus, so the picture shows its read-outs too.
+                    if (auto *grid = window.findChild<QTableView *>(QStringLiteral("cxTVCfg"))) {
+                        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+                            const QModelIndex cell = grid->model()->index(r, 3);
+                            if (!cell.data().toString().trimmed().isEmpty()) {
+                                grid->setFocus();
+                                grid->setCurrentIndex(cell);
+                                break;
+                            }
+                        }
+                    }
+                }
             }
             // Two more refresh ticks so tables and the indicator show the module.
             if (++settle < 12)

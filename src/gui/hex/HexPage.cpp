@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -70,7 +71,7 @@ HexPage::HexPage(ConfigSession &session, QWidget *parent) : QWidget(parent), m_s
             Prompter::instance().warning(this, QStringLiteral("Предупреждение"), text);
         };
 
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("HexSplitter"));
     splitter->setChildrenCollapsible(false);
@@ -78,7 +79,10 @@ HexPage::HexPage(ConfigSession &session, QWidget *parent) : QWidget(parent), m_s
     splitter->addWidget(buildRangeList());
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
-    layout->addWidget(splitter);
+    splitter->setSizes({10000, 1});   // the range list at its minimum, the grid gets the rest
+    layout->addWidget(splitter, 1);
+    // Under both sides: the read-outs need more than the grid's side leaves at 800 x 600.
+    layout->addWidget(m_status);
     refresh();
 }
 
@@ -137,19 +141,25 @@ QWidget *HexPage::buildGrid()
     const QStringList samples = {QStringLiteral("Столбец: 16"), QStringLiteral("Строка: 00000"),
                                  QStringLiteral("Hex32: FFFFFFFF"), QStringLiteral("UI16: 65535"),
                                  QStringLiteral("UI32: 4294967295"), QStringLiteral("BIN: 0000 0000 0000 0000")};
+    // Two rows, so every read-out is whole at the smallest window.
+    auto *readouts = new QWidget(m_status);
+    auto *grid = new QGridLayout(readouts);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(2);
     for (int i = 0; i < 6; ++i) {
-        m_panels[std::size_t(i)] = new QLabel(m_status);
+        m_panels[std::size_t(i)] = new QLabel(readouts);
         m_panels[std::size_t(i)]->setObjectName(QStringLiteral("sbHex_%1").arg(i));
         m_panels[std::size_t(i)]->setMinimumWidth(m_panels[std::size_t(i)]->fontMetrics().horizontalAdvance(samples[i]) + 16);
-        m_status->addWidget(m_panels[std::size_t(i)]);
+        grid->addWidget(m_panels[std::size_t(i)], i / 3, i % 3);
     }
-    m_float = new QLineEdit(m_status);
+    m_float = new QLineEdit(readouts);
     m_float->setObjectName(QStringLiteral("cxTextEdit11"));
     m_float->setToolTip(QStringLiteral("Значение двух регистров как число с плавающей точкой"));
     m_float->setMinimumWidth(m_float->fontMetrics().horizontalAdvance(QStringLiteral("-3.40282346638529e+38")) + 12);
     connect(m_float, &QLineEdit::textEdited, this, &HexPage::floatEdited);
-    m_status->addWidget(m_float, 1);
-    col->addWidget(m_status);
+    grid->addWidget(m_float, 0, 3, 2, 1, Qt::AlignVCenter);
+    grid->setColumnStretch(3, 1);
+    m_status->addWidget(readouts, 1);
     return left;
 }
 

@@ -54,6 +54,12 @@ QWidget *NavBar::addGroup(const char *name, const QString &caption, const QList<
         b->setIconSize(QSize(16, 16));
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         v->addWidget(b);
+        // Wide enough for every link's whole text: an elided command name reads as a different one.
+        const int w = b->sizeHint().width() + 2 * frameWidth();
+        if (w > minimumWidth())
+            setMinimumWidth(w);
+        if (minimumWidth() > maximumWidth())
+            setMaximumWidth(minimumWidth());
     }
     m_layout->insertWidget(m_layout->count() - 1, group);
     m_captions.insert(group->objectName(), text);

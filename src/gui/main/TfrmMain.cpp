@@ -4,6 +4,7 @@
 #include "common/ErrorBox.h"
 #include "common/Prompter.h"
 #include "config/ConfigText.h"
+#include "diagnostics/DiagnosticsPanel.h"
 #include "dialogs/TPassForm.h"
 #include "dialogs/TfrmComSetup.h"
 #include "dialogs/TfrmInputStr.h"
@@ -11,6 +12,7 @@
 #include "exchange/ServiceCommands.h"
 #include "exchange/Transport.h"
 #include "live/WindowRules.h"
+#include "hex/HexPage.h"
 #include "main/LogList.h"
 #include "main/NavBar.h"
 #include "pages/ConfigPagesWidget.h"
@@ -116,7 +118,15 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
         m_session.RefreshCfgGrid();
         refreshHexPage();
     });
+    // A grid edit went into the image: the pages, the CRC row and the status bar follow it.
+    connect(m_hexPage, &HexPage::imageChanged, this, [this] {
+        RefreshControls();
+        actCRCExecute();
+        syncStatusPanel2();
+    });
+    connect(m_diagnostics, &DiagnosticsPanel::clockClicked, this, &TfrmMain::openClockDialog);
 
+    m_diagnostics->setModuleType(m_device->currentIndex());
     showOfflineScreen();
     m_timer2->start();
 
@@ -219,8 +229,12 @@ void TfrmMain::edDeviceIDPropertiesEditValueChanged()
             return;
         s.CfgJustLoaded = false;
         s.CurModuleType = i;
-        if (m_lastPage == m_tsCfg)
+        m_diagnostics->setModuleType(i);
+        if (m_lastPage == m_tsCfg) {
+            // The pages already show the new type: they follow the image once its template is read.
+            const QSignalBlocker block(m_hexPage);
             applyHexPage();
+        }
         commitPages();
         s.Apply_Cfg(s.AppliedModuleType, s.AppliedAppName);
         s.AppliedModuleType = s.CurModuleType;
@@ -294,11 +308,12 @@ void TfrmMain::enterPage(QWidget *page)
 
 bool TfrmMain::applyHexPage()
 {
-    return m_session.Apply_Hex();
+    return m_hexPage->apply();
 }
 
 void TfrmMain::refreshHexPage()
 {
+    m_hexPage->refresh();
 }
 
 void TfrmMain::refreshPorts()
@@ -415,9 +430,10 @@ void TfrmMain::ActRefreshEnableExecute(bool down)
 void TfrmMain::closeEvent(QCloseEvent *e)
 {
     try {
-        if (m_pages->currentWidget() == m_tsCfg)
+        if (m_pages->currentWidget() == m_tsCfg) {
+            const QSignalBlocker block(m_hexPage);   // the window goes: no page needs to follow
             applyHexPage();
-        else if (m_pages->currentWidget() == m_tsCfgSystem) {
+        } else if (m_pages->currentWidget() == m_tsCfgSystem) {
             commitPages();
             m_session.Apply_Cfg(m_session.CurModuleType, m_session.CurAppName);
         }

@@ -31,6 +31,8 @@ class TfrmInputStr;
 class TfrmInputTime;
 class TPassForm;
 class ConfigPagesWidget;
+class DiagnosticsPanel;
+class HexPage;
 
 // The main window "Конфигуратор контроллеров серии WG". It owns the configuration session and
 // the exchange thread, shows what the thread publishes on each Timer2 tick, and turns the
@@ -151,9 +153,9 @@ private:
     QWidget *m_tsMain = nullptr, *m_tsCfgSystem = nullptr, *m_tsCfg = nullptr;
     QWidget *m_lastPage = nullptr;
     QTableWidget *m_ident = nullptr, *m_files = nullptr;
-    QWidget *m_diagnostics = nullptr;
+    DiagnosticsPanel *m_diagnostics = nullptr;
     ConfigPagesWidget *m_configPages = nullptr;
-    QWidget *m_hexPage = nullptr;
+    HexPage *m_hexPage = nullptr;
     QProgressBar *m_progress = nullptr;
     QWidget *m_panel0 = nullptr;
     QLabel *m_panel1 = nullptr, *m_panel2 = nullptr;

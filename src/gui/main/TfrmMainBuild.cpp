@@ -1,10 +1,12 @@
 // Construction of the main window's controls. Every control carries its product name as objectName.
 #include "main/TfrmMain.h"
 
+#include "diagnostics/DiagnosticsPanel.h"
 #include "dialogs/TPassForm.h"
 #include "dialogs/TfrmComSetup.h"
 #include "dialogs/TfrmInputStr.h"
 #include "dialogs/TfrmInputTime.h"
+#include "hex/HexPage.h"
 #include "main/LogList.h"
 #include "main/NavBar.h"
 #include "pages/ConfigPagesWidget.h"
@@ -46,6 +48,9 @@ QTableWidget *captionTable(const char *name, const QStringList &captions)
     t->verticalHeader()->hide();
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    // Shown whole: a narrow window elides the long values instead of hiding rows behind a scroll bar.
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     t->horizontalHeader()->setStretchLastSection(true);
     t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
@@ -310,7 +315,9 @@ void TfrmMain::buildPages()
     m_tsMain = new QWidget;
     m_tsMain->setObjectName(QStringLiteral("cxTS_Main"));
     auto *mainLayout = new QHBoxLayout(m_tsMain);
+    mainLayout->setContentsMargins(4, 4, 4, 4);
     auto *left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(caption(QStringLiteral("Информация о контроллере")));
     m_ident = captionTable("tcCaptionTableView",
                            {"Vendor Name", "Product Code", "Major Minor Revision", "Vendor Url", "Product Name",
@@ -322,14 +329,21 @@ void TfrmMain::buildPages()
     left->addStretch();
     auto *leftBox = new QWidget;
     leftBox->setLayout(left);
-    leftBox->setMinimumWidth(420);
+    // Narrow enough that the diagnostics keep their own minimum beside it at 800 x 600; the
+    // long values (URL, product name) are elided and the splitter gives them room.
+    leftBox->setMinimumWidth(240);
     leftBox->setMaximumWidth(460);
-    mainLayout->addWidget(leftBox, 2, Qt::AlignLeft);
-    // The status table and the per-type diagnostics pages.
-    m_diagnostics = new QWidget;
-    m_diagnostics->setObjectName(QStringLiteral("DiagnosticsPanel"));
-    m_diagnostics->hide();
-    mainLayout->addWidget(m_diagnostics, 3);
+    // The status table and the per-type diagnostics pages, beside the identification: a splitter
+    // so the operator decides which side gets the room on a small screen.
+    m_diagnostics = new DiagnosticsPanel(*m_thread);
+    auto *mainSplit = new QSplitter(Qt::Horizontal);
+    mainSplit->setObjectName(QStringLiteral("cxSplitterMain"));
+    mainSplit->setChildrenCollapsible(false);
+    mainSplit->addWidget(leftBox);
+    mainSplit->addWidget(m_diagnostics);
+    mainSplit->setStretchFactor(0, 2);
+    mainSplit->setStretchFactor(1, 3);
+    mainLayout->addWidget(mainSplit);
 
     m_tsCfgSystem = new QWidget;
     m_tsCfgSystem->setObjectName(QStringLiteral("cxTS_Cfg_System"));
@@ -344,8 +358,7 @@ void TfrmMain::buildPages()
     auto *hexLayout = new QVBoxLayout(m_tsCfg);
     hexLayout->setContentsMargins(0, 0, 0, 0);
     // The register grid and the range list.
-    m_hexPage = new QWidget;
-    m_hexPage->setObjectName(QStringLiteral("HexPage"));
+    m_hexPage = new HexPage(m_session);
     hexLayout->addWidget(m_hexPage);
 
     auto *areader = new QWidget;

@@ -16,6 +16,7 @@
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
 #include "service/WgError.h"
+#include "diagnostics/DiagnosticsPanel.h"
 #include "dialogs/TfrmInputStr.h"
 #include "dialogs/TfrmInputTime.h"
 
@@ -88,7 +89,7 @@ void TfrmMain::Timer2Timer()
         m_device->setCurrentIndex(s.moduleType);
     }
     edDeviceIDPropertiesEditValueChanged();
-    m_diagnostics->show();
+    m_diagnostics->showSnapshot(s);
     actEditRealTime->setEnabled(isController(m_session.CurModuleType));
 
     const QString clock = [&] {
@@ -120,7 +121,7 @@ void TfrmMain::showOfflineScreen()
     for (int row = 0; row < m_ident->rowCount(); ++row)
         setCell(m_ident, row, 1, QStringLiteral("-"));
     setControllerActionsEnabled(false);
-    m_diagnostics->hide();
+    m_diagnostics->showOffline();
     m_statusClock.clear();
 }
 

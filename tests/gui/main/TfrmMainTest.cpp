@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +54,27 @@ QString hexRecord(quint16 address, quint8 type, const QByteArray &data)
         sum = quint8(sum + quint8(c));
     rec.append(char(quint8(0x100 - sum)));
     return QLatin1Char(':') + QString::fromLatin1(rec.toHex().toUpper());
+}
+QString cellText(const QTableView *view, int row, int column)
+{
+    return view->model()->index(row, column).data().toString();
+}
+
+void clickCell(QTableView *view, int row, int column)
+{
+    const QRect r = view->visualRect(view->model()->index(row, column));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// The grid row and column of a configuration register (rows of 16 registers, "C000" style).
+QModelIndex gridCell(const QTableView *grid, quint32 address)
+{
+    const QString row = QStringLiteral("%1").arg(address & ~0xFu, 4, 16, QLatin1Char('0')).toUpper();
+    const QAbstractItemModel *m = grid->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, 0).data().toString() == row)
+            return m->index(r, 2 + int(address & 0xF));
+    return {};
 }
 } // namespace
 
@@ -256,6 +279,99 @@ private slots:
         m_w->session().RefreshControls();
         child<QAction>("actWriteCfg_ToCtrl")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(m_sim->module().reg(quint16(start)), quint16(0x4321), kWait);
+    }
+
+    // Exchange on: the status table fills from the module, and an output clicked in the window's
+    // diagnostics reaches the module's output register.
+    void diagnosticsShowStatusAndSwitchOutputs()
+    {
+        startSim(1);   // WG-03
+        newWindow();
+        goOnline();
+        auto *status = child<QTableView>("TV_Testing_Status");
+        QTRY_VERIFY_WITH_TIMEOUT(status->isVisible() && status->model()->rowCount() > 0
+                                     && cellText(status, 0, 1) == QStringLiteral("Работа"),
+                                 kWait);
+        auto *outputs = child<QTableView>("WG_03_Test_TableView1");
+        QVERIFY(outputs->isVisible());
+        auto moduleOutputs = [&] { return m_sim->module().statusBlock().value(2) & 0xFF; };
+        QCOMPARE(moduleOutputs(), 0);
+        clickCell(outputs, 1, 1);   // DO2 on
+        QTRY_COMPARE_WITH_TIMEOUT(moduleOutputs(), 0x02, kWait);
+
+        // The link goes: the values turn to "-" and the live pages go away.
+        wgsim::Fault silence;
+        silence.kind = wgsim::Fault::Silence;
+        m_sim->setFaults({silence});
+        QTRY_COMPARE_WITH_TIMEOUT(m_w->indicatorText(), QStringLiteral("Нет связи"), kWait);
+        QVERIFY(!outputs->isVisible());
+    }
+
+    // The clock row of a controller's status table opens the clock dialog.
+    void statusClockRowOpensClockDialog()
+    {
+        startSim(5);
+        newWindow();
+        goOnline();
+        auto *status = child<QTableView>("TV_Testing_Status");
+        int clockRow = -1;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            for (int r = 0; r < status->model()->rowCount(); ++r)
+                if (cellText(status, r, 0) == QStringLiteral("Часы реал. времени") && cellText(status, r, 1) != QLatin1String("-"))
+                    clockRow = r;
+            return clockRow >= 0 && status->isVisible();
+        }(), kWait);
+        auto *dialog = m_w->findChild<QDialog *>(QStringLiteral("TfrmInputTime"));
+        QVERIFY(dialog && !dialog->isVisible());
+        clickCell(status, clockRow, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kWait);
+        dialog->reject();
+    }
+
+    // Read from the module shows in the HEX grid; a grid edit goes into the image when the tab is
+    // left and is what the next write sends.
+    void hexGridShowsReadImageAndItsEditIsWritten()
+    {
+        startSim(5);
+        newWindow();
+        goOnline();
+        const quint32 start = m_w->session().ConfigImage.front().Start;
+        m_sim->module().setReg(quint16(start), 0x1234);
+        child<QAction>("actReadCfg_FromCtrl")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(m_w->session().ConfigImage.front().Values.front() == 0x1234, kWait);
+
+        auto *pages = child<QTabWidget>("cxPageControl1");
+        pages->setCurrentWidget(child<QWidget>("cxTS_Cfg"));
+        auto *grid = child<QTableView>("cxTVCfg");
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isVisible(), kWait);
+        QModelIndex cell = gridCell(grid, start);
+        QVERIFY(cell.isValid());
+        QCOMPARE(cell.data().toString(), QStringLiteral("1234"));
+
+        QVERIFY(grid->model()->setData(cell, QStringLiteral("4321"), Qt::EditRole));
+        QCOMPARE(m_w->session().ConfigImage.front().Values.front(), quint16(0x1234));   // not yet applied
+        pages->setCurrentWidget(child<QWidget>("cxTS_Main"));
+        QCOMPARE(m_w->session().ConfigImage.front().Values.front(), quint16(0x4321));
+        QVERIFY(m_prompter.boxes.isEmpty());
+
+        child<QAction>("actWriteCfg_ToCtrl")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(m_sim->module().reg(quint16(start)), quint16(0x4321), kWait);
+    }
+
+    // A grid edit still in the HEX tab is applied before a write sends the image.
+    void writeFromHexTabAppliesGridFirst()
+    {
+        startSim(5);
+        newWindow();
+        goOnline();
+        const quint32 start = m_w->session().ConfigImage.front().Start;
+        child<QTabWidget>("cxPageControl1")->setCurrentWidget(child<QWidget>("cxTS_Cfg"));
+        auto *grid = child<QTableView>("cxTVCfg");
+        const QModelIndex cell = gridCell(grid, start);
+        QVERIFY(cell.isValid());
+        QVERIFY(grid->model()->setData(cell, QStringLiteral("0ABC"), Qt::EditRole));
+        child<QAction>("actWriteCfg_ToCtrl")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(m_sim->module().reg(quint16(start)), quint16(0x0ABC), kWait);
     }
 
     void flashShowsProgress()
