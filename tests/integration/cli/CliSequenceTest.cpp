@@ -166,3 +166,37 @@ TEST(CliSequence, FirmwareFilesRefusedBeforeAnythingIsSent)
         }
     }
 }
+
+// Without line timing the simulator answers at once and whole: a flash of several blocks and a
+// whole configuration read, write and check must still go through, run after run.
+TEST(CliSequence, ManyBlocksWithoutLineTimingRunAfterRun)
+{
+    QTemporaryDir dir;
+    Wgsim sim({"--type", "WG-43", "--address", "1"});
+    ASSERT_FALSE(sim.port().isEmpty());
+    CliRunner cli;
+    // 1500 bytes: seven Write Program blocks of at most 245 bytes.
+    QStringList lines{hexRecord(0, 4, QByteArray("\x00\x08", 2))};
+    for (int a = 0; a < 1500; a += 16) {
+        QByteArray data(qMin(16, 1500 - a), '\0');
+        for (int i = 0; i < data.size(); ++i)
+            data[i] = char(((a + i) * 31 + 7) & 0xFF);
+        lines << hexRecord(a, 0, data);
+    }
+    lines << ":00000001FF";
+    const QString hex = write(dir, "os.hex", (lines.join("\r\n") + "\r\n").toLatin1());
+    const QString cfg = dir.filePath("module.cfg");
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        const CliRun flash = cli.run(link(sim) + QStringList{"flash", hex, "--force", "--no-backup"});
+        EXPECT_EQ(flash.exitCode, 0) << flash.err.toStdString();
+        EXPECT_TRUE(flash.out.contains(QStringLiteral("Запись ПО: OK"))) << flash.out.toStdString();
+
+        const CliRun read = cli.run(link(sim) + QStringList{"read-config", "-o", cfg});
+        EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+        const CliRun written = cli.run(link(sim) + QStringList{"write-config", cfg, "--no-backup"});
+        EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+        const CliRun verified = cli.run(link(sim) + QStringList{"verify-config", cfg});
+        EXPECT_EQ(verified.exitCode, 0) << verified.out.toStdString() << verified.err.toStdString();
+    }
+}
