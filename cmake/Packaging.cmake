@@ -15,7 +15,7 @@ if(TARGET wgconf)
   if(EXISTS ${CMAKE_SOURCE_DIR}/packaging/wgconf.svg)
     install(FILES ${CMAKE_SOURCE_DIR}/packaging/wgconf.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   elseif(EXISTS ${CMAKE_SOURCE_DIR}/packaging/wgconf.png)
-    install(FILES ${CMAKE_SOURCE_DIR}/packaging/wgconf.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/wgconf.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
   endif()
 endif()
 

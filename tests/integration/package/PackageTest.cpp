@@ -53,7 +53,8 @@ TEST(Package, UnpackedDebRunsAgainstASimulatedModule)
     const Ran unpacked = runProgram(dpkg, {"-x", out.path() + "/" + debs.first(), root});
     ASSERT_EQ(unpacked.code, 0) << unpacked.out.toStdString();
     for (const char *path : {"usr/bin/wgconf-cli", "usr/bin/wgsim", "usr/share/wgconf/templates/43.dcfg",
-                             "usr/share/man/man1/wgconf-cli.1", "usr/share/man/man1/wgsim.1"})
+                             "usr/share/man/man1/wgconf-cli.1", "usr/share/man/man1/wgsim.1", "usr/bin/wgconf",
+                             "usr/share/applications/wgconf.desktop", "usr/share/icons/hicolor/48x48/apps/wgconf.png"})
         EXPECT_TRUE(QFileInfo::exists(root + "/" + path)) << path;
 
     // Its own settings and data: nothing of the user's is read or written.
