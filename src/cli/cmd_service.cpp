@@ -146,9 +146,9 @@ int runWriteOutputs(CliContext &ctx)
         return kExitFailed;
     const int type = s->firstPass()->moduleType;
     RequestId id = 0;
-    if (type == 1) // WG-03: register 0x0002
+    if (type == ModuleType::WG03) // register 0x0002
         id = s->thread().SetVar1(qint16(quint16(mask)));
-    else if (type == 7 || type == 8) // PV-X: register 0x0004
+    else if (isPvx(type)) // PV-X: register 0x0004
         id = s->thread().SetVar2(qint16(quint16(mask)));
     else
         return ctx.usageError(QStringLiteral("управление выходами не предусмотрено для модуля ") + ModuleInfo(type).selectorText);

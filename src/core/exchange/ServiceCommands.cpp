@@ -8,6 +8,7 @@
 #include "service/Hex.h"
 #include "service/Log.h"
 #include "service/WgError.h"
+#include "service/ModuleTypes.h"
 
 #include <exception>
 #include <span>
@@ -120,14 +121,14 @@ QString memoryTestReport(int result)
 
 std::optional<RegisterRange> counterRange(int moduleType)
 {
-    switch (moduleType) {
-    case 0:
+    switch (::moduleType(moduleType)) {
+    case ModuleType::WG01:
         return RegisterRange{0x0006, 16};
-    case 3:
-    case 5:
+    case ModuleType::WG41:
+    case ModuleType::WG43:
         return RegisterRange{0x0004, 2};
-    case 7:
-    case 8:
+    case ModuleType::WGXU:
+    case ModuleType::WGXR:
         return RegisterRange{0x0020, 24};
     default:
         return std::nullopt;

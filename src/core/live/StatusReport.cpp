@@ -1,6 +1,7 @@
 #include "live/StatusReport.h"
 
 #include "live/ControllerClock.h"
+#include "service/ModuleTypes.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -10,10 +11,7 @@
 
 namespace {
 
-enum Type { WG01 = 0, WG03 = 1, WG05 = 2, WG41 = 3, WG42 = 4, WG43 = 5, WG46 = 6, PVXU = 7, PVXR = 8 };
-
-bool isWg4x(int t) { return t == WG41 || t == WG42 || t == WG43; }
-bool isPvx(int t) { return t == PVXU || t == PVXR; }
+using enum ModuleType;
 
 // Bounds-checked view of the block: a register beyond its end is "absent".
 class Regs {
@@ -218,7 +216,7 @@ QList<StatusTable> testTables(int type, const Regs &r, const QString &dp)
 
 bool decoded(int type)
 {
-    return type >= WG01 && type <= PVXR && type != WG46;
+    return type >= 0 && type <= index(WGXR) && type != WG46;
 }
 
 } // namespace
@@ -255,15 +253,15 @@ QStringList StatusCaptions(int moduleType)
 
 int StatusTableHeight(int moduleType)
 {
-    switch (moduleType) {
+    switch (::moduleType(moduleType)) {
     case WG01:
     case WG05: return 90;
     case WG03: return 68;
     case WG41:
     case WG42:
     case WG43:
-    case PVXU:
-    case PVXR: return 156;
+    case WGXU:
+    case WGXR: return 156;
     default: return 0;
     }
 }

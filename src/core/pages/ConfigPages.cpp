@@ -16,6 +16,7 @@
 #include "pages/Wg43Page.h"
 #include "service/Log.h"
 #include "service/WgError.h"
+#include "service/ModuleTypes.h"
 
 #include <QJsonArray>
 
@@ -101,15 +102,15 @@ QString ConfigPages::enterCell(TDataw &image, const QString &gridName, int row, 
 
 QStringList ConfigPages::pagesOf(int moduleType)
 {
-    switch (moduleType) {
-    case 0: return {"cxTS_Cfg_01"};
-    case 1: return {"cxTS_Cfg_03"};
-    case 2: return {"cxTS_Cfg_05"};
-    case 3: return {"cxTS_Cfg_41"};
-    case 4: return {"cxTS_Cfg_42"};
-    case 5: return {"cxTS_Cfg_43"};
-    case 7: return {"cxTS_Cfg_41", "cxTS_Cfg_PVX_DI", "cxTS_Cfg_PVX_AI", "cxTS_Cfg_PVX_DO"};
-    case 8: return {"cxTS_Cfg_43", "cxTS_Cfg_PVX_DI", "cxTS_Cfg_PVX_AI", "cxTS_Cfg_PVX_DO"};
+    switch (::moduleType(moduleType)) {
+    case ModuleType::WG01: return {"cxTS_Cfg_01"};
+    case ModuleType::WG03: return {"cxTS_Cfg_03"};
+    case ModuleType::WG05: return {"cxTS_Cfg_05"};
+    case ModuleType::WG41: return {"cxTS_Cfg_41"};
+    case ModuleType::WG42: return {"cxTS_Cfg_42"};
+    case ModuleType::WG43: return {"cxTS_Cfg_43"};
+    case ModuleType::WGXU: return {"cxTS_Cfg_41", "cxTS_Cfg_PVX_DI", "cxTS_Cfg_PVX_AI", "cxTS_Cfg_PVX_DO"};
+    case ModuleType::WGXR: return {"cxTS_Cfg_43", "cxTS_Cfg_PVX_DI", "cxTS_Cfg_PVX_AI", "cxTS_Cfg_PVX_DO"};
     default: return {};
     }
 }
@@ -132,28 +133,28 @@ bool ConfigPages::RefreshControls(TDataw &image, int moduleType, const QString &
     for (const QString &p : kParamPages)
         m_store.setVisible(p, shown.contains(p));
     // A caption changes only for the types that name it; otherwise the last one stays.
-    if (moduleType == 3)
+    if (moduleType == ModuleType::WG41)
         m_store.setText("cxTS_Cfg_41", "WG-41");
-    else if (moduleType == 7)
+    else if (moduleType == ModuleType::WGXU)
         m_store.setText("cxTS_Cfg_41", QStringLiteral("WG-Х.U"));
-    if (moduleType == 5)
+    if (moduleType == ModuleType::WG43)
         m_store.setText("cxTS_Cfg_43", "WG-43");
-    else if (moduleType == 8)
+    else if (moduleType == ModuleType::WGXR)
         m_store.setText("cxTS_Cfg_43", QStringLiteral("WG-Х.R"));
 
     bool ok = true;
     try {
         RefreshCfg_ZEBUS(image);
-        const bool exchange = m_exchange && moduleType >= 3 && moduleType <= 8 && moduleType != 6;
-        switch (moduleType) {
-        case 0: Refresh_WG_01(image); break;
-        case 1: Refresh_WG_03(image); break;
-        case 2: Refresh_WG_05(image); break;
-        case 3: Refresh_WG_41(image); break;
-        case 4: Refresh_WG_42(image); break;
-        case 5: Refresh_WG_43(image); break;
-        case 7: Refresh_WG_41(image); Refresh_PV_X(image); break;
-        case 8:
+        const bool exchange = m_exchange && hasDataExchange(moduleType);
+        switch (::moduleType(moduleType)) {
+        case ModuleType::WG01: Refresh_WG_01(image); break;
+        case ModuleType::WG03: Refresh_WG_03(image); break;
+        case ModuleType::WG05: Refresh_WG_05(image); break;
+        case ModuleType::WG41: Refresh_WG_41(image); break;
+        case ModuleType::WG42: Refresh_WG_42(image); break;
+        case ModuleType::WG43: Refresh_WG_43(image); break;
+        case ModuleType::WGXU: Refresh_WG_41(image); Refresh_PV_X(image); break;
+        case ModuleType::WGXR:
             // The IO Scanner goes first on this type only.
             if (exchange)
                 m_exchange->refresh(image, moduleType);
@@ -162,7 +163,7 @@ bool ConfigPages::RefreshControls(TDataw &image, int moduleType, const QString &
             break;
         default: break;
         }
-        if (exchange && moduleType != 8)
+        if (exchange && moduleType != ModuleType::WGXR)
             m_exchange->refresh(image, moduleType);
     } catch (const WgError &e) {
         ReportError(e.message(), QStringLiteral("TfrmMain.RefreshControls"), false);
@@ -186,15 +187,15 @@ bool ConfigPages::Apply_Cfg(TDataw &image, int moduleType, const QString &appNam
             if (m_exchange && !m_exchange->apply(image, moduleType))
                 throw WgError(m_exchange->lastError());
         };
-        switch (moduleType) {
-        case 0: Apply_WG_01(image); break;
-        case 1: Apply_WG_03(image); break;
-        case 2: Apply_WG_05(image); break;
-        case 3: exchange(); Apply_WG_41(image); break;
-        case 4: exchange(); Apply_WG_42(image); break;
-        case 5: exchange(); Apply_WG_43(image); break;
-        case 7: exchange(); Apply_WG_41(image); Apply_PV_X(image); break;
-        case 8: exchange(); Apply_WG_43(image); Apply_PV_X(image); break;
+        switch (::moduleType(moduleType)) {
+        case ModuleType::WG01: Apply_WG_01(image); break;
+        case ModuleType::WG03: Apply_WG_03(image); break;
+        case ModuleType::WG05: Apply_WG_05(image); break;
+        case ModuleType::WG41: exchange(); Apply_WG_41(image); break;
+        case ModuleType::WG42: exchange(); Apply_WG_42(image); break;
+        case ModuleType::WG43: exchange(); Apply_WG_43(image); break;
+        case ModuleType::WGXU: exchange(); Apply_WG_41(image); Apply_PV_X(image); break;
+        case ModuleType::WGXR: exchange(); Apply_WG_43(image); Apply_PV_X(image); break;
         default: break;
         }
     } catch (const WgError &e) {
@@ -242,7 +243,7 @@ QJsonObject ConfigPages::toJson() const
     for (const auto &[name, g] : m_store.grids())
         if (pages.contains(g.page()))
             out[name] = g.toJson();
-    if (m_exchange && m_store.moduleType >= 3 && m_store.moduleType <= 8) {
+    if (m_exchange && isController(m_store.moduleType)) {
         const QJsonObject ex = m_exchange->toJson();
         for (auto it = ex.begin(); it != ex.end(); ++it) {
             if (it.key() == QLatin1String("state")) {

@@ -4,6 +4,7 @@
 #include "pages/IossdModel.h"
 #include "pages/UsageMap.h"
 #include "service/WgError.h"
+#include "service/ModuleTypes.h"
 
 #include <QJsonArray>
 
@@ -19,7 +20,7 @@ DataExchangePages::~DataExchangePages() = default;
 bool DataExchangePages::handles(int moduleType)
 {
     // WG-46 shows the tabs but neither reads nor writes them.
-    return moduleType == 3 || moduleType == 4 || moduleType == 5 || moduleType == 7 || moduleType == 8;
+    return hasDataExchange(moduleType);
 }
 
 void DataExchangePages::refresh(TDataw &image, int moduleType)

@@ -3,6 +3,7 @@
 #include "pages/LinkBlock.h"
 #include "pages/PageStore.h"
 #include "pages/PageValues.h"
+#include "service/ModuleTypes.h"
 
 using Kind = PageControl::Kind;
 
@@ -97,7 +98,7 @@ void applyRegister(const PageStore &s, std::uint32_t a, std::uint16_t &v)
     }
 }
 
-void typeChanged(PageStore &s) { s.setEnabled("edCfg_RM_Dis_Retrans", s.moduleType != 8); }
+void typeChanged(PageStore &s) { s.setEnabled("edCfg_RM_Dis_Retrans", s.moduleType != ModuleType::WGXR); }
 
 void protocolChanged(PageStore &s) { linkblock::protocolRule(s, "RM"); }
 
@@ -110,7 +111,7 @@ void retransChanged(PageStore &s)
     if (v1) {
         view.text = QStringLiteral("TV_WG_43_Ret");
         s.setEnabled("edCfg_RM_ExtendedRetON", false);
-        if (s.moduleType == 5)
+        if (s.moduleType == ModuleType::WG43)
             s.setEnabled("edCfg_RM_Dis_Retrans", true);
     }
     if (v2) {
@@ -120,7 +121,7 @@ void retransChanged(PageStore &s)
     }
     if (!v1 && !v2) {
         s.setEnabled("edCfg_RM_ExtendedRetON", true);
-        if (s.moduleType == 5)
+        if (s.moduleType == ModuleType::WG43)
             s.setEnabled("edCfg_RM_Dis_Retrans", true);
     }
 }

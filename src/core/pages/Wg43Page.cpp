@@ -6,6 +6,7 @@
 #include "pages/Retransmission.h"
 #include "service/Log.h"
 #include "service/WgError.h"
+#include "service/ModuleTypes.h"
 
 namespace {
 bool ours(std::uint32_t a) { return (a >= 0xC040 && a <= 0xC04C) || a == 0xC080 || a == 0xD000; }
@@ -38,7 +39,7 @@ void apply(PageStore &s, TDataw &image)
             if (!ours(a))
                 return;
             if (a == 0xC080) {
-                if (s.moduleType == 5)
+                if (s.moduleType == ModuleType::WG43)
                     retrans::applyV1(s, b, k);
             } else if (a == 0xD000) {
                 retrans::applyExtended(s, b, k);

@@ -37,9 +37,11 @@ struct PageDef {
     int type;
     const char *name;
 };
-constexpr PageDef kPages[] = {{0, "ts_Testing_01"}, {1, "ts_Testing_03"}, {2, "ts_Testing_05"},
-                              {3, "ts_Testing_41"}, {4, "ts_Testing_42"}, {5, "ts_Testing_43"},
-                              {6, "ts_Testing_46"}, {7, "ts_Testing_PVX"}};
+using enum ModuleType;
+constexpr PageDef kPages[] = {{index(WG01), "ts_Testing_01"}, {index(WG03), "ts_Testing_03"},
+                              {index(WG05), "ts_Testing_05"}, {index(WG41), "ts_Testing_41"},
+                              {index(WG42), "ts_Testing_42"}, {index(WG43), "ts_Testing_43"},
+                              {index(WG46), "ts_Testing_46"}, {index(WGXU), "ts_Testing_PVX"}};
 
 int rowHeight(const QWidget *w) { return w->fontMetrics().height() + 6; }
 
@@ -157,8 +159,8 @@ DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent) : QWidg
         page->setWidget(buildPage(p.type));
         m_pages->addTab(page, QStringLiteral("Диагностика"));
         m_pageOfType.insert(p.type, page);
-        if (p.type == 7)
-            m_pageOfType.insert(8, page);
+        if (p.type == WGXU)
+            m_pageOfType.insert(index(WGXR), page);
     }
     layout->addWidget(m_pages);
     layout->addStretch(1);
@@ -173,10 +175,12 @@ QWidget *DiagnosticsPanel::buildPage(int type)
     const StatusReport layout = DecodeStatus(type, {});
     for (const StatusTable &t : layout.tables)
         row->addWidget(buildTestTable(t, page), 0, Qt::AlignTop);
-    if (type == 1)
+    if (type == WG03)
         row->addWidget(buildWg03Buttons(page), 0, Qt::AlignTop);
-    static const QHash<int, QString> suffix = {{3, QStringLiteral("41")}, {4, QStringLiteral("42")},
-                                               {5, QStringLiteral("43")}, {7, QStringLiteral("PVX")}};
+    static const QHash<int, QString> suffix = {{index(WG41), QStringLiteral("41")},
+                                               {index(WG42), QStringLiteral("42")},
+                                               {index(WG43), QStringLiteral("43")},
+                                               {index(WGXU), QStringLiteral("PVX")}};
     if (suffix.contains(type))
         row->addWidget(buildDeviceButtons(suffix.value(type), page), 0, Qt::AlignTop);
     row->addStretch(1);

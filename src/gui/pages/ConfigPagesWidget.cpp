@@ -9,6 +9,7 @@
 #include "pages/PageBinder.h"
 #include "pages/PageForms.h"
 #include "pages/UsageMap.h"
+#include "service/ModuleTypes.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -211,7 +212,7 @@ void ConfigPagesWidget::updateExchangeTabs()
 {
     // IO Scanner and IOSSD belong to the controllers (WG-46 shows them without content).
     const int type = m_session.pages.moduleType();
-    const bool controller = type >= 3 && type <= 8;
+    const bool controller = isController(type);
     m_tabs->setTabVisible(m_tabs->indexOf(m_ioScanner), controller);
     m_tabs->setTabVisible(m_tabs->indexOf(m_iossd), controller);
     // WG-46 neither reads nor writes them: what they hold belongs to an earlier type, so it is

@@ -220,8 +220,8 @@ void LinkAndModulePagesTest::tabsAndCaptionsFollowTheModuleType()
         g.load(c.type, kSystem);
         QCOMPARE(g.tabCaptions(), c.tabs);
         // WG-46 shows the data-exchange pages but never reads or writes them.
-        if (c.type >= 3 && c.type <= 8)
-            QCOMPARE(g.enabled("TS_Cfg_IO_Scanner"), c.type != 6);
+        if (isController(c.type))
+            QCOMPARE(g.enabled("TS_Cfg_IO_Scanner"), c.type != ModuleType::WG46);
     }
 }
 
@@ -466,3 +466,4 @@ void LinkAndModulePagesTest::everyFieldHasItsLabelAsBuddyAndTabsTopToBottom()
 
 QTEST_MAIN(LinkAndModulePagesTest)
 #include "LinkAndModulePagesTest.moc"
+#include "service/ModuleTypes.h"
