@@ -313,15 +313,27 @@ UnitReport ProductionJob::runUnit()
 
 bool ProductionJob::waitForNextUnit(const QString &lastProductCode, const std::atomic<bool> &stop)
 {
-    bool wentAway = false;
-    while (!stop.load()) {
+    // A reconnect can be over between two looks at the snapshot (a device server restarting
+    // quickly): the exchange's own online event tells that the unit went away.
+    std::atomic<bool> wentAway{false};
+    const QMetaObject::Connection conn = QObject::connect(
+        &m_thread.events(), &ExchangeEvents::onlineChanged, &m_thread.events(),
+        [&wentAway](bool online) {
+            if (!online)
+                wentAway = true;
+        },
+        Qt::DirectConnection);
+    bool next = false;
+    while (!stop.load() && !next) {
         m_thread.waitForPass(1000);
         const auto snap = m_thread.snapshot();
         if (!snap->online)
             wentAway = true;
-        else if (wentAway || snap->deviceId[1] != lastProductCode)
-            return true;
-        QThread::msleep(200);
+        else if (wentAway.load() || snap->deviceId[1] != lastProductCode)
+            next = true;
+        else
+            QThread::msleep(200);
     }
-    return false;
+    QObject::disconnect(conn);
+    return next;
 }
