@@ -120,10 +120,10 @@ QWidget *HexPage::buildGrid()
                             | QAbstractItemView::AnyKeyPressed);
     fixedRows(m_grid);
     const QFontMetrics fm(m_grid->font());
-    const int cellWidth = fm.horizontalAdvance(QStringLiteral("0000")) + 14;
+    const int cellWidth = fm.horizontalAdvance(QStringLiteral("0000")) + 8;
     for (int c = 0; c < m_gridModel->columnCount(); ++c)
         m_grid->setColumnWidth(c, std::max(cellWidth, m_grid->horizontalHeader()->fontMetrics().horizontalAdvance(
-                                                          gridHeaders().value(c)) + 14));
+                                                          gridHeaders().value(c)) + 8));
     m_grid->setColumnHidden(CfgGrid::ColTag, true);
     connect(m_grid, &QTableView::clicked, this, &HexPage::cellClicked);
     // Moving through the values with the keyboard reads them out as a click does.
@@ -219,7 +219,7 @@ QWidget *HexPage::buildRangeList()
         const int w = std::max(m_ranges->fontMetrics().horizontalAdvance(QStringLiteral("00000")),
                                m_ranges->horizontalHeader()->fontMetrics().horizontalAdvance(
                                    m_rangeModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()))
-                      + 20;
+                      + 12;
         m_ranges->setColumnWidth(c, w);
         width += w;
     }
