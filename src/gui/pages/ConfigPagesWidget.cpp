@@ -129,10 +129,12 @@ QWidget *ConfigPagesWidget::gridPage(const QString &pageName, const QString &gri
     return page;
 }
 
-QWidget *ConfigPagesWidget::comPage()
+namespace {
+// A link page: its form (scrolled) above its table, in a vertical splitter.
+QWidget *formAboveTable(const QString &pageName, QWidget *formWidget, QWidget *table, int formStretch, int tableStretch)
 {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("cxTS_Cfg_41"));
+    page->setObjectName(pageName);
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
     auto *split = new QSplitter(Qt::Vertical);
@@ -140,8 +142,19 @@ QWidget *ConfigPagesWidget::comPage()
     auto *form = new QScrollArea;
     form->setWidgetResizable(true);
     form->setFrameShape(QFrame::NoFrame);
-    form->setWidget(pageforms::comPortPage());
+    form->setWidget(formWidget);
     split->addWidget(form);
+    split->addWidget(table);
+    split->setStretchFactor(0, formStretch);
+    split->setStretchFactor(1, tableStretch);
+    v->addWidget(split);
+    return page;
+}
+} // namespace
+
+QWidget *ConfigPagesWidget::comPage()
+{
+    QWidget *form = pageforms::comPortPage();   // first: the form leads the tab order
     // The COM retransmission grid is not bound to any register: it is shown, never stored.
     auto *retr = new QTableWidget(22, 18);
     retr->setObjectName(QStringLiteral("Grid_Retr_41"));
@@ -154,27 +167,12 @@ QWidget *ConfigPagesWidget::comPage()
     retr->verticalHeader()->hide();
     retr->horizontalHeader()->setDefaultSectionSize(44);
     retr->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    split->addWidget(retr);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 1);
-    v->addWidget(split);
-    return page;
+    return formAboveTable(QStringLiteral("cxTS_Cfg_41"), form, retr, 3, 1);
 }
 
 QWidget *ConfigPagesWidget::radioPage()
 {
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("cxTS_Cfg_43"));
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    auto *split = new QSplitter(Qt::Vertical);
-    split->setChildrenCollapsible(false);
-    auto *form = new QScrollArea;
-    form->setWidgetResizable(true);
-    form->setFrameShape(QFrame::NoFrame);
-    form->setWidget(pageforms::radioModemPage());
-    split->addWidget(form);
-
+    QWidget *form = pageforms::radioModemPage();   // first: the form leads the tab order
     auto *stack = new QStackedWidget;
     stack->setObjectName(QStringLiteral("Grid_Retr_43"));
     for (const QString &name : {QStringLiteral("TV_WG_43_Ret"), QStringLiteral("TV_WG_43_ExtendedRet")}) {
@@ -195,11 +193,7 @@ QWidget *ConfigPagesWidget::radioPage()
             });
         }
     }
-    split->addWidget(stack);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
-    v->addWidget(split);
-    return page;
+    return formAboveTable(QStringLiteral("cxTS_Cfg_43"), form, stack, 1, 1);
 }
 
 void ConfigPagesWidget::reloadGrids()
