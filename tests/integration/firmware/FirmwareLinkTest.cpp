@@ -240,9 +240,19 @@ TEST_F(FirmwareLink, ServiceCommandsAndTheirLogLines)
     const RequestId testId = thread->SetCmd(8);
     EXPECT_EQ(run(testId), RequestResult::Failed);
     EXPECT_EQ(thread->outcome(testId).memoryTestReport, QStringLiteral("Ошибка м/с: 1,3"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() >= 1; }, 2000)); // the event carries the same report
-    const auto o = finished.last().at(0).value<RequestOutcome>();
-    EXPECT_EQ(o.id, testId);
+    // The event carries the same report. Events cross threads queued, so the
+    // stack request's event may still arrive after the spy was made: look for ours.
+    RequestOutcome o;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const QList<QVariant> &args : finished) {
+            const auto each = args.at(0).value<RequestOutcome>();
+            if (each.id == testId) {
+                o = each;
+                return true;
+            }
+        }
+        return false;
+    }, 2000));
     EXPECT_EQ(o.kind, RequestKind::Command);
     EXPECT_EQ(o.command, 8);
     EXPECT_EQ(o.memoryTestReport, QStringLiteral("Ошибка м/с: 1,3"));
