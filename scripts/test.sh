@@ -10,6 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-2}
 export QT_QPA_PLATFORM=offscreen
+# Compiler cache keyed on paths relative to the tree, so a fresh clone anywhere reuses it.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 
 if [ "${1:-}" = "--quick" ]; then
   dir=${BUILD_DIR:-build-quick}
