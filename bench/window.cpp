@@ -58,19 +58,20 @@ int startupChild(bool full)
     return QApplication::exec();
 }
 
-double medianStartupMs(const QString &mode, int runs)
+double startupMs(const QString &mode)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        QProcess p;
-        p.start(QCoreApplication::applicationFilePath(), {mode});
-        p.waitForFinished(60000);
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    QElapsedTimer t;
+    t.start();
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {mode});
+    p.waitForFinished(60000);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 bool waitFor(const std::function<bool()> &cond, int ms)
@@ -88,25 +89,35 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    LogHub::setFileEnabled(false);
+    const QStringList args = app.arguments();
+    // A start-up child only points at the directories its parent prepared, so the copying is not
+    // part of what is timed.
+    if (args.contains(QStringLiteral("--startup-window")) || args.contains(QStringLiteral("--startup-empty"))) {
+        regstore::setDirectoryForTests(qEnvironmentVariable("WG_BENCH_SETTINGS"));
+        return startupChild(args.contains(QStringLiteral("--startup-window")));
+    }
     QTemporaryDir home;
-    regstore::setDirectoryForTests(home.path() + QStringLiteral("/settings"));
+    const QString settings = home.path() + QStringLiteral("/settings");
+    regstore::setDirectoryForTests(settings);
+    qputenv("WG_BENCH_SETTINGS", settings.toUtf8());
     const QString data = home.path() + QStringLiteral("/data");
     QDir().mkpath(data);
     for (const QString &t : QDir(QStringLiteral(WG_SOURCE_DIR "/templates")).entryList({QStringLiteral("*.dcfg")}))
         QFile::copy(QStringLiteral(WG_SOURCE_DIR "/templates/") + t, data + QLatin1Char('/') + t);
     qputenv("WGCONF_HOME", data.toUtf8());
-    LogHub::setFileEnabled(false);
-    const QStringList args = app.arguments();
-    if (args.contains(QStringLiteral("--startup-window")))
-        return startupChild(true);
-    if (args.contains(QStringLiteral("--startup-empty")))
-        return startupChild(false);
     const bool quick = qEnvironmentVariableIntValue("WG_BENCH_QUICK") == 1;
 
     // Start-up ratio.
-    const int runs = quick ? 3 : 7;
-    const double empty = medianStartupMs(QStringLiteral("--startup-empty"), runs);
-    const double full = medianStartupMs(QStringLiteral("--startup-window"), runs);
+    // Alternating, so a change in the machine's load falls on both alike.
+    const int runs = quick ? 5 : 11;
+    std::vector<double> emptyRuns, fullRuns;
+    for (int i = 0; i < runs; ++i) {
+        emptyRuns.push_back(startupMs(QStringLiteral("--startup-empty")));
+        fullRuns.push_back(startupMs(QStringLiteral("--startup-window")));
+    }
+    const double empty = median(emptyRuns);
+    const double full = median(fullRuns);
     std::printf("start-up to a shown window: %.0f ms, empty QMainWindow %.0f ms, ratio %.2f (target <= 2)\n", full, empty,
                 full / empty);
 

@@ -28,6 +28,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QThread>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
@@ -138,6 +139,8 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
 TfrmMain::~TfrmMain()
 {
     m_timer2->stop();
+    if (m_portScan)
+        m_portScan->wait();
     // The thread stops and joins (bounded) before the session it posts into goes away.
     m_thread.reset();
 }
@@ -157,8 +160,8 @@ void TfrmMain::FormCreate()
         }
         edDeviceIDPropertiesEditValueChanged();
 
-        // The stored settings now; the port list once the window is up (enumerating the serial
-        // devices takes longer than building the whole window).
+        // The stored settings now; the port list when a worker has enumerated the serial devices
+        // (that takes a good part of the start-up time, and the window need not wait for it).
         TPortProperties stored;
         m_storedPortRead = ReadPortFromReg(stored);
         if (m_storedPortRead)
@@ -168,17 +171,28 @@ void TfrmMain::FormCreate()
         const QSignalBlocker blockRtu(m_rtu);
         m_port->setCurrentText(m_props.ComPort);
         m_rtu->setValue(m_props.RTU);
-        QTimer::singleShot(0, this, &TfrmMain::fillPortList);
+        startPortScan();
     } catch (const std::exception &e) {
         m_createFailed = true;
         ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.FormCreate"));
     }
 }
 
-void TfrmMain::fillPortList()
+void TfrmMain::startPortScan()
 {
-    QStringList ports;
-    EnumComPorts(ports);
+    auto ports = std::make_shared<QStringList>();
+    m_portScan = QThread::create([ports] { EnumComPorts(*ports); });
+    m_portScan->setParent(this);
+    connect(m_portScan, &QThread::finished, this, [this, ports] {
+        m_portScan->deleteLater();
+        m_portScan = nullptr;
+        fillPortList(*ports);
+    });
+    m_portScan->start();
+}
+
+void TfrmMain::fillPortList(const QStringList &ports)
+{
     const QSignalBlocker block(m_port);
     const QString shown = m_port->currentText();
     m_port->clear();

@@ -19,6 +19,7 @@ class QProgressBar;
 class QSpinBox;
 class QSplitter;
 class QTabWidget;
+class QThread;
 class QTableWidget;
 class QTimer;
 class QToolBar;
@@ -103,7 +104,8 @@ private:
 
     // helpers
     void refreshPorts();
-    void fillPortList();
+    void startPortScan();
+    void fillPortList(const QStringList &ports);
     void setIndicator(const QString &text, const QColor &colour);
     void setControllerActionsEnabled(bool on);
     void showOfflineScreen();
@@ -135,6 +137,7 @@ private:
     bool m_storedPortRead = false;
     QString m_storedPort;
     bool m_portChosen = false;      // the operator (or --simulate) picked a port before the list was filled
+    QThread *m_portScan = nullptr;  // the first enumeration, off the window's thread
     QElapsedTimer m_transfer;       // time since the thread became busy (time left)
     bool m_wasBusy = false;
     bool m_pagesOnline = false;
