@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole test run (the default, what CI runs): dependencies, a warnings-as-errors build, every
-# test, the benchmarks once as a smoke check, then the core and its tests once more under
+# test, the benchmarks once as a smoke check, then everything and its tests once more under
 # AddressSanitizer + UndefinedBehaviorSanitizer.
 #
 #   scripts/test.sh --quick   the edit-run loop: one warnings-as-errors build (build-quick/, or
@@ -54,4 +54,5 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j"$JOBS" -L unit
 ctest --test-dir build-asan --output-on-failure -j1 -L integration
+ctest --test-dir build-asan --output-on-failure -j1 -L gui
 echo "== all green"
