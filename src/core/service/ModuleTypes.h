@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <array>
+#include <optional>
 
 // Module types: the index used by the selector, the identification match, the status block
 // length and the template base name. 0..2 are I/O modules, 3..8 controllers, 9 unknown.
@@ -45,8 +46,9 @@ constexpr bool hasDataExchange(int type) { return hasDataExchange(moduleType(typ
 constexpr bool operator==(int type, ModuleType t) { return type == index(t); }
 
 // First match in table order (type 0..8, match text 1 before 2), case-sensitive substring of
-// the model name; returns 9 when nothing matches.
-int MatchModuleType(const QString &modelName);
+// the model name; Undefined when nothing matches.
+ModuleType MatchModuleType(const QString &modelName);
 
-// Parses "WG-43", "wg-43", "43", "5" and the Cyrillic/Latin forms of "WG-Х.U" into a type; -1 if none.
-int ParseModuleType(const QString &text);
+// Parses "WG-43", "wg-43", "43", "5" and the Cyrillic/Latin forms of "WG-Х.U" into a type
+// ("Неопределен" and "9" give Undefined); nothing if the text names no type.
+std::optional<ModuleType> ParseModuleType(const QString &text);

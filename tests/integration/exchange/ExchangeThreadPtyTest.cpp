@@ -12,7 +12,7 @@ namespace {
 
 // TReadThread with the real transports against an in-process wgsim.
 struct LiveThread {
-    explicit LiveThread(bool tcp = false, int type = 5)
+    explicit LiveThread(bool tcp = false, ModuleType type = ModuleType::WG43)
         : sim([&] {
               wgsim::SimOptions o;
               o.moduleType = type;
@@ -52,7 +52,7 @@ TEST(ExchangeThreadLive, PollsOverThePseudoTerminal)
 
 TEST(ExchangeThreadLive, PollsOverTcp)
 {
-    LiveThread f(true, 8);
+    LiveThread f(true, ModuleType::WGXR);
     ASSERT_TRUE(f.ok);
     ASSERT_TRUE(f.settings.ComPort.startsWith("tcp://"));
     ASSERT_TRUE(f.thread->Start(f.settings));

@@ -73,7 +73,7 @@ TEST(Identification, ExceptionToReadCodeTwoKeepsOnlineAndTheOldRegularObjects)
 {
     IdentFixture f;
     f.ident.DeviceId[5] = "WG-41";
-    f.ident.ModuleType = 3;
+    f.ident.ModuleType = ModuleType::WG41;
     f.port.queueAnswer(identAnswer(1, {{0, "New vendor"}, {1, "P"}, {2, "2"}}));
     f.port.queueAnswer(LinkFixture::frame({0x01, 0xAB, 0x02}));
     EXPECT_TRUE(f.pass());
@@ -99,7 +99,7 @@ TEST_P(MalformedIdent, EndsThePassOfflineWithOneErrorAndKeepsTheStore)
 {
     IdentFixture f;
     f.ident.DeviceId[5] = "WG-03";
-    f.ident.ModuleType = 1;
+    f.ident.ModuleType = ModuleType::WG03;
     f.ident.Identified = true;
     f.ident.Online = true;
     f.port.queueAnswer(GetParam().answer);

@@ -89,7 +89,7 @@ struct ThreadFixture {
     }
 
     std::mutex m;
-    wgsim::Module module{5, 247};
+    wgsim::Module module{ModuleType::WG43, 247};
     std::function<QByteArray(const QByteArray &)> custom;
     bool answering = true;
     bool openFails = false;
