@@ -20,7 +20,7 @@ const std::array<TModuleInfo, kModuleTypeCount> &ModuleTypes()
 
 ModuleType MatchModuleType(const QString &modelName)
 {
-    for (int t = 0; t < kUndefinedModule; ++t) {
+    for (int t = 0; t < index(ModuleType::Undefined); ++t) {
         const TModuleInfo &m = ModuleTypes()[std::size_t(t)];
         for (const QString &text : {m.match1, m.match2}) {
             if (!text.isEmpty() && modelName.contains(text, Qt::CaseSensitive))

@@ -45,7 +45,7 @@ TEST(ExchangeThreadLive, PollsOverThePseudoTerminal)
     ASSERT_TRUE(f.thread->Start(f.settings));
     ASSERT_TRUE(f.until([](const Snapshot &s) { return s.statusValid && s.goodCount >= 4; }));
     const auto s = f.thread->snapshot();
-    EXPECT_EQ(s->moduleType, 5);
+    EXPECT_EQ(s->moduleType, ModuleType::WG43);
     EXPECT_EQ(s->status.size(), 24u);
     EXPECT_EQ(s->errorCount, 0);
 }
@@ -57,7 +57,7 @@ TEST(ExchangeThreadLive, PollsOverTcp)
     ASSERT_TRUE(f.settings.ComPort.startsWith("tcp://"));
     ASSERT_TRUE(f.thread->Start(f.settings));
     ASSERT_TRUE(f.until([](const Snapshot &s) { return s.statusValid; }));
-    EXPECT_EQ(f.thread->snapshot()->moduleType, 8);
+    EXPECT_EQ(f.thread->snapshot()->moduleType, ModuleType::WGXR);
     EXPECT_EQ(f.thread->snapshot()->status.size(), 56u);
 }
 

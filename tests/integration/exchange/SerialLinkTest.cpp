@@ -64,7 +64,7 @@ struct PtyLink {
 
 TEST(SerialLink, EveryModuleTypeIsIdentifiedAndPolledWithItsCount)
 {
-    for (int typeIndex = 0; typeIndex < kUndefinedModule; ++typeIndex) {
+    for (int typeIndex = 0; typeIndex < index(ModuleType::Undefined); ++typeIndex) {
         const ModuleType type = moduleType(typeIndex);
         PtyLink f(type);
         ASSERT_TRUE(f.ok);
@@ -142,7 +142,7 @@ TEST_P(IdentFault, EndsThePassOfflineWithOneErrorAndKeepsTheType)
     f.ident.Identified = true;
     EXPECT_FALSE(FReadDeviceId(f.link, f.ident));
     EXPECT_FALSE(f.ident.Online);
-    EXPECT_EQ(f.ident.ModuleType, 6);
+    EXPECT_EQ(f.ident.ModuleType, ModuleType::WG46);
     EXPECT_EQ(f.link.errorCount(), 1);
     EXPECT_EQ(f.sim.requestsSeen(), 1u);
     EXPECT_EQ(f.lines, QStringList{GetParam().log});
@@ -172,7 +172,7 @@ TEST(SerialLink, SilentDeviceCostsOneAnswerWaitPerAttempt)
     // Identification: a single request, one error for the whole pass.
     f.ident.ModuleType = ModuleType::WG42;
     EXPECT_FALSE(FReadDeviceId(f.link, f.ident));
-    EXPECT_EQ(f.ident.ModuleType, 4);
+    EXPECT_EQ(f.ident.ModuleType, ModuleType::WG42);
     EXPECT_EQ(f.link.errorCount(), 4);
     EXPECT_EQ(f.sim.requestsSeen(), 4u);
 }

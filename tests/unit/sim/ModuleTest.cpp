@@ -128,7 +128,7 @@ QMap<int, QByteArray> objects(const QByteArray &a, int readCode)
 // Every type identifies as itself in two answers; PV-X names carry the Cyrillic letter as cp1251.
 TEST(ModuleIdentification, everyTypeAnswersTwoStreamsAndMatchesItsOwnType)
 {
-    for (int type = 0; type < kUndefinedModule; ++type) {
+    for (int type = 0; type < index(ModuleType::Undefined); ++type) {
         Module m(moduleType(type), 247, QStringLiteral("Pump2"));
         const auto basic = objects(m.answer(frame({247, 0x2B, 0x0E, 1, 0})), 1);
         const auto regular = objects(m.answer(frame({247, 0x2B, 0x0E, 2, 3})), 2);
@@ -165,7 +165,7 @@ TEST(ModuleIdentification, streamRestartsOutsideItsRangeAndLongNamesStayWithinTh
 // The status block has the type's length: the last register reads, one more is refused.
 TEST_F(ModuleFixture, statusBlockHasTheLengthOfTheType)
 {
-    for (int type = 0; type < kUndefinedModule; ++type) {
+    for (int type = 0; type < index(ModuleType::Undefined); ++type) {
         make(moduleType(type));
         const int n = ModuleInfo(moduleType(type)).statusRegisters;
         EXPECT_EQ(m->statusBlock().size(), n);
