@@ -61,7 +61,7 @@ int main(int argc, char **argv)
     const quint32 baud = 115200;
 
     wgsim::SimOptions o;
-    o.moduleType = 5;
+    o.moduleType = ModuleType::WG43;
     o.address = 1;
     o.baud = baud;
     wgsim::SimServer sim(o);
@@ -109,7 +109,7 @@ int main(int argc, char **argv)
 
     TDataw ranges = image;
     t.restart();
-    const bool read = FReadCfg(link, ranges, 5, DescriptorCounts::Ask, QStringLiteral("WG-43"));
+    const bool read = FReadCfg(link, ranges, ModuleType::WG43, DescriptorCounts::Ask, QStringLiteral("WG-43"));
     const double readTime = double(t.nsecsElapsed()) / 1e9;
     report("configuration read", read, readTime, lineCost(sim.takeRequests(), baud), baud, o.bitsPerChar);
     std::printf("  registers read          %zu, same as written: %s\n", ImageValueCount(ranges),

@@ -50,15 +50,15 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::atoi(argv[1]) : 200;
     TDataw img = fullImage();
     DataExchangePages pages;
-    pages.refresh(img, 5);   // warm-up
+    pages.refresh(img, ModuleType::WG43);   // warm-up
 
     using clock = std::chrono::steady_clock;
     double refreshUs = 0, applyUs = 0;
     for (int i = 0; i < runs; ++i) {
         const auto t0 = clock::now();
-        pages.refresh(img, 5);
+        pages.refresh(img, ModuleType::WG43);
         const auto t1 = clock::now();
-        pages.apply(img, 5);
+        pages.apply(img, ModuleType::WG43);
         pages.iossd().Apply_IOSSD(img);
         const auto t2 = clock::now();
         refreshUs += std::chrono::duration<double, std::micro>(t1 - t0).count();

@@ -52,7 +52,7 @@ int main(int argc, char **argv)
     LogHub::setDetailed(false);
 
     wgsim::SimOptions o;
-    o.moduleType = 5;
+    o.moduleType = ModuleType::WG43;
     o.address = 1;
     o.baud = baud;
     wgsim::SimServer sim(o);

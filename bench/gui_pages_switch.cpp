@@ -78,7 +78,7 @@ int main(int argc, char **argv)
         return 1;
     }
     addFullScanner(session.ConfigImage);
-    session.CurModuleType = 8;
+    session.CurModuleType = ModuleType::WGXR;
 
     ConfigPagesWidget widget(session);
     widget.resize(600, 400);

@@ -85,8 +85,8 @@ int main(int argc, char **argv)
     panel.show();
     Snapshot s;
     s.running = s.online = s.identified = s.statusValid = true;
-    s.moduleType = 7;
-    s.status.assign(std::size_t(ModuleInfo(7).statusRegisters), 0);
+    s.moduleType = ModuleType::WGXU;
+    s.status.assign(std::size_t(ModuleInfo(ModuleType::WGXU).statusRegisters), 0);
     s.status[0] = 0x0011;
     QApplication::processEvents();
     const double tick = timeRuns(runs, [&](int i) {

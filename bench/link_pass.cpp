@@ -91,7 +91,7 @@ TPortProperties settingsFor(const QString &endpoint)
 bool passTime()
 {
     wgsim::SimOptions o;
-    o.moduleType = 5;
+    o.moduleType = ModuleType::WG43;
     o.baud = kBaud;
     wgsim::SimServer sim(o);
     QString err;
@@ -148,7 +148,7 @@ void loopCpu(double seconds)
     }
     if (!separate) {
         wgsim::SimOptions o;
-        o.moduleType = 5;
+        o.moduleType = ModuleType::WG43;
         o.baud = kBaud;
         inProcess = std::make_unique<wgsim::SimServer>(o);
         QString err;

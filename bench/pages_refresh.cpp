@@ -46,7 +46,7 @@ int main(int argc, char **argv)
         t.start();
         grid.RefreshCfgGrid(image);
         const qint64 g = t.nsecsElapsed();
-        pages.RefreshControls(image, 8);
+        pages.RefreshControls(image, ModuleType::WGXR);
         const qint64 all = t.nsecsElapsed();
         if (i == 0)
             continue;   // warm-up

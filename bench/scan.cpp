@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     const int count = quick ? 40 : 247;
 
     wgsim::SimOptions o;
-    o.moduleType = 5;
+    o.moduleType = ModuleType::WG43;
     o.address = quint8(count);   // the last address asked
     o.baud = kBaud;
     wgsim::SimServer sim(o);

@@ -123,7 +123,7 @@ int main(int argc, char **argv)
 
     // One Timer2 tick with a recognised PV-X module.
     wgsim::SimOptions o;
-    o.moduleType = 7;
+    o.moduleType = ModuleType::WGXU;
     wgsim::SimServer sim(o);
     QString err;
     if (!sim.startPty(&err)) {

@@ -116,11 +116,12 @@ std::unique_ptr<CliSession> CliSession::open(const QCommandLineParser &parser, Q
 #ifdef WGCONF_WITH_SIMULATOR
     if (parser.isSet(QStringLiteral("simulate"))) {
         wgsim::SimOptions o;
-        o.moduleType = ParseModuleType(parser.value(QStringLiteral("simulate")));
-        if (o.moduleType < 0 || o.moduleType >= kUndefinedModule) {
+        const std::optional<ModuleType> type = ParseModuleType(parser.value(QStringLiteral("simulate")));
+        if (!type || *type == ModuleType::Undefined) {
             *why = QStringLiteral("--simulate: unknown module type '%1'").arg(parser.value(QStringLiteral("simulate")));
             return nullptr;
         }
+        o.moduleType = *type;
         o.address = s->m_props.RTU;
         s->m_sim = std::make_unique<wgsim::SimServer>(o);
         QString err;

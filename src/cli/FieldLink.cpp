@@ -16,9 +16,10 @@ int resolveDirectLink(CliContext &ctx, DirectCliLink &out)
     if (!ctx.isSet(QStringLiteral("simulate")))
         return kExitOk;
     wgsim::SimOptions o;
-    o.moduleType = ParseModuleType(ctx.value(QStringLiteral("simulate")));
-    if (o.moduleType < 0 || o.moduleType >= kUndefinedModule)
+    const std::optional<ModuleType> type = ParseModuleType(ctx.value(QStringLiteral("simulate")));
+    if (!type || *type == ModuleType::Undefined)
         return ctx.usageError(QStringLiteral("--simulate: unknown module type '%1'").arg(ctx.value(QStringLiteral("simulate"))));
+    o.moduleType = *type;
     o.address = out.props.RTU;
     out.sim = std::make_shared<wgsim::SimServer>(o);
     if (!out.sim->startPty(&why)) {

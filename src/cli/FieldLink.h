@@ -2,6 +2,7 @@
 // Shared by the field commands (scan, link-test): the link settings without the exchange thread,
 // with the in-process simulated module of --simulate.
 #include "CliCommand.h"
+#include "service/ModuleTypes.h"
 #include "service/PortProperties.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ CliOptionInfo noBackupOption();
 #include "config/TDataw.h"
 // Prints the differences of two images by page and control, then the registers outside every
 // page (--json: as an object). Returns kExitOk when there are none, else kExitFailed.
-int printConfigDiff(CliContext &ctx, const std::vector<TDatawRec> &a, const std::vector<TDatawRec> &b, int moduleType,
+int printConfigDiff(CliContext &ctx, const std::vector<TDatawRec> &a, const std::vector<TDatawRec> &b, ModuleType moduleType,
                     const QString &appName);
 // verify-config --pages: the file against what the module holds over the file's registers.
-int printVerifyByPages(CliContext &ctx, const TDataw &expected, const TDataw &read, int moduleType, const QString &appName);
+int printVerifyByPages(CliContext &ctx, const TDataw &expected, const TDataw &read, ModuleType moduleType, const QString &appName);

@@ -105,7 +105,7 @@ int runWriteConfig(CliContext &ctx)
     CliSession *session = ctx.onlineSession();
     if (!session)
         return kExitFailed;
-    const int type = session->firstPass()->moduleType;
+    const ModuleType type = session->firstPass()->moduleType;
     // The whole file is checked before the first register goes out.
     const auto outside = RangesOutsideAreas(image, type);
     if (!outside.empty()) {

@@ -10,7 +10,7 @@
 
 #include <map>
 
-int printConfigDiff(CliContext &ctx, const TDataw &a, const TDataw &b, int moduleType, const QString &appName)
+int printConfigDiff(CliContext &ctx, const TDataw &a, const TDataw &b, ModuleType moduleType, const QString &appName)
 {
     const ConfigDiff d = DiffConfigs(a, b, moduleType, appName);
     if (ctx.isSet(QStringLiteral("json"))) {
@@ -39,7 +39,7 @@ int printConfigDiff(CliContext &ctx, const TDataw &a, const TDataw &b, int modul
     return d.empty() ? kExitOk : kExitFailed;
 }
 
-int printVerifyByPages(CliContext &ctx, const TDataw &expected, const TDataw &read, int moduleType, const QString &appName)
+int printVerifyByPages(CliContext &ctx, const TDataw &expected, const TDataw &read, ModuleType moduleType, const QString &appName)
 {
     // The file's own layout with the module's values: registers the read did not cover (areas the
     // module reports smaller) keep the file's values, as the register listing leaves them out too.
@@ -57,11 +57,11 @@ int printVerifyByPages(CliContext &ctx, const TDataw &expected, const TDataw &re
 
 namespace {
 
-int parseTypeName(const QString &text)
+std::optional<ModuleType> parseTypeName(const QString &text)
 {
     for (int t = 0; t < kModuleTypeCount; ++t)
-        if (ModuleInfo(t).templateBase == text)
-            return t;
+        if (ModuleInfo(moduleType(t)).templateBase == text)
+            return moduleType(t);
     return ParseModuleType(text);
 }
 
@@ -83,13 +83,13 @@ int runDiff(CliContext &ctx)
         return ctx.usageError(QStringLiteral("two files are expected"));
     if (!ctx.isSet(QStringLiteral("type")))
         return ctx.usageError(QStringLiteral("--type TYPE is required"));
-    const int type = parseTypeName(ctx.value(QStringLiteral("type")));
-    if (type < 0 || type >= kUndefinedModule)
+    const std::optional<ModuleType> type = parseTypeName(ctx.value(QStringLiteral("type")));
+    if (!type || *type == ModuleType::Undefined)
         return ctx.usageError(QStringLiteral("unknown module type '%1'").arg(ctx.value(QStringLiteral("type"))));
     TDataw a, b;
     if (!load(ctx, ctx.args[0], a) || !load(ctx, ctx.args[1], b))
         return kExitUsage;
-    return printConfigDiff(ctx, a, b, type, ctx.value(QStringLiteral("app")));
+    return printConfigDiff(ctx, a, b, *type, ctx.value(QStringLiteral("app")));
 }
 
 } // namespace

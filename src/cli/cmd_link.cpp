@@ -36,7 +36,7 @@ QJsonObject identJson(const Snapshot &s)
     QJsonObject o;
     o.insert(QStringLiteral("online"), s.online);
     o.insert(QStringLiteral("identified"), s.identified);
-    o.insert(QStringLiteral("module_type"), s.moduleType);
+    o.insert(QStringLiteral("module_type"), index(s.moduleType));
     o.insert(QStringLiteral("module_name"), ModuleInfo(s.moduleType).selectorText);
     o.insert(QStringLiteral("objects"), objects);
     o.insert(QStringLiteral("crc_os"), crcText(CrcOs(s.deviceIdRaw)));
@@ -103,7 +103,7 @@ QJsonObject statusJson(const Snapshot &s)
     QJsonArray regs;
     for (quint16 v : s.status)
         regs.append(int(v));
-    o.insert(QStringLiteral("module_type"), s.moduleType);
+    o.insert(QStringLiteral("module_type"), index(s.moduleType));
     o.insert(QStringLiteral("module_name"), ModuleInfo(s.moduleType).selectorText);
     o.insert(QStringLiteral("registers"), regs);
     o.insert(QStringLiteral("good"), s.goodCount);

@@ -21,7 +21,7 @@ struct PageRun {
     ConfigPages pages;
     DataExchangePages exchange;
     CfgGrid grid;
-    int type = -1;
+    ModuleType type = ModuleType::Undefined;
     QString app;
     QStringList reports;   // error reports raised while the pages ran
     QMetaObject::Connection logConn;
@@ -39,11 +39,11 @@ struct PageRun {
 };
 
 // "01" is WG-01 here (the template base name), not the type with index 1.
-int parseType(const QString &text)
+std::optional<ModuleType> parseType(const QString &text)
 {
     for (int t = 0; t < kModuleTypeCount; ++t)
-        if (ModuleInfo(t).templateBase == text)
-            return t;
+        if (ModuleInfo(moduleType(t)).templateBase == text)
+            return moduleType(t);
     return ParseModuleType(text);
 }
 
@@ -55,9 +55,10 @@ int prepare(CliContext &ctx, PageRun &run)
                                                  : QStringLiteral("unexpected argument '%1'").arg(ctx.args.at(1)));
     if (!ctx.isSet(QStringLiteral("type")))
         return ctx.usageError(QStringLiteral("--type TYPE is required"));
-    run.type = parseType(ctx.value(QStringLiteral("type")));
-    if (run.type < 0)
+    const std::optional<ModuleType> type = parseType(ctx.value(QStringLiteral("type")));
+    if (!type)
         return ctx.usageError(QStringLiteral("unknown module type '%1'").arg(ctx.value(QStringLiteral("type"))));
+    run.type = *type;
     run.app = ctx.value(QStringLiteral("app"));
 
     const QString path = ctx.args.first();

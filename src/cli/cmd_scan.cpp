@@ -44,7 +44,7 @@ QJsonObject moduleJson(const FoundModule &m)
     o.insert(QStringLiteral("address"), m.address);
     o.insert(QStringLiteral("baud"), qint64(m.baud));
     o.insert(QStringLiteral("parity"), parityName(m.parity));
-    o.insert(QStringLiteral("module_type"), m.moduleType);
+    o.insert(QStringLiteral("module_type"), index(m.moduleType));
     o.insert(QStringLiteral("module_name"), ModuleInfo(m.moduleType).selectorText);
     o.insert(QStringLiteral("product_code"), m.productCode);
     o.insert(QStringLiteral("app_name"), m.appName);

@@ -127,7 +127,7 @@ int runZeroCounters(CliContext &ctx)
     CliSession *s = ctx.onlineSession();
     if (!s)
         return kExitFailed;
-    const int type = s->firstPass()->moduleType;
+    const ModuleType type = s->firstPass()->moduleType;
     if (!svc::zeroCountersOffered(type))
         return ctx.usageError(QStringLiteral("сброс счетчиков не предусмотрен для модуля ") + ModuleInfo(type).selectorText);
     const bool ok = s->waitRequest(s->thread().ZeroCounters(), ctx.err, false);
@@ -144,7 +144,7 @@ int runWriteOutputs(CliContext &ctx)
     CliSession *s = ctx.onlineSession();
     if (!s)
         return kExitFailed;
-    const int type = s->firstPass()->moduleType;
+    const ModuleType type = s->firstPass()->moduleType;
     RequestId id = 0;
     if (type == ModuleType::WG03) // register 0x0002
         id = s->thread().SetVar1(qint16(quint16(mask)));

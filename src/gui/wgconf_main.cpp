@@ -51,12 +51,13 @@ int main(int argc, char **argv)
     std::unique_ptr<wgsim::SimServer> sim;
     if (parser.isSet(QStringLiteral("simulate"))) {
         wgsim::SimOptions o;
-        o.moduleType = ParseModuleType(parser.value(QStringLiteral("simulate")));
-        if (o.moduleType < 0 || o.moduleType >= kUndefinedModule) {
+        const std::optional<ModuleType> type = ParseModuleType(parser.value(QStringLiteral("simulate")));
+        if (!type || *type == ModuleType::Undefined) {
             std::fprintf(stderr, "wgconf: --simulate: unknown module type '%s'\n",
                          qPrintable(parser.value(QStringLiteral("simulate"))));
             return 2;
         }
+        o.moduleType = *type;
         o.address = window.portProperties().RTU;
         sim = std::make_unique<wgsim::SimServer>(o);
         QString err;

@@ -110,13 +110,13 @@ Layout layoutOf(int type)
     return l;
 }
 
-int statusCount(int type) { return ModuleInfo(type).statusRegisters; }
+int statusCount(ModuleType type) { return ModuleInfo(type).statusRegisters; }
 
 } // namespace
 
 struct Module::Impl {
     mutable std::mutex mutex;
-    int type = 5;
+    ModuleType type = ModuleType::WG43;
     quint8 address = 247;
     QString appName;
     Layout layout;
@@ -179,11 +179,11 @@ struct Module::Impl {
             return r;
         put(0, quint16((running ? 0x0001 : 0) | (appPresent ? 0x0010 : 0)));
         quint16 r1 = resetCauses;
-        if (type >= 3 && type <= 5)
+        if (isWg4x(type))
             r1 |= quint16((memoryFaults & 0x1F) << 8);
-        else if (type == 7 || type == 8)
+        else if (isPvx(type))
             r1 |= quint16(((memoryFaults & 0x01) ? 0x0100 : 0) | ((memoryFaults & 0x08) ? 0x0800 : 0));
-        else if (type == 0 && memoryFaults)
+        else if (type == ModuleType::WG01 && memoryFaults)
             r1 |= 0x0010;
         put(1, r1);
         const Layout &l = layout;
@@ -483,12 +483,12 @@ struct Module::Impl {
     }
 };
 
-Module::Module(int moduleType, quint8 address, const QString &appName) : d(std::make_unique<Impl>())
+Module::Module(ModuleType moduleType, quint8 address, const QString &appName) : d(std::make_unique<Impl>())
 {
-    d->type = moduleType >= 0 && moduleType < kUndefinedModule ? moduleType : 5;
+    d->type = moduleType == ModuleType::Undefined ? ModuleType::WG43 : moduleType;
     d->address = address;
     d->appName = appName;
-    d->layout = layoutOf(d->type);
+    d->layout = layoutOf(index(d->type));
     d->elapsed.start();
     d->clockBase = QDateTime::currentDateTime();
     d->clockBaseMs = d->nowMs();
@@ -557,7 +557,7 @@ Module::Reply Module::process(const QByteArray &q)
     return r;
 }
 
-int Module::moduleType() const { return d->type; }
+ModuleType Module::moduleType() const { return d->type; }
 quint8 Module::address() const { std::lock_guard l(d->mutex); return d->address; }
 void Module::setAddress(quint8 address) { std::lock_guard l(d->mutex); d->address = address; }
 QString Module::deviceId(int object) const { std::lock_guard l(d->mutex); return d->objectText(object); }

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include "service/Crc.h"
+#include "service/ModuleTypes.h"
 
 #include <functional>
 #include <memory>
@@ -32,7 +33,7 @@ constexpr quint32 kSerialAreaSize = 0x100;
 
 class Module {
 public:
-    explicit Module(int moduleType = 5, quint8 address = 247, const QString &appName = {});
+    explicit Module(ModuleType moduleType = ModuleType::WG43, quint8 address = 247, const QString &appName = {});
     ~Module();
     Module(const Module &) = delete;
     Module &operator=(const Module &) = delete;
@@ -49,7 +50,7 @@ public:
     // 0 = not enough bytes yet to know, -1 = unknown function (only the line gap ends it).
     static int requestLength(QByteArrayView buffered);
 
-    int moduleType() const;
+    ModuleType moduleType() const;
     quint8 address() const;
     void setAddress(quint8 address);
     QString deviceId(int object) const; // identification objects 0-6 as answered now

@@ -652,7 +652,7 @@ void SimServer::stop()
 
 Module &SimServer::module() { return d->module; }
 
-Module &SimServer::addModule(int moduleType, quint8 address, const QString &appName)
+Module &SimServer::addModule(ModuleType moduleType, quint8 address, const QString &appName)
 {
     d->others.push_back(std::make_unique<Module>(moduleType, address, appName));
     return *d->others.back();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "service/ModuleTypes.h"
+
 #include <memory>
 
 namespace wgsim {
@@ -41,7 +43,7 @@ struct Fault {
 Fault parseFault(const QString &text, bool *ok);
 
 struct SimOptions {
-    int moduleType = 5;
+    ModuleType moduleType = ModuleType::WG43;
     quint8 address = 247;
     QString appName;
     quint32 baud = 0; // 0 = answer as fast as possible; else bytes in and out take their line time
@@ -72,7 +74,7 @@ public:
     Module &module();
     // Another module on the same line (an RS-485 bus): it answers requests to its own address.
     // Faults apply to the first module only. Call before start.
-    Module &addModule(int moduleType, quint8 address, const QString &appName = {});
+    Module &addModule(ModuleType moduleType, quint8 address, const QString &appName = {});
     void setFaults(const QList<Fault> &faults);
 
     // A serial device (--device) went away; the server no longer answers. Reason in the system's words.

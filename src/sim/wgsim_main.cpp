@@ -67,9 +67,10 @@ int main(int argc, char **argv)
         return usageError(QStringLiteral("unexpected argument: %1").arg(p.positionalArguments().first()));
 
     wgsim::SimOptions o;
-    o.moduleType = ParseModuleType(p.value(type));
-    if (o.moduleType < 0 || o.moduleType >= kUndefinedModule)
+    const std::optional<ModuleType> own = ParseModuleType(p.value(type));
+    if (!own || *own == ModuleType::Undefined)
         return usageError(QStringLiteral("unknown module type: %1").arg(p.value(type)));
+    o.moduleType = *own;
     qint64 v = 0;
     if (!parseNumber(p.value(address), 1, 247, &v))
         return usageError(QStringLiteral("bad address: %1").arg(p.value(address)));
@@ -96,13 +97,13 @@ int main(int argc, char **argv)
     o.strictLine = p.isSet(strict);
     if (o.strictLine && !o.baud)
         return usageError(QStringLiteral("--strict-line needs --baud"));
-    QList<QPair<int, quint8>> others;
+    QList<QPair<ModuleType, quint8>> others;
     for (const QString &text : p.values(also)) {
         const int at = int(text.lastIndexOf(QLatin1Char('@')));
-        const int t = at > 0 ? ParseModuleType(text.left(at)) : -1;
-        if (t < 0 || t >= kUndefinedModule || !parseNumber(text.mid(at + 1), 1, 247, &v) || quint8(v) == o.address)
+        const std::optional<ModuleType> t = at > 0 ? ParseModuleType(text.left(at)) : std::nullopt;
+        if (!t || *t == ModuleType::Undefined || !parseNumber(text.mid(at + 1), 1, 247, &v) || quint8(v) == o.address)
             return usageError(QStringLiteral("bad --also: %1 (TYPE@N, another address)").arg(text));
-        others.append({t, quint8(v)});
+        others.append({*t, quint8(v)});
     }
     if (int(p.isSet(pty)) + int(p.isSet(device)) + int(p.isSet(tcp)) > 1)
         return usageError(QStringLiteral("choose one of --pty, --device, --tcp"));

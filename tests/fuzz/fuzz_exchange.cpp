@@ -42,9 +42,9 @@ void fuzzIdentification(Link &link, const FakeTransport &port)
     FUZZ_CHECK(ident.Online == ok);
     for (const QByteArray &text : ident.DeviceId)
         FUZZ_CHECK(text.size() <= 255);
-    FUZZ_CHECK(ident.ModuleType >= 0 && ident.ModuleType < kModuleTypeCount);
+    FUZZ_CHECK(index(ident.ModuleType) >= 0 && index(ident.ModuleType) < kModuleTypeCount);
     if (ok)
-        FUZZ_CHECK(ident.Identified == (ident.ModuleType != kUndefinedModule));
+        FUZZ_CHECK(ident.Identified == (ident.ModuleType != ModuleType::Undefined));
     for (int id = 0; id < 7; ++id)
         ident.text(id);
     // "User Application Name" comes from the wire and becomes part of a template file name
@@ -54,12 +54,12 @@ void fuzzIdentification(Link &link, const FakeTransport &port)
         FUZZ_CHECK(c.unicode() >= 0x20 && c != QLatin1Char('/') && c != QLatin1Char('\\') && c != QLatin1Char(':'));
 }
 
-void fuzzStatus(Link &link, const FakeTransport &port, int moduleType)
+void fuzzStatus(Link &link, const FakeTransport &port, ModuleType moduleType)
 {
     std::vector<quint16> status{1, 2, 3};
     const bool ok = FReadStatus(link, moduleType, status);
     FUZZ_CHECK(port.writes().size() <= link.tryCntRead());
-    if (moduleType == kUndefinedModule) {
+    if (moduleType == ModuleType::Undefined) {
         FUZZ_CHECK(!ok);
         return;
     }
@@ -71,7 +71,7 @@ void fuzzStatus(Link &link, const FakeTransport &port, int moduleType)
     FUZZ_CHECK(!link.busy());
 }
 
-void fuzzReadCfg(Link &link, int moduleType, bool readCounts, FuzzInput &in)
+void fuzzReadCfg(Link &link, ModuleType moduleType, bool readCounts, FuzzInput &in)
 {
     TDataw image;
     const int blocks = in.byte() % 4;
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t pick = in.byte();
     const std::uint8_t options = in.byte();
     const int routine = pick & 3;
-    const int moduleType = (pick >> 2) % kModuleTypeCount;
+    const ModuleType moduleType = ::moduleType((pick >> 2) % kModuleTypeCount);
 
     FakeClock clock(1000);
     FakeTransport port(&clock);

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int kTypes[] = {3, 4, 5, 7, 8, 6, 0};
+using enum ModuleType;
+constexpr ModuleType kTypes[] = {WG41, WG42, WG43, WGXU, WGXR, WG46, WG01};
 
 void addBlock(TDataw &image, std::uint16_t start, std::size_t maxLength, FuzzInput &in)
 {
@@ -55,7 +56,7 @@ void checkNeighbours(const TDataw &before, const TDataw &after)
 }
 
 // Shows the image and writes the pages back into it, as leaving the pages does.
-TDataw showAndApply(const TDataw &source, int moduleType)
+TDataw showAndApply(const TDataw &source, ModuleType moduleType)
 {
     TDataw image = source;
     DataExchangePages pages;
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     fuzzSetUp();
     FuzzInput in(data, size);
-    const int moduleType = kTypes[in.byte() % std::size(kTypes)];
+    const ModuleType moduleType = kTypes[in.byte() % std::size(kTypes)];
     const std::uint8_t areas = in.byte();
 
     TDataw image;

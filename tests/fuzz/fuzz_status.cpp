@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     fuzzSetUp();
     FuzzInput in(data, size);
-    const int moduleType = int(in.byte() % 12) - 1;
+    // Out-of-range bytes stand for Undefined, as the identification gives it.
+    const ModuleType moduleType = ::moduleType(int(in.byte() % 12) - 1);
     const std::uint8_t options = in.byte();
     const QString point = (options & 1) ? QStringLiteral(".") : QStringLiteral(",");
     std::vector<quint16> status;

@@ -30,7 +30,7 @@ std::vector<RegRange> merged(std::vector<RegRange> ranges)
 }
 } // namespace
 
-const std::vector<RegRange> &ConfigAreas(int moduleType)
+const std::vector<RegRange> &ConfigAreas(ModuleType moduleType)
 {
     using namespace regmap;
     auto range = [](Area a) { return RegRange{a.first, a.last}; };
@@ -45,7 +45,7 @@ const std::vector<RegRange> &ConfigAreas(int moduleType)
     return isIoModule(moduleType) ? io : controller;
 }
 
-std::vector<RegRange> RangesOutsideAreas(const TDataw &image, int moduleType)
+std::vector<RegRange> RangesOutsideAreas(const TDataw &image, ModuleType moduleType)
 {
     const std::vector<RegRange> &areas = ConfigAreas(moduleType);
     std::vector<RegRange> outside;

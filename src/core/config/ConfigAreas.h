@@ -1,5 +1,6 @@
 #pragma once
 #include "config/TDataw.h"
+#include "service/ModuleTypes.h"
 
 #include <QString>
 
@@ -18,10 +19,10 @@ struct RegRange {
 // Areas of the type, ascending: I/O modules 0xC001-0xC002, 0xC020-0xC02B, 0xC060-0xC0FF;
 // controllers (and a type not recognised) 0xC001-0xC002, 0xC020-0xC02B, 0xC040-0xC04C,
 // 0xC050-0xD3FF, 0xE800-0xEBFF.
-const std::vector<RegRange> &ConfigAreas(int moduleType);
+const std::vector<RegRange> &ConfigAreas(ModuleType moduleType);
 
 // Registers of the image outside the areas of the type, as merged ascending ranges.
-std::vector<RegRange> RangesOutsideAreas(const TDataw &image, int moduleType);
+std::vector<RegRange> RangesOutsideAreas(const TDataw &image, ModuleType moduleType);
 
 // The registers the first `written` values of the image cover (blocks in their order, as a
 // write sends them), merged where they touch.

@@ -52,11 +52,11 @@ bool IsNoAppName(const QString &appName)
     return true;
 }
 
-QString TemplateFileName(int moduleType, const QString &appName)
+QString TemplateFileName(std::optional<ModuleType> moduleType, const QString &appName)
 {
-    if (moduleType < 0 || moduleType >= kModuleTypeCount)
+    if (!moduleType)
         return QStringLiteral("noname.dcfg");
-    const QString base = ModuleInfo(moduleType).templateBase;
+    const QString base = ModuleInfo(*moduleType).templateBase;
     if (IsNoAppName(appName))
         return base + QStringLiteral(".dcfg");
     return base + QLatin1Char('.') + SafeAppNameForFile(appName) + QStringLiteral(".dcfg");
@@ -67,11 +67,11 @@ QString TemplatePath(const QString &fileName)
     return QDir(wgpaths::dataDir()).filePath(fileName);
 }
 
-ReadDefConResult ReadDefCon(int moduleType, const QString &selectorText, const QString &appName, TDataw &image)
+ReadDefConResult ReadDefCon(std::optional<ModuleType> moduleType, const QString &selectorText, const QString &appName, TDataw &image)
 {
     ReadDefConResult r;
     AddLog(QStringLiteral("Чтение шаблона для ") + selectorText);
-    if (moduleType < 0 || moduleType >= kModuleTypeCount)
+    if (!moduleType)
         return r;
 
     r.started = true;
@@ -101,7 +101,7 @@ ReadDefConResult ReadDefCon(int moduleType, const QString &selectorText, const Q
     return r;
 }
 
-bool SaveTemplate(int moduleType, const QString &appName, const TDataw &image)
+bool SaveTemplate(std::optional<ModuleType> moduleType, const QString &appName, const TDataw &image)
 {
     return Write_DataW_To_File(TemplatePath(TemplateFileName(moduleType, appName)), image);
 }

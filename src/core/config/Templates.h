@@ -1,12 +1,15 @@
 #pragma once
 #include "config/TDataw.h"
+#include "service/ModuleTypes.h"
 
 #include <QString>
 
+#include <optional>
+
 // Template files (.dcfg) live in the program's data directory (wgpaths::dataDir()).
 // Their names: base + "." + application name + ".dcfg", or base + ".dcfg" when the
-// application name is empty or "none" (ASCII case ignored); "noname.dcfg" for a type
-// outside 0..9 (no selection).
+// application name is empty or "none" (ASCII case ignored); "noname.dcfg" when no type
+// is selected (std::nullopt).
 
 // The application name comes from the module over the wire: it is made safe to use as part
 // of a single file name (path separators, drive colons, control characters and the other
@@ -17,7 +20,7 @@ QString SafeAppNameForFile(const QString &appName);
 bool IsNoAppName(const QString &appName);
 
 // File name (no directory) of the template for a module type and application name.
-QString TemplateFileName(int moduleType, const QString &appName);
+QString TemplateFileName(std::optional<ModuleType> moduleType, const QString &appName);
 
 // Full path of a template file name inside the template directory.
 QString TemplatePath(const QString &fileName);
@@ -31,10 +34,11 @@ struct ReadDefConResult {
     QString fileName;           // the template file used (no directory), empty if none
 };
 
-// Loads the template of `moduleType` (selected application name `appName`) into `image`.
+// Loads the template of `moduleType` (selected application name `appName`) into `image`;
+// with no type selected it only logs its first line.
 // `selectorText` is the text of the module selector, used in the log lines. Line and
 // file errors are reported with "TfrmMain.ReadDefCon".
-ReadDefConResult ReadDefCon(int moduleType, const QString &selectorText, const QString &appName, TDataw &image);
+ReadDefConResult ReadDefCon(std::optional<ModuleType> moduleType, const QString &selectorText, const QString &appName, TDataw &image);
 
 // Saves the image as the template of the given identity (through Write_DataW_To_File).
-bool SaveTemplate(int moduleType, const QString &appName, const TDataw &image);
+bool SaveTemplate(std::optional<ModuleType> moduleType, const QString &appName, const TDataw &image);

@@ -116,7 +116,7 @@ bool FWriteCfg(Link &link, const TDataw &image)
     return success;
 }
 
-bool FReadCfg(Link &link, TDataw &image, int moduleType, DescriptorCounts counts, const QString &productCode)
+bool FReadCfg(Link &link, TDataw &image, ModuleType moduleType, DescriptorCounts counts, const QString &productCode)
 {
     BusyScope busy(link);
     if (isController(moduleType)) {

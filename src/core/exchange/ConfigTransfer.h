@@ -1,5 +1,6 @@
 #pragma once
 #include "config/TDataw.h"
+#include "service/ModuleTypes.h"
 
 #include <QString>
 
@@ -11,4 +12,4 @@ enum class DescriptorCounts { Ask, Skip };
 
 // Reads the image's ranges from the module. `productCode` (the module's "Product Code",
 // DeviceId[1]) goes into the log lines and the status-bar text.
-bool FReadCfg(Link &link, TDataw &image, int moduleType, DescriptorCounts counts, const QString &productCode);
+bool FReadCfg(Link &link, TDataw &image, ModuleType moduleType, DescriptorCounts counts, const QString &productCode);

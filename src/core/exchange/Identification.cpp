@@ -90,7 +90,7 @@ bool FReadDeviceId(Link &link, IdentStore &ident)
     if (ok) {
         link.addGood();
         ident.ModuleType = MatchModuleType(cp1251::decode(ident.DeviceId[5]));
-        ident.Identified = ident.ModuleType != kUndefinedModule;
+        ident.Identified = ident.ModuleType != ModuleType::Undefined;
     } else {
         link.addError();
     }

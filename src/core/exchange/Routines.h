@@ -1,6 +1,7 @@
 #pragma once
 #include "config/TDataw.h"
 #include "firmware/TDataToWrite.h"
+#include "service/ModuleTypes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,7 +17,7 @@ struct IdentStore {
     std::array<QByteArray, 7> DeviceId;
     bool Online = false;
     bool Identified = false;
-    int ModuleType = 0;
+    ::ModuleType ModuleType = ::ModuleType::WG01;
 
     QString text(int id) const;   // decoded for display
 };
@@ -31,7 +32,7 @@ inline constexpr const char *kDeviceIdNames[7] = {"Vendor Name",  "Product Code"
 // that waits out a break) and FWriteCmd with a code outside 1-9; FWrite_SN and FWrite_RT report an
 // error they meet under their own name ("TReadThread.FWrite_SN") and raise it.
 bool FReadDeviceId(Link &link, IdentStore &ident);
-bool FReadStatus(Link &link, int moduleType, std::vector<quint16> &status);
+bool FReadStatus(Link &link, ModuleType moduleType, std::vector<quint16> &status);
 bool FWriteCfg(Link &link, const TDataw &image);
 // What a service command brought back besides its result.
 struct CommandReply {
@@ -39,7 +40,7 @@ struct CommandReply {
     QByteArray stackTop;        // Get Program Stack: the data bytes of a valid answer
 };
 bool FWriteCmd(Link &link, quint8 code, CommandReply *reply = nullptr);
-bool FZeroCounters(Link &link, int moduleType);
+bool FZeroCounters(Link &link, ModuleType moduleType);
 bool FWriteVar1(Link &link, qint16 v);
 bool FWriteVar2(Link &link, qint16 v);
 bool FWrite_SN(Link &link, const QString &serial);

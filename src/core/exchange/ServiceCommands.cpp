@@ -119,9 +119,9 @@ QString memoryTestReport(int result)
     return QStringLiteral("Ошибка м/с: ") + chips.join(QLatin1Char(','));
 }
 
-std::optional<RegisterRange> counterRange(int moduleType)
+std::optional<RegisterRange> counterRange(ModuleType moduleType)
 {
-    switch (::moduleType(moduleType)) {
+    switch (moduleType) {
     case ModuleType::WG01:
         return RegisterRange{0x0006, 16};
     case ModuleType::WG41:
@@ -152,7 +152,7 @@ bool FWriteCmd(Link &link, quint8 code, CommandReply *reply)
     return code == svc::GetProgramStack ? result >= 0 : result == 0;
 }
 
-bool FZeroCounters(Link &link, int moduleType)
+bool FZeroCounters(Link &link, ModuleType moduleType)
 {
     BusyScope busy(link);
     const std::optional<svc::RegisterRange> range = svc::counterRange(moduleType);

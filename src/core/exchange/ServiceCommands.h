@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "service/ModuleTypes.h"
+
 #include <optional>
 
 class Link;
@@ -42,8 +44,8 @@ struct RegisterRange {
     quint16 start;
     quint16 count;
 };
-std::optional<RegisterRange> counterRange(int moduleType);
-inline bool zeroCountersOffered(int moduleType) { return counterRange(moduleType).has_value(); }
+std::optional<RegisterRange> counterRange(ModuleType moduleType);
+inline bool zeroCountersOffered(ModuleType moduleType) { return counterRange(moduleType).has_value(); }
 } // namespace svc
 
 // Note: the loop's FWriteCmd (Routines.h) also gives the memory-test report for code 8 (a log line,

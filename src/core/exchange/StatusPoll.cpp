@@ -3,10 +3,10 @@
 #include "exchange/Routines.h"
 #include "service/ModuleTypes.h"
 
-bool FReadStatus(Link &link, int moduleType, std::vector<quint16> &status)
+bool FReadStatus(Link &link, ModuleType moduleType, std::vector<quint16> &status)
 {
     link.setBusy(true);
-    if (moduleType == kUndefinedModule)
+    if (moduleType == ModuleType::Undefined)
         return false;   // Busy stays set: an unknown module has no status to decode
     const int n = ModuleInfo(moduleType).statusRegisters;
     status.assign(std::size_t(n), 0);

@@ -21,7 +21,7 @@ struct Snapshot {
     bool running = false;           // the loop runs (between Start and the stop being served)
     bool online = false;
     bool identified = false;
-    int moduleType = 0;
+    ModuleType moduleType = ModuleType::WG01;
     std::array<QString, 7> deviceId;      // decoded texts
     std::array<QByteArray, 7> deviceIdRaw; // code-page-1251 bytes (CRC OS)
     bool statusValid = false;

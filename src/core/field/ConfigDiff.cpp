@@ -50,7 +50,7 @@ struct PageState {
 };
 
 // What the pages show for `image`: controls of the visible pages and their grids.
-PageState show(TDataw image, int type, const QString &app, bool withExchange)
+PageState show(TDataw image, ModuleType type, const QString &app, bool withExchange)
 {
     ConfigPages pages;
     DataExchangePages exchange;
@@ -211,7 +211,7 @@ void setRegister(TDataw &image, unsigned reg, std::optional<quint16> v)
 
 } // namespace
 
-ConfigDiff DiffConfigs(const TDataw &a, const TDataw &b, int moduleType, const QString &appName)
+ConfigDiff DiffConfigs(const TDataw &a, const TDataw &b, ModuleType moduleType, const QString &appName)
 {
     ConfigDiff d;
     const bool exchange = DataExchangePages::handles(moduleType);

@@ -1,5 +1,6 @@
 #pragma once
 #include "config/TDataw.h"
+#include "service/ModuleTypes.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -25,4 +26,4 @@ struct ConfigDiff {
     QJsonObject toJson() const;
 };
 
-ConfigDiff DiffConfigs(const TDataw &a, const TDataw &b, int moduleType, const QString &appName = {});
+ConfigDiff DiffConfigs(const TDataw &a, const TDataw &b, ModuleType moduleType, const QString &appName = {});

@@ -1,5 +1,6 @@
 #pragma once
 #include "field/DirectLink.h"
+#include "service/ModuleTypes.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@ inline constexpr int kAnswerKinds = 6;
 QString answerKindName(AnswerKind k);   // "good", "silence", "short", "crc", "header", "exception"
 
 struct LinkHealthReport {
-    int moduleType = 9;
+    ModuleType moduleType = ModuleType::Undefined;
     int passes = 0;
     std::array<int, kAnswerKinds> counts{};
     std::vector<double> latencyMs;   // good answers: from the end of the request to the last byte

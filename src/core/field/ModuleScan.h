@@ -1,5 +1,6 @@
 #pragma once
 #include "field/DirectLink.h"
+#include "service/ModuleTypes.h"
 #include "service/PortProperties.h"
 
 #include <QString>
@@ -22,7 +23,7 @@ struct FoundModule {
     quint8 address = 0;
     quint32 baud = 0;
     quint8 parity = 0;                // 0 none, 1 odd, 2 even, 3 mark, 4 space
-    int moduleType = 9;
+    ModuleType moduleType = ModuleType::Undefined;
     QString productCode;
     QString modelName;
     QString appName;

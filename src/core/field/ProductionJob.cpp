@@ -100,7 +100,7 @@ bool LoadJobFile(const QString &path, JobSpec *spec, QString *error)
     JobSpec s;
     if (o.contains(QStringLiteral("type"))) {
         s.moduleType = ParseModuleType(o.value(QStringLiteral("type")).toString());
-        if (s.moduleType < 0 || s.moduleType >= kUndefinedModule) {
+        if (!s.moduleType || *s.moduleType == ModuleType::Undefined) {
             *error = QStringLiteral("%1: unknown module type \"%2\"").arg(path, o.value(QStringLiteral("type")).toString());
             return false;
         }
@@ -269,9 +269,9 @@ UnitReport ProductionJob::runUnit()
             *detail = QStringLiteral("Контроллер не на связи!");
             return false;
         }
-        if (m_spec.moduleType >= 0 && snap->moduleType != m_spec.moduleType) {
+        if (m_spec.moduleType && snap->moduleType != *m_spec.moduleType) {
             *detail = QStringLiteral("модуль %1, ожидался %2")
-                          .arg(ModuleInfo(snap->moduleType).selectorText, ModuleInfo(m_spec.moduleType).selectorText);
+                          .arg(ModuleInfo(snap->moduleType).selectorText, ModuleInfo(*m_spec.moduleType).selectorText);
             return false;
         }
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 #include "config/TDataw.h"
 #include "firmware/TDataToWrite.h"
+#include "service/ModuleTypes.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TReadThread;
@@ -22,7 +24,7 @@ class TReadThread;
 // Only "serial_counter" and "report" are required; the counter file holds the next serial number.
 // A HEX file without the WG name markers is refused unless "force" is true (as flash --force).
 struct JobSpec {
-    int moduleType = -1;   // -1: any type
+    std::optional<ModuleType> moduleType;   // none: any type
     bool force = false;
     QString osHex, userTaskHex, configFile, counterFile, reportFile;
 };
@@ -40,7 +42,7 @@ struct UnitReport {
     bool passed = false;
     QString serial;
     QString productCode;
-    int moduleType = 9;
+    ModuleType moduleType = ModuleType::Undefined;
     std::vector<JobStep> steps;
     QString failure;   // the failed step's reason
     QJsonObject toJson() const;

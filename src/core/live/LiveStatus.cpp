@@ -12,12 +12,12 @@ void reshape(StatusTable &t, qsizetype rows, qsizetype columns)
 }
 } // namespace
 
-void LiveStatus::refresh(int moduleType, bool busy, bool statusValid, const std::vector<quint16> &status)
+void LiveStatus::refresh(ModuleType moduleType, bool busy, bool statusValid, const std::vector<quint16> &status)
 {
     refresh(moduleType, busy, statusValid, status, QLocale().decimalPoint());
 }
 
-void LiveStatus::refresh(int moduleType, bool busy, bool statusValid, const std::vector<quint16> &status,
+void LiveStatus::refresh(ModuleType moduleType, bool busy, bool statusValid, const std::vector<quint16> &status,
                          const QString &decimalPoint)
 {
     m_clockLabel.reset();

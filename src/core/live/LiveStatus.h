@@ -15,9 +15,9 @@
 class LiveStatus {
 public:
     // One tick for the recognised type. WG-46 and unknown modules leave everything as it was.
-    void refresh(int moduleType, bool busy, bool statusValid, const std::vector<quint16> &status,
+    void refresh(ModuleType moduleType, bool busy, bool statusValid, const std::vector<quint16> &status,
                  const QString &decimalPoint);
-    void refresh(int moduleType, bool busy, bool statusValid, const std::vector<quint16> &status);
+    void refresh(ModuleType moduleType, bool busy, bool statusValid, const std::vector<quint16> &status);
 
     const QList<StatusRow> &statusRows() const { return m_rows; }
     int statusTableHeight() const { return m_height; }
@@ -45,7 +45,7 @@ public:
     std::optional<QString> clockLabelText() const { return m_clockLabel; }
 
 private:
-    int m_type = -1;
+    std::optional<ModuleType> m_type;
     QList<StatusRow> m_rows;
     int m_height = 0;
     QHash<QString, StatusTable> m_tables;

@@ -66,7 +66,7 @@ struct ResetTexts {
     const char *software, *watchdog, *stack;
 };
 
-ResetTexts resetTexts(int type)
+ResetTexts resetTexts(ModuleType type)
 {
     if (type == WG41 || type == WG42 || isPvx(type))
         return {"Программная ", " По сторожевому таймеру", " По переполнению стека"};
@@ -75,7 +75,7 @@ ResetTexts resetTexts(int type)
     return {"Программная ", "По сторожевому таймеру", "По переполнению стека"};
 }
 
-QString resetText(int type, const Regs &r)
+QString resetText(ModuleType type, const Regs &r)
 {
     const auto r1 = r[1];
     if (!r1)
@@ -118,7 +118,7 @@ QString clockText(const Regs &r)
     return bytes ? DecodeControllerClock(*bytes) : QString();
 }
 
-QList<StatusRow> statusRows(int type, const Regs &r, const QString &dp)
+QList<StatusRow> statusRows(ModuleType type, const Regs &r, const QString &dp)
 {
     QList<StatusRow> rows;
     auto add = [&rows](const char *caption, const QString &value) {
@@ -171,7 +171,7 @@ QString analogue(std::optional<quint16> v, const QString &dp)
     return v ? AnalogueText(*v, dp) : QString();
 }
 
-QList<StatusTable> testTables(int type, const Regs &r, const QString &dp)
+QList<StatusTable> testTables(ModuleType type, const Regs &r, const QString &dp)
 {
     QList<StatusTable> tables;
     if (type == WG01) {
@@ -214,9 +214,9 @@ QList<StatusTable> testTables(int type, const Regs &r, const QString &dp)
     return tables;
 }
 
-bool decoded(int type)
+bool decoded(ModuleType type)
 {
-    return type >= 0 && type <= index(WGXR) && type != WG46;
+    return type != Undefined && type != WG46;
 }
 
 } // namespace
@@ -242,7 +242,7 @@ QString AnalogueText(quint16 raw, const QString &decimalPoint)
     return s + QStringLiteral(" мА");
 }
 
-QStringList StatusCaptions(int moduleType)
+QStringList StatusCaptions(ModuleType moduleType)
 {
     QStringList l;
     const std::vector<quint16> none;
@@ -251,9 +251,9 @@ QStringList StatusCaptions(int moduleType)
     return decoded(moduleType) ? l : QStringList();
 }
 
-int StatusTableHeight(int moduleType)
+int StatusTableHeight(ModuleType moduleType)
 {
-    switch (::moduleType(moduleType)) {
+    switch (moduleType) {
     case WG01:
     case WG05: return 90;
     case WG03: return 68;
@@ -266,7 +266,7 @@ int StatusTableHeight(int moduleType)
     }
 }
 
-QString ClockLabelName(int moduleType)
+QString ClockLabelName(ModuleType moduleType)
 {
     if (moduleType == WG43)
         return QStringLiteral("lbCfg_RM_RT");
@@ -275,7 +275,7 @@ QString ClockLabelName(int moduleType)
     return {};
 }
 
-StatusReport DecodeStatus(int moduleType, const std::vector<quint16> &status, const QString &decimalPoint)
+StatusReport DecodeStatus(ModuleType moduleType, const std::vector<quint16> &status, const QString &decimalPoint)
 {
     if (!decoded(moduleType))
         return {};
@@ -283,7 +283,7 @@ StatusReport DecodeStatus(int moduleType, const std::vector<quint16> &status, co
     return {statusRows(moduleType, r, decimalPoint), testTables(moduleType, r, decimalPoint)};
 }
 
-StatusReport DecodeStatus(int moduleType, const std::vector<quint16> &status)
+StatusReport DecodeStatus(ModuleType moduleType, const std::vector<quint16> &status)
 {
     return DecodeStatus(moduleType, status, QLocale().decimalPoint());
 }

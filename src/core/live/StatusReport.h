@@ -1,4 +1,6 @@
 #pragma once
+#include "service/ModuleTypes.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -27,19 +29,19 @@ struct StatusReport {
 // Decodes the status block of moduleType (nothing for WG-46 and unknown modules). Never reads
 // past the end of `status`: a cell that needs a missing register is an empty text.
 // Decimal values use the default locale's separator.
-StatusReport DecodeStatus(int moduleType, const std::vector<quint16> &status);
-StatusReport DecodeStatus(int moduleType, const std::vector<quint16> &status, const QString &decimalPoint);
+StatusReport DecodeStatus(ModuleType moduleType, const std::vector<quint16> &status);
+StatusReport DecodeStatus(ModuleType moduleType, const std::vector<quint16> &status, const QString &decimalPoint);
 
 // Rows keyed by caption, tables keyed by view name as arrays of rows of cell texts.
 QJsonObject StatusReportJson(const StatusReport &report);
 
 // The status table's captions for the type, in order, and its height in pixels (0: no table).
-QStringList StatusCaptions(int moduleType);
-int StatusTableHeight(int moduleType);
+QStringList StatusCaptions(ModuleType moduleType);
+int StatusTableHeight(ModuleType moduleType);
 
 // Objects of the parameter pages that also show the decoded controller clock ("" for none):
 // "lbCfg_RM_RT" for WG-43, "lbCfg_COM_RT" for WG-41, WG-42 and PV-X.
-QString ClockLabelName(int moduleType);
+QString ClockLabelName(ModuleType moduleType);
 
 // Value texts shared with other views.
 QString TemperatureText(qint16 raw, const QString &decimalPoint);          // 235 -> "23,5", 250 -> "25"

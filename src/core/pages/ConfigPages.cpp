@@ -36,7 +36,9 @@ const QStringList kParamPages = {
 
 ConfigPages::ConfigPages()
 {
-    templateSave = [](int type, const QString &app, const TDataw &image) { SaveTemplate(type, app, image); };
+    templateSave = [](std::optional<ModuleType> type, const QString &app, const TDataw &image) {
+        SaveTemplate(type, app, image);
+    };
 
     m_store.addControl("TS_System", Kind::Page, "TS_System");
     control("TS_System").text = QStringLiteral("Системная шина");
@@ -55,7 +57,7 @@ ConfigPages::ConfigPages()
     pvx::build(m_store);
 }
 
-void ConfigPages::setModuleType(int moduleType)
+void ConfigPages::setModuleType(ModuleType moduleType)
 {
     m_store.moduleType = moduleType;
     radiomodem::typeChanged(m_store);
@@ -100,9 +102,9 @@ QString ConfigPages::enterCell(TDataw &image, const QString &gridName, int row, 
     return g.cell(row, column);
 }
 
-QStringList ConfigPages::pagesOf(int moduleType)
+QStringList ConfigPages::pagesOf(ModuleType moduleType)
 {
-    switch (::moduleType(moduleType)) {
+    switch (moduleType) {
     case ModuleType::WG01: return {"cxTS_Cfg_01"};
     case ModuleType::WG03: return {"cxTS_Cfg_03"};
     case ModuleType::WG05: return {"cxTS_Cfg_05"};
@@ -126,7 +128,7 @@ QStringList ConfigPages::visiblePages() const
     return pages;
 }
 
-bool ConfigPages::RefreshControls(TDataw &image, int moduleType, const QString &)
+bool ConfigPages::RefreshControls(TDataw &image, ModuleType moduleType, const QString &)
 {
     setModuleType(moduleType);
     const QStringList shown = pagesOf(moduleType);
@@ -146,7 +148,7 @@ bool ConfigPages::RefreshControls(TDataw &image, int moduleType, const QString &
     try {
         RefreshCfg_ZEBUS(image);
         const bool exchange = m_exchange && hasDataExchange(moduleType);
-        switch (::moduleType(moduleType)) {
+        switch (moduleType) {
         case ModuleType::WG01: Refresh_WG_01(image); break;
         case ModuleType::WG03: Refresh_WG_03(image); break;
         case ModuleType::WG05: Refresh_WG_05(image); break;
@@ -176,9 +178,10 @@ bool ConfigPages::RefreshControls(TDataw &image, int moduleType, const QString &
     return ok;
 }
 
-bool ConfigPages::Apply_Cfg(TDataw &image, int moduleType, const QString &appName)
+bool ConfigPages::Apply_Cfg(TDataw &image, std::optional<ModuleType> identity, const QString &appName)
 {
-    const int savedType = m_store.moduleType;
+    const ModuleType moduleType = identity.value_or(ModuleType::Undefined);
+    const ModuleType savedType = m_store.moduleType;
     m_store.moduleType = moduleType;   // the appliers follow the identity they write under
     bool ok = true;
     try {
@@ -187,7 +190,7 @@ bool ConfigPages::Apply_Cfg(TDataw &image, int moduleType, const QString &appNam
             if (m_exchange && !m_exchange->apply(image, moduleType))
                 throw WgError(m_exchange->lastError());
         };
-        switch (::moduleType(moduleType)) {
+        switch (moduleType) {
         case ModuleType::WG01: Apply_WG_01(image); break;
         case ModuleType::WG03: Apply_WG_03(image); break;
         case ModuleType::WG05: Apply_WG_05(image); break;
@@ -207,11 +210,11 @@ bool ConfigPages::Apply_Cfg(TDataw &image, int moduleType, const QString &appNam
     }
     m_store.moduleType = savedType;
     if (ok && !image.empty() && templateSave)
-        templateSave(moduleType, appName, image);
+        templateSave(identity, appName, image);
     return ok;
 }
 
-void ConfigPages::applyDataExchange(TDataw &image, int moduleType)
+void ConfigPages::applyDataExchange(TDataw &image, ModuleType moduleType)
 {
     if (m_exchange && DataExchangePages::handles(moduleType) && !m_exchange->apply(image, moduleType))
         ReportError(m_exchange->lastError(), QStringLiteral("TfrmMain.actReadCfg_FromFileExecute"), false);

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class DataExchangePages;
 
@@ -46,25 +47,26 @@ public:
     // Warning boxes with one OK button (range errors of the tables).
     std::function<void(const QString &text)> warning;
     // Template save at the end of Apply_Cfg (SaveTemplate by default; the CLI turns it off).
-    std::function<void(int moduleType, const QString &appName, const TDataw &image)> templateSave;
+    std::function<void(std::optional<ModuleType> moduleType, const QString &appName, const TDataw &image)> templateSave;
     // The IO Scanner / IOSSD pages of the controllers (not owned; may stay null).
     void setDataExchangePages(DataExchangePages *pages) { m_exchange = pages; }
     // The data-exchange appliers alone (after a configuration file was read).
-    void applyDataExchange(TDataw &image, int moduleType);
+    void applyDataExchange(TDataw &image, ModuleType moduleType);
 
     // The type whose rules apply (CurModuleType of the window).
-    int moduleType() const { return m_store.moduleType; }
-    void setModuleType(int moduleType);
+    ModuleType moduleType() const { return m_store.moduleType; }
+    void setModuleType(ModuleType moduleType);
 
     // --- what the window runs ---------------------------------------------------------------
     // Tab visibility for the type, RefreshCfg_ZEBUS, the type's refreshers, Update_diap_cfg.
     // False when a refresher failed (reported with "TfrmMain.RefreshControls").
-    bool RefreshControls(TDataw &image, int moduleType, const QString &appName = {});
+    bool RefreshControls(TDataw &image, ModuleType moduleType, const QString &appName = {});
     // Cfg_ZEBUS_Apply, the type's appliers, then the template save when the image is not
-    // empty. A failure is reported with "TfrmMain.Apply_Cfg" and skips the later steps.
-    bool Apply_Cfg(TDataw &image, int moduleType, const QString &appName);
+    // empty. A failure is reported with "TfrmMain.Apply_Cfg" and skips the later steps. With no
+    // type selected the rules of Undefined apply and the template is "noname.dcfg".
+    bool Apply_Cfg(TDataw &image, std::optional<ModuleType> identity, const QString &appName);
     // Parameter tabs shown for a type (besides "TS_System", always shown).
-    static QStringList pagesOf(int moduleType);
+    static QStringList pagesOf(ModuleType moduleType);
     QStringList visiblePages() const;
 
     // --- system bus ("Системная шина") --------------------------------------------------------

@@ -12,7 +12,7 @@ ConfigSession::ConfigSession()
     hex.templateSave = [this](const TDataw &image) { SaveTemplate(AppliedModuleType, AppliedAppName, image); };
     readDefCon = [this] {
         const ReadDefConResult r =
-            ReadDefCon(CurModuleType, ModuleInfo(CurModuleType).selectorText, CurAppName, ConfigImage);
+            ReadDefCon(CurModuleType, ModuleInfo(curType()).selectorText, CurAppName, ConfigImage);
         if (r.started)
             statusPanel2 = r.statusPanel2;
         if (r.refreshViews) {
@@ -40,7 +40,7 @@ bool ConfigSession::actReadCfg_FromFile(const QString &fileName, QString *error)
     RefreshCfgGrid();
     RefreshControls();
     Update_diap_cfg(ConfigImage);
-    pages.applyDataExchange(ConfigImage, CurModuleType);
+    pages.applyDataExchange(ConfigImage, curType());
     // The merges above change the blocks: the range list must show them, or the next Apply_Hex
     // would rebuild the blocks as they were before.
     RefreshCfgGrid();

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The configuration side of the main window without widgets: the image, the selection state,
 // the pages, the register grid and the four configuration commands (after their file dialogs).
@@ -14,9 +15,10 @@ public:
     ConfigSession();
 
     TDataw ConfigImage;
-    int CurModuleType = 255;
+    // The selector's type: nothing until a type is selected (the selector may also be cleared).
+    std::optional<ModuleType> CurModuleType;
     QString CurAppName;
-    int AppliedModuleType = 9;
+    std::optional<ModuleType> AppliedModuleType = ModuleType::Undefined;
     QString AppliedAppName;
     bool CfgJustLoaded = false;
     QString statusPanel2;          // status panel 2 of the main window
@@ -35,8 +37,13 @@ public:
     std::function<bool()> readDefCon;
 
     void RefreshCfgGrid() { hex.RefreshCfgGrid(ConfigImage); }
-    bool RefreshControls() { return pages.RefreshControls(ConfigImage, CurModuleType, CurAppName); }
-    bool Apply_Cfg(int moduleType, const QString &appName) { return pages.Apply_Cfg(ConfigImage, moduleType, appName); }
+    // The rules in force: those of the selected type, Undefined's with none selected.
+    ModuleType curType() const { return CurModuleType.value_or(ModuleType::Undefined); }
+    bool RefreshControls() { return pages.RefreshControls(ConfigImage, curType(), CurAppName); }
+    bool Apply_Cfg(std::optional<ModuleType> moduleType, const QString &appName)
+    {
+        return pages.Apply_Cfg(ConfigImage, moduleType, appName);
+    }
     bool Apply_Hex() { return hex.Apply_Hex(ConfigImage); }
 
     // "Чтение из файла" after the open dialog returned `fileName`. On a line or file error

@@ -17,13 +17,13 @@ struct DataExchangePages::Impl {
 DataExchangePages::DataExchangePages() : d(std::make_unique<Impl>()) {}
 DataExchangePages::~DataExchangePages() = default;
 
-bool DataExchangePages::handles(int moduleType)
+bool DataExchangePages::handles(ModuleType moduleType)
 {
     // WG-46 shows the tabs but neither reads nor writes them.
     return hasDataExchange(moduleType);
 }
 
-void DataExchangePages::refresh(TDataw &image, int moduleType)
+void DataExchangePages::refresh(TDataw &image, ModuleType moduleType)
 {
     if (!handles(moduleType))
         return;
@@ -32,7 +32,7 @@ void DataExchangePages::refresh(TDataw &image, int moduleType)
     d->shown = true;
 }
 
-bool DataExchangePages::apply(TDataw &image, int moduleType)
+bool DataExchangePages::apply(TDataw &image, ModuleType moduleType)
 {
     m_lastError.clear();
     // An empty tree that never saw the image would switch the IO Scanner off.

@@ -1,5 +1,6 @@
 #pragma once
 #include "config/TDataw.h"
+#include "service/ModuleTypes.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -20,12 +21,12 @@ public:
     DataExchangePages &operator=(const DataExchangePages &) = delete;
 
     // Module types whose IO Scanner and IOSSD pages are shown and written back.
-    static bool handles(int moduleType);
+    static bool handles(ModuleType moduleType);
 
     // Refresh_IO_Scanner and Refresh_IOSSD (the usage map and data log grid follow).
-    void refresh(TDataw &image, int moduleType);
+    void refresh(TDataw &image, ModuleType moduleType);
     // Apply_Descriptor, Apply_IO_Scanner and Apply_IOSSD. False (and lastError()) on failure.
-    bool apply(TDataw &image, int moduleType);
+    bool apply(TDataw &image, ModuleType moduleType);
     QString lastError() const { return m_lastError; }
 
     // "TV_IO_Scanner": nested {caption, children}; IO Scanner header boxes by control name;

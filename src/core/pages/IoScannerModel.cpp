@@ -145,7 +145,7 @@ void IoScannerModel::readDescriptors(TDataw &image)
     }
 }
 
-void IoScannerModel::Refresh_IO_Scanner(TDataw &image, int moduleType)
+void IoScannerModel::Refresh_IO_Scanner(TDataw &image, ModuleType moduleType)
 {
     m_detailed = LogHub::detailed();
     const QString typeText = ModuleInfo(moduleType).selectorText;
@@ -268,7 +268,7 @@ void IoScannerModel::Apply_IO_Scanner(TDataw &image)
     }
 }
 
-void IoScannerModel::N23Click(TDataw &image, int moduleType)
+void IoScannerModel::N23Click(TDataw &image, ModuleType moduleType)
 {
     Apply_IO_Scanner(image);
     Refresh_IO_Scanner(image, moduleType);

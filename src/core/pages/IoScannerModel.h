@@ -1,5 +1,6 @@
 #pragma once
 #include "config/TDataw.h"
+#include "service/ModuleTypes.h"
 #include "pages/DataLogTable.h"
 #include "pages/IoScannerTypes.h"
 #include "pages/UsageMap.h"
@@ -62,14 +63,14 @@ public:
 
     IoScannerModel();
 
-    void Refresh_IO_Scanner(TDataw &image, int moduleType);
+    void Refresh_IO_Scanner(TDataw &image, ModuleType moduleType);
     void Apply_IO_Scanner(TDataw &image);    // throws WgError(kApplyError)
     void AddChild_IO_Scann(const TIODevice &rec);
     void Refresh_Descriptor(const TIODevice &rec);
     void Apply_Descriptor();
     void Event_Apply_Descriptor();
     void Table_Data_Log_filling();
-    void N23Click(TDataw &image, int moduleType);   // "Обновить" of the usage grid
+    void N23Click(TDataw &image, ModuleType moduleType);   // "Обновить" of the usage grid
 
     void TV_IO_ScannerChange(IoScannerNode *node);
     // Right button on a node: selects it and returns the menu items (empty: no menu).

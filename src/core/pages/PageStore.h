@@ -1,5 +1,6 @@
 #pragma once
 #include "pages/PageControls.h"
+#include "service/ModuleTypes.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +27,7 @@ public:
     // The control's text as an integer; throws WgError when it is none.
     qint64 intOf(const QString &name) const;
 
-    int moduleType = 9;   // CurModuleType of the window
+    ModuleType moduleType = ModuleType::Undefined;   // CurModuleType of the window
 
 private:
     std::map<QString, PageControl> m_controls;

@@ -18,19 +18,19 @@ const std::array<TModuleInfo, kModuleTypeCount> &ModuleTypes()
     return table;
 }
 
-int MatchModuleType(const QString &modelName)
+ModuleType MatchModuleType(const QString &modelName)
 {
-    for (int t = 0; t < kUndefinedModule; ++t) {
+    for (int t = 0; t < index(ModuleType::Undefined); ++t) {
         const TModuleInfo &m = ModuleTypes()[std::size_t(t)];
         for (const QString &text : {m.match1, m.match2}) {
             if (!text.isEmpty() && modelName.contains(text, Qt::CaseSensitive))
-                return t;
+                return moduleType(t);
         }
     }
-    return kUndefinedModule;
+    return ModuleType::Undefined;
 }
 
-int ParseModuleType(const QString &text)
+std::optional<ModuleType> ParseModuleType(const QString &text)
 {
     QString s = text.trimmed().toUpper();
     s.replace(QChar(u'X'), QChar(u'\u0425')); // Latin X typed for the Cyrillic one
@@ -38,11 +38,11 @@ int ParseModuleType(const QString &text)
     for (int t = 0; t < kModuleTypeCount; ++t) {
         const TModuleInfo &m = ModuleTypes()[std::size_t(t)];
         if (s == m.selectorText.toUpper() || s == m.templateBase.toUpper() || (t < 9 && s == m.match2.toUpper()))
-            return t;
+            return moduleType(t);
     }
     bool ok = false;
     const int n = s.toInt(&ok);
     if (ok && n >= 0 && n < kModuleTypeCount)
-        return n;
-    return -1;
+        return moduleType(n);
+    return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <array>
+#include <optional>
 
 // Module types: the index used by the selector, the identification match, the status block
 // length and the template base name. 0..2 are I/O modules, 3..8 controllers, 9 unknown.
@@ -16,7 +17,6 @@ struct TModuleInfo {
 enum class ModuleType : int { WG01, WG03, WG05, WG41, WG42, WG43, WG46, WGXU, WGXR, Undefined };
 
 constexpr int kModuleTypeCount = 10;   // including Undefined, "Неопределен"
-constexpr int kUndefinedModule = int(ModuleType::Undefined);
 
 constexpr int index(ModuleType t) { return int(t); }
 // Out-of-range indices (including -1, "none") map to Undefined.
@@ -26,8 +26,7 @@ constexpr ModuleType moduleType(int type)
 }
 
 const std::array<TModuleInfo, kModuleTypeCount> &ModuleTypes();
-inline const TModuleInfo &ModuleInfo(int type) { return ModuleTypes()[std::size_t(index(moduleType(type)))]; }
-inline const TModuleInfo &ModuleInfo(ModuleType type) { return ModuleInfo(index(type)); }
+inline const TModuleInfo &ModuleInfo(ModuleType type) { return ModuleTypes()[std::size_t(index(moduleType(index(type))))]; }
 
 constexpr bool isIoModule(ModuleType t) { return t == ModuleType::WG01 || t == ModuleType::WG03 || t == ModuleType::WG05; }
 constexpr bool isController(ModuleType t) { return !isIoModule(t) && t != ModuleType::Undefined; }
@@ -36,17 +35,10 @@ constexpr bool isWg4x(ModuleType t) { return t == ModuleType::WG41 || t == Modul
 // Controllers that run the data exchange (IO Scanner, retransmission): all but WG-46.
 constexpr bool hasDataExchange(ModuleType t) { return isController(t) && t != ModuleType::WG46; }
 
-constexpr bool isIoModule(int type) { return isIoModule(moduleType(type)); }
-constexpr bool isController(int type) { return isController(moduleType(type)); }
-constexpr bool isPvx(int type) { return isPvx(moduleType(type)); }
-constexpr bool isWg4x(int type) { return isWg4x(moduleType(type)); }
-constexpr bool hasDataExchange(int type) { return hasDataExchange(moduleType(type)); }
-
-constexpr bool operator==(int type, ModuleType t) { return type == index(t); }
-
 // First match in table order (type 0..8, match text 1 before 2), case-sensitive substring of
-// the model name; returns 9 when nothing matches.
-int MatchModuleType(const QString &modelName);
+// the model name; Undefined when nothing matches.
+ModuleType MatchModuleType(const QString &modelName);
 
-// Parses "WG-43", "wg-43", "43", "5" and the Cyrillic/Latin forms of "WG-Х.U" into a type; -1 if none.
-int ParseModuleType(const QString &text);
+// Parses "WG-43", "wg-43", "43", "5" and the Cyrillic/Latin forms of "WG-Х.U" into a type
+// ("Неопределен" and "9" give Undefined); nothing if the text names no type.
+std::optional<ModuleType> ParseModuleType(const QString &text);

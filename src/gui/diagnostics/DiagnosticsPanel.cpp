@@ -34,14 +34,13 @@ constexpr quint8 kCmdStackTop = 9;
 
 // Diagnostics pages in page order: type -> page objectName (both PV-X types share one).
 struct PageDef {
-    int type;
+    ModuleType type;
     const char *name;
 };
 using enum ModuleType;
-constexpr PageDef kPages[] = {{index(WG01), "ts_Testing_01"}, {index(WG03), "ts_Testing_03"},
-                              {index(WG05), "ts_Testing_05"}, {index(WG41), "ts_Testing_41"},
-                              {index(WG42), "ts_Testing_42"}, {index(WG43), "ts_Testing_43"},
-                              {index(WG46), "ts_Testing_46"}, {index(WGXU), "ts_Testing_PVX"}};
+constexpr PageDef kPages[] = {{WG01, "ts_Testing_01"}, {WG03, "ts_Testing_03"}, {WG05, "ts_Testing_05"},
+                              {WG41, "ts_Testing_41"}, {WG42, "ts_Testing_42"}, {WG43, "ts_Testing_43"},
+                              {WG46, "ts_Testing_46"}, {WGXU, "ts_Testing_PVX"}};
 
 int rowHeight(const QWidget *w) { return w->fontMetrics().height() + 6; }
 
@@ -158,9 +157,9 @@ DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent) : QWidg
         page->setWidgetResizable(true);
         page->setWidget(buildPage(p.type));
         m_pages->addTab(page, QStringLiteral("Диагностика"));
-        m_pageOfType.insert(p.type, page);
+        m_pageOfType[p.type] = page;
         if (p.type == WGXU)
-            m_pageOfType.insert(index(WGXR), page);
+            m_pageOfType[WGXR] = page;
     }
     layout->addWidget(m_pages);
     layout->addStretch(1);
@@ -168,7 +167,7 @@ DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent) : QWidg
     setLiveParts(false);
 }
 
-QWidget *DiagnosticsPanel::buildPage(int type)
+QWidget *DiagnosticsPanel::buildPage(ModuleType type)
 {
     auto *page = new QWidget;
     auto *row = new QHBoxLayout(page);
@@ -177,12 +176,10 @@ QWidget *DiagnosticsPanel::buildPage(int type)
         row->addWidget(buildTestTable(t, page), 0, Qt::AlignTop);
     if (type == WG03)
         row->addWidget(buildWg03Buttons(page), 0, Qt::AlignTop);
-    static const QHash<int, QString> suffix = {{index(WG41), QStringLiteral("41")},
-                                               {index(WG42), QStringLiteral("42")},
-                                               {index(WG43), QStringLiteral("43")},
-                                               {index(WGXU), QStringLiteral("PVX")}};
-    if (suffix.contains(type))
-        row->addWidget(buildDeviceButtons(suffix.value(type), page), 0, Qt::AlignTop);
+    static const std::map<ModuleType, QString> suffix = {
+        {WG41, QStringLiteral("41")}, {WG42, QStringLiteral("42")}, {WG43, QStringLiteral("43")}, {WGXU, QStringLiteral("PVX")}};
+    if (const auto it = suffix.find(type); it != suffix.end())
+        row->addWidget(buildDeviceButtons(it->second, page), 0, Qt::AlignTop);
     row->addStretch(1);
     return page;
 }
@@ -265,10 +262,11 @@ QWidget *DiagnosticsPanel::buildWg03Buttons(QWidget *parent)
     return box;
 }
 
-void DiagnosticsPanel::setModuleType(int type)
+void DiagnosticsPanel::setModuleType(ModuleType type)
 {
     m_type = type;
-    QWidget *page = m_pageOfType.value(type);
+    const auto it = m_pageOfType.find(type);
+    QWidget *page = it != m_pageOfType.end() ? it->second : nullptr;
     m_pages->setVisible(m_online && page);
     if (page)
         m_pages->setCurrentWidget(page);
@@ -284,7 +282,7 @@ void DiagnosticsPanel::setLiveParts(bool shown)
 {
     m_statusCaption->setVisible(shown);
     m_statusView->setVisible(shown);
-    m_pages->setVisible(shown && m_pageOfType.contains(m_type));
+    m_pages->setVisible(shown && m_pageOfType.count(m_type) > 0);
     m_pages->setEnabled(shown);
 }
 

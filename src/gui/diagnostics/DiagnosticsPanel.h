@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QWidget>
 
+#include <map>
+
 class QAction;
 class QLabel;
 class QPushButton;
@@ -20,11 +22,11 @@ class DiagnosticsPanel : public QWidget {
 public:
     explicit DiagnosticsPanel(TReadThread &thread, QWidget *parent = nullptr);
 
-    void setModuleType(int type);          // on a change of edDeviceID / of the recognised type
+    void setModuleType(ModuleType type);   // on a change of edDeviceID / of the recognised type
     void showSnapshot(const Snapshot &s);  // every Timer2 tick; values stay untouched while s.busy
     void showOffline();                    // "-" values, actions disabled
 
-    int moduleType() const { return m_type; }
+    ModuleType moduleType() const { return m_type; }
     const LiveStatus &liveStatus() const { return m_live; }
     // The status table's value for a row caption ("" when the row is not shown), e.g. the clock
     // cell the clock dialog starts from.
@@ -41,7 +43,7 @@ private:
         LiveTableModel *model = nullptr;
     };
 
-    QWidget *buildPage(int type);
+    QWidget *buildPage(ModuleType type);
     QTableView *buildTestTable(const StatusTable &layout, QWidget *parent);
     QWidget *buildDeviceButtons(const QString &suffix, QWidget *parent);
     QWidget *buildWg03Buttons(QWidget *parent);
@@ -58,7 +60,7 @@ private:
 
     TReadThread &m_thread;
     LiveStatus m_live;
-    int m_type = -1;
+    ModuleType m_type = ModuleType::Undefined;
     bool m_online = false;
 
     QLabel *m_statusCaption = nullptr;
@@ -66,7 +68,7 @@ private:
     LiveTableModel *m_statusModel = nullptr;
     QAction *m_setTimeAction = nullptr;
     QTabWidget *m_pages = nullptr;
-    QHash<int, QWidget *> m_pageOfType;
+    std::map<ModuleType, QWidget *> m_pageOfType;
     QHash<QString, TestTable> m_tables;
     QList<QAction *> m_zeroCounterActions;
     QPushButton *m_wg03All = nullptr;

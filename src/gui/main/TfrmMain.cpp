@@ -127,7 +127,7 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     });
     connect(m_diagnostics, &DiagnosticsPanel::clockClicked, this, &TfrmMain::openClockDialog);
 
-    m_diagnostics->setModuleType(m_device->currentIndex());
+    m_diagnostics->setModuleType(moduleType(m_device->currentIndex()));
     showOfflineScreen();
     m_timer2->start();
 
@@ -151,7 +151,7 @@ void TfrmMain::FormCreate()
         m_editMode = ReadFromRegInt(kRegKey, QStringLiteral("Edit"), 0);
         m_navSetSN->setVisible(m_editMode != 0);
         const qint64 module = ReadFromRegInt(kRegKey, QStringLiteral("Module"), -1);
-        m_session.AppliedModuleType = 9;
+        m_session.AppliedModuleType = ModuleType::Undefined;
         m_session.CurAppName.clear();
         m_session.AppliedAppName.clear();
         {
@@ -236,14 +236,16 @@ void TfrmMain::edDeviceIDPropertiesEditValueChanged()
 {
     ConfigSession &s = m_session;
     try {
+        // The selector's index is the type; -1 (nothing selected) is no type.
         const int i = m_device->currentIndex();
-        if (i == s.AppliedModuleType && s.CfgJustLoaded)
+        const std::optional<ModuleType> selected = i >= 0 ? std::optional(moduleType(i)) : std::nullopt;
+        if (selected == s.AppliedModuleType && s.CfgJustLoaded)
             return;
-        if (i == s.AppliedModuleType && s.CurAppName == s.AppliedAppName)
+        if (selected == s.AppliedModuleType && s.CurAppName == s.AppliedAppName)
             return;
         s.CfgJustLoaded = false;
-        s.CurModuleType = i;
-        m_diagnostics->setModuleType(i);
+        s.CurModuleType = selected;
+        m_diagnostics->setModuleType(s.curType());
         if (m_lastPage == m_tsCfg) {
             // The pages already show the new type: they follow the image once its template is read.
             const QSignalBlocker block(m_hexPage);
@@ -254,9 +256,9 @@ void TfrmMain::edDeviceIDPropertiesEditValueChanged()
         s.AppliedModuleType = s.CurModuleType;
         s.AppliedAppName = s.CurAppName;
         // No selection: there is no template to read.
-        const bool loaded = i >= 0 && s.readDefCon && s.readDefCon();
+        const bool loaded = selected && s.readDefCon && s.readDefCon();
         syncStatusPanel2();
-        actZeroCounters->setEnabled(svc::zeroCountersOffered(i));
+        actZeroCounters->setEnabled(svc::zeroCountersOffered(s.curType()));
         if (!loaded) {
             // The template reader refreshed the core views itself; the widgets follow.
             refreshHexPage();
@@ -269,11 +271,11 @@ void TfrmMain::edDeviceIDPropertiesEditValueChanged()
         const bool match = SelectorMatchesIndicator(m_device->currentText(), indicatorText());
         actWriteCfg_ToCtrl->setEnabled(match);
         actReadCfg_FromCtrl->setEnabled(match);
-        if (!match || isController(i))
+        if (!match || isController(s.curType()))
             for (QAction *a : {actWritePO, actDeletePO, actResetDevice, actStopDevice, actStartDevice})
                 a->setEnabled(match);
         if (s.pages.hasControl(QStringLiteral("edCfg_RM_Dis_Retrans")))
-            s.pages.control(QStringLiteral("edCfg_RM_Dis_Retrans")).enabled = i != 8;
+            s.pages.control(QStringLiteral("edCfg_RM_Dis_Retrans")).enabled = s.curType() != ModuleType::WGXR;
     } catch (const std::exception &e) {
         ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.edDeviceIDPropertiesEditValueChanged"));
     }

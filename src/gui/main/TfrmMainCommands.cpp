@@ -84,13 +84,13 @@ void TfrmMain::Timer2Timer()
     }
 
     m_session.CurAppName = s.deviceId[6];
-    if (m_device->currentIndex() != s.moduleType) {
+    if (m_device->currentIndex() != index(s.moduleType)) {
         const QSignalBlocker block(m_device);
-        m_device->setCurrentIndex(s.moduleType);
+        m_device->setCurrentIndex(index(s.moduleType));
     }
     edDeviceIDPropertiesEditValueChanged();
     m_diagnostics->showSnapshot(s);
-    actEditRealTime->setEnabled(isController(m_session.CurModuleType));
+    actEditRealTime->setEnabled(isController(m_session.curType()));
 
     const QString clock = [&] {
         if (s.busy)
@@ -313,7 +313,7 @@ void TfrmMain::actTestDataFRAMExecute()
 
 void TfrmMain::actZeroCountersExecute()
 {
-    if (svc::zeroCountersOffered(m_session.CurModuleType))
+    if (svc::zeroCountersOffered(m_session.curType()))
         m_thread->ZeroCounters();
 }
 

@@ -205,7 +205,7 @@ void ConfigPagesWidget::reloadGrids()
 void ConfigPagesWidget::updateExchangeTabs()
 {
     // IO Scanner and IOSSD belong to the controllers (WG-46 shows them without content).
-    const int type = m_session.pages.moduleType();
+    const ModuleType type = m_session.pages.moduleType();
     const bool controller = isController(type);
     m_tabs->setTabVisible(m_tabs->indexOf(m_ioScanner), controller);
     m_tabs->setTabVisible(m_tabs->indexOf(m_iossd), controller);

@@ -20,7 +20,7 @@
 
 namespace {
 
-Snapshot snapshotOf(int type, std::vector<quint16> status, bool busy = false, bool valid = true)
+Snapshot snapshotOf(ModuleType type, std::vector<quint16> status, bool busy = false, bool valid = true)
 {
     Snapshot s;
     s.running = s.online = s.identified = true;
@@ -85,7 +85,7 @@ private slots:
 
 void DiagnosticsPanelTest::statusRowsPerType_data()
 {
-    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("typeIndex");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("table");
     QTest::newRow("WG-01") << 0 << "ts_Testing_01" << "WG_01_Test_TableView1";
@@ -100,9 +100,10 @@ void DiagnosticsPanelTest::statusRowsPerType_data()
 
 void DiagnosticsPanelTest::statusRowsPerType()
 {
-    QFETCH(int, type);
+    QFETCH(int, typeIndex);
     QFETCH(QString, page);
     QFETCH(QString, table);
+    const ModuleType type = moduleType(typeIndex);
     TReadThread thread;
     DiagnosticsPanel panel(thread);
     panel.show();
@@ -135,7 +136,7 @@ void DiagnosticsPanelTest::testTablesFollowTheBlock()
     panel.show();
 
     // PV-X: DI1, DI13..DI16 (R2 = 0xF001), DI17 and DI24 (R3 = 0x0081); DO1 and DO4 on; AI1 = 32000.
-    panel.showSnapshot(snapshotOf(7, block(56, {{2, 0xF001}, {3, 0x0081}, {4, 0x0009}, {24, 32000}, {32, 5}, {33, 1}})));
+    panel.showSnapshot(snapshotOf(ModuleType::WGXU, block(56, {{2, 0xF001}, {3, 0x0081}, {4, 0x0009}, {24, 32000}, {32, 5}, {33, 1}})));
     auto *di = panel.findChild<QTableView *>("PVX_Test_DI");
     QCOMPARE(column(di, 1), (QStringList{"1", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}));
     QCOMPARE(column(di, 4), (QStringList{"1", "1", "1", "1", "1", "0", "0", "0", "0", "0", "0", "1"}));
@@ -146,7 +147,7 @@ void DiagnosticsPanelTest::testTablesFollowTheBlock()
     QCOMPARE(column(panel.findChild<QTableView *>("PVX_Test_DO"), 1), (QStringList{"1", "0", "0", "1"}));
 
     // WG-03 with DO1 and DO3 on: the group buttons say what they will do.
-    panel.showSnapshot(snapshotOf(1, block(3, {{2, 0x0005}})));
+    panel.showSnapshot(snapshotOf(ModuleType::WG03, block(3, {{2, 0x0005}})));
     QCOMPARE(panel.findChild<QPushButton *>("But_WG_03_DIO")->text(), QStringLiteral("Выключить все"));
     QCOMPARE(panel.findChild<QPushButton *>("WG_03_chet")->text(), QStringLiteral("Включить все четные"));
     QCOMPARE(panel.findChild<QPushButton *>("WG_03_nechet")->text(), QStringLiteral("Выключить все нечетные"));
@@ -160,18 +161,18 @@ void DiagnosticsPanelTest::valuesUntouchedWhileBusyAndEmptiedWhenInvalid()
     auto *status = panel.findChild<QTableView *>("TV_Testing_Status");
     auto *inputs = panel.findChild<QTableView *>("WG_01_Test_TableView1");
 
-    panel.showSnapshot(snapshotOf(0, block(30, {{0, 0x0011}, {2, 0x0003}})));
+    panel.showSnapshot(snapshotOf(ModuleType::WG01, block(30, {{0, 0x0011}, {2, 0x0003}})));
     const QStringList shown = column(status, 1);
     const QStringList states = column(inputs, 1);
     QCOMPARE(shown.value(0), QStringLiteral("Работа"));
 
     // Busy: a half-written block must not reach the screen.
-    panel.showSnapshot(snapshotOf(0, block(30, {{0, 0x0000}, {1, 0x000F}, {2, 0x00F0}}), true));
+    panel.showSnapshot(snapshotOf(ModuleType::WG01, block(30, {{0, 0x0000}, {1, 0x000F}, {2, 0x00F0}}), true));
     QCOMPARE(column(status, 1), shown);
     QCOMPARE(column(inputs, 1), states);
 
     // Status not valid: the status values empty (menu-bar background), the test table keeps its values.
-    panel.showSnapshot(snapshotOf(0, {}, false, false));
+    panel.showSnapshot(snapshotOf(ModuleType::WG01, {}, false, false));
     QCOMPARE(column(status, 1), QStringList(shown.size(), QString()));
     QCOMPARE(column(inputs, 1), states);
     QCOMPARE(status->model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(),
@@ -183,16 +184,16 @@ void DiagnosticsPanelTest::offlineShowsDashesAndHidesTheLiveParts()
     TReadThread thread;
     DiagnosticsPanel panel(thread);
     panel.show();
-    panel.showSnapshot(snapshotOf(5, block(24, {{0, 0x0011}})));
+    panel.showSnapshot(snapshotOf(ModuleType::WG43, block(24, {{0, 0x0011}})));
     Snapshot off;
     panel.showSnapshot(off);
     auto *status = panel.findChild<QTableView *>("TV_Testing_Status");
-    QCOMPARE(column(status, 1), QStringList(StatusCaptions(5).size(), QStringLiteral("-")));
+    QCOMPARE(column(status, 1), QStringList(StatusCaptions(ModuleType::WG43).size(), QStringLiteral("-")));
     QVERIFY(!status->isVisible());
     QVERIFY(!panel.findChild<QTabWidget *>("cxPageControl_Testing")->isVisible());
 
     // Online but not recognised: the screen stays as it is.
-    Snapshot unknown = snapshotOf(5, block(24, {{0, 0x0011}}));
+    Snapshot unknown = snapshotOf(ModuleType::WG43, block(24, {{0, 0x0011}}));
     unknown.identified = false;
     panel.showSnapshot(unknown);
     QVERIFY(!status->isVisible());
@@ -225,11 +226,11 @@ void DiagnosticsPanelTest::zeroCountersOnlyWhereTheTypeHasCounters()
     TReadThread thread;
     DiagnosticsPanel panel(thread);
     const struct {
-        int type;
+        ModuleType type;
         const char *view;
         bool offered;
-    } cases[] = {{0, "WG_01_Test_TableView1", true}, {3, "WG41_Test_TableView1", true},
-                 {4, "WG42_Test_TableView1", false}, {7, "PVX_Test_DI", true}};
+    } cases[] = {{ModuleType::WG01, "WG_01_Test_TableView1", true}, {ModuleType::WG41, "WG41_Test_TableView1", true},
+                 {ModuleType::WG42, "WG42_Test_TableView1", false}, {ModuleType::WGXU, "PVX_Test_DI", true}};
     for (const auto &c : cases) {
         panel.setModuleType(c.type);
         auto *view = panel.findChild<QTableView *>(c.view);
@@ -249,21 +250,21 @@ void DiagnosticsPanelTest::clockRowClickAndClockLabel()
     panel.show();
     QSignalSpy clicked(&panel, &DiagnosticsPanel::clockClicked);
     QSignalSpy label(&panel, &DiagnosticsPanel::clockLabelText);
-    panel.showSnapshot(snapshotOf(5, block(24, {{8, 0x1E32}, {9, 0x0C2D}, {10, 0x0F00}, {11, 0x1A03}})));
+    panel.showSnapshot(snapshotOf(ModuleType::WG43, block(24, {{8, 0x1E32}, {9, 0x0C2D}, {10, 0x0F00}, {11, 0x1A03}})));
     QCOMPARE(panel.statusValue(QStringLiteral("Часы реал. времени")), QStringLiteral("15.03.2026 12:45:30"));
     QCOMPARE(label.size(), 1);
     QCOMPARE(label.first().value(0).toString(), QStringLiteral("lbCfg_RM_RT"));
     QCOMPARE(label.first().value(1).toString(), QStringLiteral("15.03.2026 12:45:30"));
 
     auto *status = panel.findChild<QTableView *>("TV_Testing_Status");
-    const int clockRow = int(StatusCaptions(5).indexOf(QStringLiteral("Часы реал. времени")));
+    const int clockRow = int(StatusCaptions(ModuleType::WG43).indexOf(QStringLiteral("Часы реал. времени")));
     clickCell(status, 0, 1);
     QCOMPARE(clicked.size(), 0);
     clickCell(status, clockRow, 1);
     QCOMPARE(clicked.size(), 1);
 
     // A clock fault leaves the parameter page's label alone.
-    panel.showSnapshot(snapshotOf(5, block(24, {{1, 0x0020}})));
+    panel.showSnapshot(snapshotOf(ModuleType::WG43, block(24, {{1, 0x0020}})));
     QCOMPARE(panel.statusValue(QStringLiteral("Часы реал. времени")), QStringLiteral("Неисправны"));
     QCOMPARE(label.size(), 1);
 
@@ -272,9 +273,9 @@ void DiagnosticsPanelTest::clockRowClickAndClockLabel()
     auto *pageLabel = new QLabel(&window);
     pageLabel->setObjectName(QStringLiteral("lbCfg_COM_RT"));
     auto *inWindow = new DiagnosticsPanel(thread, &window);
-    inWindow->showSnapshot(snapshotOf(3, block(24, {{8, 0x1E32}, {9, 0x0C2D}, {10, 0x0F00}, {11, 0x1A03}})));
+    inWindow->showSnapshot(snapshotOf(ModuleType::WG41, block(24, {{8, 0x1E32}, {9, 0x0C2D}, {10, 0x0F00}, {11, 0x1A03}})));
     QCOMPARE(pageLabel->text(), QStringLiteral("15.03.2026 12:45:30"));
-    inWindow->showSnapshot(snapshotOf(3, block(24, {{1, 0x0020}})));
+    inWindow->showSnapshot(snapshotOf(ModuleType::WG41, block(24, {{1, 0x0020}})));
     QCOMPARE(pageLabel->text(), QStringLiteral("15.03.2026 12:45:30"));
 }
 
@@ -282,7 +283,7 @@ namespace {
 // The real path: the exchange thread polls wgsim on a pseudo-terminal; the panel's clicks post
 // SetVar1/SetVar2 and the module's output register follows.
 struct LivePanel {
-    explicit LivePanel(int type, int outputRegister)
+    explicit LivePanel(ModuleType type, int outputRegister)
         : sim([type] {
               wgsim::SimOptions o;
               o.moduleType = type;
@@ -324,7 +325,7 @@ struct LivePanel {
 
 void DiagnosticsPanelTest::wg03OutputClickAndGroupButtonsReachTheModule()
 {
-    LivePanel live(1, 2);
+    LivePanel live(ModuleType::WG03, 2);
     QVERIFY(live.started);
     DiagnosticsPanel &panel = live.panel;
     auto outputs = [&] { return live.outputs(); };
@@ -358,7 +359,7 @@ void DiagnosticsPanelTest::wg03OutputClickAndGroupButtonsReachTheModule()
 
 void DiagnosticsPanelTest::pvxOutputClickReachesTheModule()
 {
-    LivePanel live(7, 4);
+    LivePanel live(ModuleType::WGXU, 4);
     QVERIFY(live.started);
     QVERIFY(live.shows(live.outputs()));
     QCOMPARE(live.outputs(), 0);
@@ -382,7 +383,7 @@ void DiagnosticsPanelTest::memoryTestAsksFirst()
     const auto conn = connect(&LogHub::instance(), &LogHub::screenLine, this, [&](const QString &l) { lines << l; });
     TReadThread thread;
     DiagnosticsPanel panel(thread);
-    panel.showSnapshot(snapshotOf(5, block(24, {})));
+    panel.showSnapshot(snapshotOf(ModuleType::WG43, block(24, {})));
     auto *button = panel.findChild<QPushButton *>("But_TestDataFRAM_43");
     QVERIFY(button);
 

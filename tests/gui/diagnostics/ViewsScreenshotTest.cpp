@@ -15,7 +15,7 @@
 
 namespace {
 
-Snapshot snapshotOf(int type, std::initializer_list<std::pair<int, quint16>> set)
+Snapshot snapshotOf(ModuleType type, std::initializer_list<std::pair<int, quint16>> set)
 {
     Snapshot s;
     s.running = s.online = s.identified = s.statusValid = true;
@@ -53,20 +53,20 @@ private slots:
             DiagnosticsPanel panel(thread);
             panel.show();
             // Running with an application, power-on reset, 23,5 °C, clock 15.03.2026 12:45:30, DI1 on, 1234 pulses.
-            panel.showSnapshot(snapshotOf(5, {{0, 0x0011}, {1, 0x0001}, {2, 235}, {3, 0x0001}, {4, 1234},
+            panel.showSnapshot(snapshotOf(ModuleType::WG43, {{0, 0x0011}, {1, 0x0001}, {2, 235}, {3, 0x0001}, {4, 1234},
                                               {8, 0x1E32}, {9, 0x0C2D}, {10, 0x0F00}, {11, 0x1A03}}));
             QVERIFY(save(panel, dir, QStringLiteral("diagnostics-wg43.png")));
         }
         {
             DiagnosticsPanel panel(thread);
             panel.show();
-            panel.showSnapshot(snapshotOf(1, {{0, 0x0011}, {1, 0x0004}, {2, 0x0025}}));
+            panel.showSnapshot(snapshotOf(ModuleType::WG03, {{0, 0x0011}, {1, 0x0004}, {2, 0x0025}}));
             QVERIFY(save(panel, dir, QStringLiteral("diagnostics-wg03.png")));
         }
         {
             DiagnosticsPanel panel(thread);
             panel.show();
-            panel.showSnapshot(snapshotOf(7, {{0, 0x0011}, {2, 0xF001}, {3, 0x0081}, {4, 0x0009}, {24, 32000},
+            panel.showSnapshot(snapshotOf(ModuleType::WGXU, {{0, 0x0011}, {2, 0xF001}, {3, 0x0081}, {4, 0x0009}, {24, 32000},
                                               {25, 8000}, {32, 5}, {33, 1}, {8, 0x1E32}, {9, 0x0C2D},
                                               {10, 0x0F00}, {11, 0x1A03}}));
             qInfo() << "minimum size of the PV-X panel" << panel.minimumSizeHint();

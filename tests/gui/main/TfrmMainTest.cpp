@@ -96,7 +96,7 @@ class TfrmMainTest : public QObject {
         return w;
     }
 
-    void startSim(int type, quint32 baud = 0)
+    void startSim(ModuleType type, quint32 baud = 0)
     {
         wgsim::SimOptions o;
         o.moduleType = type;
@@ -187,7 +187,7 @@ private slots:
         newWindow();
         child<QComboBox>("edDeviceID")->setCurrentIndex(5);
         QVERIFY(!m_w->session().ConfigImage.empty());
-        QCOMPARE(m_w->session().CurModuleType, 5);
+        QVERIFY(m_w->session().CurModuleType == ModuleType::WG43);
         QVERIFY(m_w->session().pages.visiblePages().contains(QStringLiteral("cxTS_Cfg_43")));
         QVERIFY(child<QLabel>("dxStatusBarPanel2")->text().contains(QStringLiteral("43.dcfg")));
         auto *pages = child<QTabWidget>("cxPageControl2");
@@ -227,7 +227,7 @@ private slots:
 
     void onlineThenSilent()
     {
-        startSim(5);
+        startSim(ModuleType::WG43);
         newWindow();
         goOnline();
         const auto snap = m_w->thread().snapshot();
@@ -259,7 +259,7 @@ private slots:
 
     void readConfigurationAndWriteItBack()
     {
-        startSim(5);
+        startSim(ModuleType::WG43);
         newWindow();
         goOnline();
         QVERIFY(!m_w->session().ConfigImage.empty());   // the template of the recognised type
@@ -285,7 +285,7 @@ private slots:
     // diagnostics reaches the module's output register.
     void diagnosticsShowStatusAndSwitchOutputs()
     {
-        startSim(1);   // WG-03
+        startSim(ModuleType::WG03);   // WG-03
         newWindow();
         goOnline();
         auto *status = child<QTableView>("TV_Testing_Status");
@@ -310,7 +310,7 @@ private slots:
     // The clock row of a controller's status table opens the clock dialog.
     void statusClockRowOpensClockDialog()
     {
-        startSim(5);
+        startSim(ModuleType::WG43);
         newWindow();
         goOnline();
         auto *status = child<QTableView>("TV_Testing_Status");
@@ -332,7 +332,7 @@ private slots:
     // left and is what the next write sends.
     void hexGridShowsReadImageAndItsEditIsWritten()
     {
-        startSim(5);
+        startSim(ModuleType::WG43);
         newWindow();
         goOnline();
         const quint32 start = m_w->session().ConfigImage.front().Start;
@@ -361,7 +361,7 @@ private slots:
     // A grid edit still in the HEX tab is applied before a write sends the image.
     void writeFromHexTabAppliesGridFirst()
     {
-        startSim(5);
+        startSim(ModuleType::WG43);
         newWindow();
         goOnline();
         const quint32 start = m_w->session().ConfigImage.front().Start;
@@ -376,7 +376,7 @@ private slots:
 
     void flashShowsProgress()
     {
-        startSim(5, 115200);   // with line timing, so the flash takes a few seconds
+        startSim(ModuleType::WG43, 115200);   // with line timing, so the flash takes a few seconds
         newWindow();
         // A user task of 8 KiB, with its name marker, so the table shows what was opened.
         QStringList lines;
@@ -424,7 +424,7 @@ private slots:
     // A flash the module refuses ends with a warning box; the memory test shows its report.
     void failedFlashAndMemoryTestBoxes()
     {
-        startSim(5);
+        startSim(ModuleType::WG43);
         m_sim->module().setMemoryTestMs(100);
         newWindow();
         const QString path = m_home->path() + QStringLiteral("/small.hex");
@@ -459,7 +459,7 @@ private slots:
     // once the module has taken it.
     void automaticSerialNumber()
     {
-        startSim(5);
+        startSim(ModuleType::WG43);
         newWindow();
         goOnline();
         child<QCheckBox>("cbxSn")->setChecked(true);
@@ -637,7 +637,7 @@ private slots:
     // The window keeps turning its event loop while the thread reads a whole configuration at 9600 baud.
     void responsiveDuringSlowRead()
     {
-        startSim(5, 9600);
+        startSim(ModuleType::WG43, 9600);
         TPortProperties slow;
         slow.Dcb.BaudRate = 9600;   // the stored link settings: 9600 baud for both ends
         QVERIFY(WritePortToReg(slow));

@@ -47,7 +47,7 @@ private:
 void DataExchangePagesTest::ioScannerAddEditApplyAndDelete()
 {
     PagesGui g;
-    g.load(3, kController + scannerText({{0x0100, 1, 0, 0x20, 2, 1}}));
+    g.load(ModuleType::WG41, kController + scannerText({{0x0100, 1, 0, 0x20, 2, 1}}));
     auto *tree = g.find<QTreeView>(QStringLiteral("TV_IO_Scanner"));
     QVERIFY(g.shown(QStringLiteral("TV_IO_Scanner")));
     const QModelIndex root = tree->model()->index(0, 0);
@@ -119,7 +119,7 @@ void DataExchangePagesTest::dataLogGridFollowsTypeAndMode()
 {
     PagesGui g;
     // GroupBits (2 items) logging by change, Float (1 item) logging by time and change.
-    g.load(3, kController + scannerText({{0x2100, 1, 0, 0x20, 1, 2}, {0x3100, 1, 0, 0x40, 6, 1}}));
+    g.load(ModuleType::WG41, kController + scannerText({{0x2100, 1, 0, 0x20, 1, 2}, {0x3100, 1, 0, 0x40, 6, 1}}));
     IoScannerModel &m = scanner(g);
     auto *log = g.find<QTableView>(QStringLiteral("edIONBrLogData"));
     const auto nodes = m.descriptorNodes();
@@ -153,7 +153,7 @@ void DataExchangePagesTest::dataLogGridFollowsTypeAndMode()
 void DataExchangePagesTest::usageMapColoursCollisionsAndRefresh()
 {
     PagesGui g;
-    g.load(3, kController + scannerText({{0x0100, 1, 0, 0x10, 2, 4}, {0x0100, 2, 0, 0x12, 2, 2}}));
+    g.load(ModuleType::WG41, kController + scannerText({{0x0100, 1, 0, 0x10, 2, 4}, {0x0100, 2, 0, 0x12, 2, 2}}));
     auto *view = g.find<QTableView>(QStringLiteral("edIOScannerStatisticView"));
     QAbstractItemModel *model = view->model();
     QCOMPARE(model->rowCount(), 1);
@@ -197,7 +197,7 @@ void DataExchangePagesTest::usageMapColoursCollisionsAndRefresh()
 void DataExchangePagesTest::iossdCountHeaderAndGridWriteAtOnce()
 {
     PagesGui g;
-    g.loadTemplate(3);
+    g.loadTemplate(ModuleType::WG41);
     auto *grid = g.find<QTableView>(QStringLiteral("TV_IOSSD"));
     QCOMPARE(grid->model()->columnCount(), 14);
     QCOMPARE(grid->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Кол-во (hex)"));
@@ -237,7 +237,7 @@ void DataExchangePagesTest::iossdCountHeaderAndGridWriteAtOnce()
 void DataExchangePagesTest::menuKeyOffersTheItemsOfTheCurrentNode()
 {
     PagesGui g;
-    g.load(3, kController + scannerText({{0x0100, 1, 0, 0x20, 2, 1}}));
+    g.load(ModuleType::WG41, kController + scannerText({{0x0100, 1, 0, 0x20, 2, 1}}));
     IoScannerModel &m = scanner(g);
     auto *tree = g.find<QTreeView>(QStringLiteral("TV_IO_Scanner"));
     g.widget->pageControl()->setCurrentWidget(page(g));

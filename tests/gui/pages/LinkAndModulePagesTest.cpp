@@ -45,7 +45,7 @@ private slots:
 void LinkAndModulePagesTest::systemBusAndNetworkPagesShowAndApplyTypedValues()
 {
     PagesGui g;
-    g.load(4, kSystem + QStringLiteral("C040: 0000, 0064, 0001, 0A01, C0A8\n"));
+    g.load(ModuleType::WG42, kSystem + QStringLiteral("C040: 0000, 0064, 0001, 0A01, C0A8\n"));
     QCOMPARE(g.text("edCfg_PowerTimeout"), QStringLiteral("50"));
     QCOMPARE(g.text("edCfg_WDT_Period"), QStringLiteral("1000"));
     QCOMPARE(g.text("edCfg_ZEBUS_Protocol"), QStringLiteral("Slave Modbus"));
@@ -97,7 +97,7 @@ void LinkAndModulePagesTest::systemBusAndNetworkPagesShowAndApplyTypedValues()
     QCOMPARE(g.reg(0xC041), std::uint16_t(100));
     QCOMPARE(g.reg(0xC044), std::uint16_t(0xC0A8));
     QCOMPARE(g.reg(0xC043), std::uint16_t(0x010A));
-    g.show(4);
+    g.show(ModuleType::WG42);
     QCOMPARE(g.text("edCfg_ZEBUS_tnp"), QStringLiteral("1230"));
     QCOMPARE(g.text("edCfg_42_tnp"), QStringLiteral("1000"));
 }
@@ -105,7 +105,7 @@ void LinkAndModulePagesTest::systemBusAndNetworkPagesShowAndApplyTypedValues()
 void LinkAndModulePagesTest::protocolChoiceTogglesTheGroupsAndFields()
 {
     PagesGui g;
-    g.load(3, kSystem);
+    g.load(ModuleType::WG41, kSystem);
     struct Case {
         const char *area;
         const char *protocol;
@@ -152,7 +152,7 @@ void LinkAndModulePagesTest::protocolChoiceTogglesTheGroupsAndFields()
 void LinkAndModulePagesTest::radioModemReadoutsAndRetransmissionViews()
 {
     PagesGui g;
-    g.loadTemplate(5);
+    g.loadTemplate(ModuleType::WG43);
     QCOMPARE(g.tabCaptions().value(2), QStringLiteral("WG-43"));
     if (g.checked("edCfg_RM_CD_used"))
         g.click("edCfg_RM_CD_used");
@@ -193,7 +193,7 @@ void LinkAndModulePagesTest::radioModemReadoutsAndRetransmissionViews()
     QVERIFY(g.reg(0xC04B) & 0x40);   // CD used
 
     // WG-Х.R: the v.1 box is cleared after every refresh and cannot be ticked.
-    g.loadTemplate(8);
+    g.loadTemplate(ModuleType::WGXR);
     QVERIFY(!g.checked("edCfg_RM_Dis_Retrans"));
     QVERIFY(!g.enabled("edCfg_RM_Dis_Retrans"));
 }
@@ -203,18 +203,18 @@ void LinkAndModulePagesTest::tabsAndCaptionsFollowTheModuleType()
     PagesGui g;
     const QString sys = QStringLiteral("Системная шина");
     const struct {
-        int type;
+        ModuleType type;
         QStringList tabs;
     } cases[] = {
-        {0, {sys, "WG-01"}},
-        {2, {sys, "WG-05"}},
-        {3, {sys, "IO Scanner", "WG-41", "IOSSD"}},
-        {4, {sys, "IO Scanner", "WG-42", "IOSSD"}},
-        {5, {sys, "IO Scanner", "WG-43", "IOSSD"}},
-        {6, {sys, "IO Scanner", "IOSSD"}},
-        {7, {sys, "IO Scanner", QStringLiteral("WG-Х.U"), "DI", "AI", "DO", "IOSSD"}},
-        {8, {sys, "IO Scanner", QStringLiteral("WG-Х.R"), "DI", "AI", "DO", "IOSSD"}},
-        {9, {sys}},
+        {ModuleType::WG01, {sys, "WG-01"}},
+        {ModuleType::WG05, {sys, "WG-05"}},
+        {ModuleType::WG41, {sys, "IO Scanner", "WG-41", "IOSSD"}},
+        {ModuleType::WG42, {sys, "IO Scanner", "WG-42", "IOSSD"}},
+        {ModuleType::WG43, {sys, "IO Scanner", "WG-43", "IOSSD"}},
+        {ModuleType::WG46, {sys, "IO Scanner", "IOSSD"}},
+        {ModuleType::WGXU, {sys, "IO Scanner", QStringLiteral("WG-Х.U"), "DI", "AI", "DO", "IOSSD"}},
+        {ModuleType::WGXR, {sys, "IO Scanner", QStringLiteral("WG-Х.R"), "DI", "AI", "DO", "IOSSD"}},
+        {ModuleType::Undefined, {sys}},
     };
     for (const auto &c : cases) {
         g.load(c.type, kSystem);
@@ -230,7 +230,7 @@ void LinkAndModulePagesTest::ioModuleGridsApplyOnLeaveOrAtOnce()
     PagesGui g;
     QSignalSpy changed(g.widget.get(), &ConfigPagesWidget::imageChanged);
     // WG-01: latched edges from bit r of 0xC078.
-    g.load(0, kSystem + QStringLiteral("C060: ") + zeros(24) + QStringLiteral(", 0005\n"));
+    g.load(ModuleType::WG01, kSystem + QStringLiteral("C060: ") + zeros(24) + QStringLiteral(", 0005\n"));
     auto *wg01 = g.find<QTableView>("TV_WG_01");
     QCOMPARE(PagesGui::cell(wg01, 0, 4), QStringLiteral("фронт"));
     QCOMPARE(PagesGui::cell(wg01, 1, 4), QStringLiteral("спад"));
@@ -254,13 +254,13 @@ void LinkAndModulePagesTest::ioModuleGridsApplyOnLeaveOrAtOnce()
     QCOMPARE(g.reg(0xC072), std::uint16_t(30));
 
     // WG-03: a mode choice sets its bit at the next apply.
-    g.load(1, kSystem + QStringLiteral("C060: ") + zeros(12) + QStringLiteral("\n"));
+    g.load(ModuleType::WG03, kSystem + QStringLiteral("C060: ") + zeros(12) + QStringLiteral("\n"));
     PagesGui::typeCell(g.find<QTableView>("TV_WG_03"), 3, 1, QStringLiteral("Импульсный"));
     QVERIFY(g.leave());
     QCOMPARE(g.reg(0xC060), std::uint16_t(0x0008));
 
     // WG-05: the filter list reaches the image at the choice, without leaving the page.
-    g.load(2, kSystem + QStringLiteral("C060: 0000, 0006, 0BB8, 0000, 0000, 0000, 0000, 0000\n"));
+    g.load(ModuleType::WG05, kSystem + QStringLiteral("C060: 0000, 0006, 0BB8, 0000, 0000, 0000, 0000, 0000\n"));
     auto *wg05 = g.find<QTableView>("TV_WG_05");
     QCOMPARE(PagesGui::cell(wg05, 0, 1), QStringLiteral("1"));
     QCOMPARE(PagesGui::cell(wg05, 1, 1), QStringLiteral("8"));
@@ -274,7 +274,7 @@ void LinkAndModulePagesTest::ioModuleGridsApplyOnLeaveOrAtOnce()
 void LinkAndModulePagesTest::wgxGridsShowAndApply()
 {
     PagesGui g;
-    g.loadTemplate(7);
+    g.loadTemplate(ModuleType::WGXU);
     QCOMPARE(g.tabCaptions().value(2), QStringLiteral("WG-Х.U"));
     auto *di = g.find<QTableView>("TV_PVX_DI");
     QCOMPARE(di->model()->rowCount(), 12);
@@ -295,7 +295,7 @@ void LinkAndModulePagesTest::wgxGridsShowAndApply()
 void LinkAndModulePagesTest::v1PairingByTyping()
 {
     PagesGui g;
-    g.loadTemplate(5);
+    g.loadTemplate(ModuleType::WG43);
     if (g.checked("edCfg_RM_ExtendedRetON"))
         g.click("edCfg_RM_ExtendedRetON");
     if (!g.checked("edCfg_RM_Dis_Retrans"))
@@ -347,7 +347,7 @@ void LinkAndModulePagesTest::v1PairingByTyping()
 void LinkAndModulePagesTest::extendedTableNormalisesOnEachNodeEntry()
 {
     PagesGui g;
-    g.loadTemplate(5);
+    g.loadTemplate(ModuleType::WG43);
     if (g.checked("edCfg_RM_Dis_Retrans"))
         g.click("edCfg_RM_Dis_Retrans");
     if (!g.checked("edCfg_RM_ExtendedRetON"))
@@ -380,7 +380,8 @@ void LinkAndModulePagesTest::everyTemplateRoundTripsUnchangedThroughThePages()
 {
     // Every shipped template is the template of one module type.
     QStringList unmatched = QDir(QStringLiteral(WG_SOURCE_DIR "/templates")).entryList({QStringLiteral("*.dcfg")});
-    for (int type = 0; type < kModuleTypeCount; ++type) {
+    for (int typeIndex = 0; typeIndex < kModuleTypeCount; ++typeIndex) {
+        const ModuleType type = moduleType(typeIndex);
         unmatched.removeAll(ModuleInfo(type).templateBase + QStringLiteral(".dcfg"));
 
         // The same steps without widgets give what the pages say changes.
@@ -410,7 +411,7 @@ void LinkAndModulePagesTest::everyTemplateRoundTripsUnchangedThroughThePages()
 void LinkAndModulePagesTest::clockButtonsAskForTheDialogOnlyOnline()
 {
     PagesGui g;
-    g.loadTemplate(3);
+    g.loadTemplate(ModuleType::WG41);
     QSignalSpy asked(g.widget.get(), &ConfigPagesWidget::clockDialogRequested);
     QVERIFY(!g.enabled("btnClock_41"));
     g.widget->setOnline(true);
@@ -424,7 +425,7 @@ void LinkAndModulePagesTest::clockButtonsAskForTheDialogOnlyOnline()
 void LinkAndModulePagesTest::everyFieldHasItsLabelAsBuddyAndTabsTopToBottom()
 {
     PagesGui g;
-    g.load(5, kSystem);
+    g.load(ModuleType::WG43, kSystem);
     QTabWidget *tabs = g.widget->pageControl();
     // Every control the pages hold has its widget of the same name.
     for (const auto &[name, control] : g.session->pages.controls())

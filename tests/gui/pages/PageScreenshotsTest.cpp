@@ -40,7 +40,7 @@ void PageScreenshotsTest::everyPageFamily()
     g.widget->resize(600, 400);
 
     // WG-41 with an IO Scanner of a few devices and an IOSSD table.
-    g.load(3, QStringLiteral("C001: 0000, 0064\n"
+    g.load(ModuleType::WG41, QStringLiteral("C001: 0000, 0064\n"
                              "C020: 0002, 0064, 0001, 0000, 0000, 0032, 0001, 0001, 000A, 0001, 0001, 0027\n"
                              "C040: 0012, 0064, 0001, 0000, 0000, 0032, 0001, 0001, 000A, 0001, 0001, 0027\n")
                   + scannerText({{0x2100, 1, 0x0000, 0x0010, 2, 4},
@@ -58,10 +58,10 @@ void PageScreenshotsTest::everyPageFamily()
     g.type("IOSSD_count_deskr", "3");
     shoot(g, "tsIOSSD", "iossd");
 
-    g.loadTemplate(4);
+    g.loadTemplate(ModuleType::WG42);
     shoot(g, "cxTS_Cfg_42", "wg42");
 
-    g.loadTemplate(5);
+    g.loadTemplate(ModuleType::WG43);
     if (!g.checked("edCfg_RM_Dis_Retrans"))
         g.click("edCfg_RM_Dis_Retrans");
     shoot(g, "cxTS_Cfg_43", "wg43-v1");
@@ -69,13 +69,13 @@ void PageScreenshotsTest::everyPageFamily()
     g.click("edCfg_RM_ExtendedRetON");
     shoot(g, "cxTS_Cfg_43", "wg43-extended");
 
-    g.loadTemplate(0);
+    g.loadTemplate(ModuleType::WG01);
     shoot(g, "cxTS_Cfg_01", "wg01");
-    g.loadTemplate(1);
+    g.loadTemplate(ModuleType::WG03);
     shoot(g, "cxTS_Cfg_03", "wg03");
-    g.loadTemplate(2);
+    g.loadTemplate(ModuleType::WG05);
     shoot(g, "cxTS_Cfg_05", "wg05");
-    g.loadTemplate(7);
+    g.loadTemplate(ModuleType::WGXU);
     shoot(g, "cxTS_Cfg_PVX_DI", "pvx-di");
     shoot(g, "cxTS_Cfg_PVX_AI", "pvx-ai");
     shoot(g, "cxTS_Cfg_PVX_DO", "pvx-do");

@@ -100,13 +100,13 @@ struct PagesGui {
     }
 
     // Loads configuration text ("C001: 0000, 0064" lines) as the image of `type` and shows it.
-    void load(int type, const QString &text)
+    void load(ModuleType type, const QString &text)
     {
         session->ConfigImage.clear();
         TakeConfigLines(session->ConfigImage, SplitConfigLines(text));
         show(type);
     }
-    void show(int type)
+    void show(ModuleType type)
     {
         session->CurModuleType = type;
         session->RefreshCfgGrid();
@@ -155,7 +155,7 @@ struct PagesGui {
         b->click();
     }
     // The shipped template of a module type.
-    void loadTemplate(int type)
+    void loadTemplate(ModuleType type)
     {
         session->ConfigImage.clear();
         const QString path = QStringLiteral(WG_SOURCE_DIR "/templates/") + ModuleInfo(type).templateBase + QStringLiteral(".dcfg");

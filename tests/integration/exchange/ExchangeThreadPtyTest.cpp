@@ -12,7 +12,7 @@ namespace {
 
 // TReadThread with the real transports against an in-process wgsim.
 struct LiveThread {
-    explicit LiveThread(bool tcp = false, int type = 5)
+    explicit LiveThread(bool tcp = false, ModuleType type = ModuleType::WG43)
         : sim([&] {
               wgsim::SimOptions o;
               o.moduleType = type;
@@ -45,19 +45,19 @@ TEST(ExchangeThreadLive, PollsOverThePseudoTerminal)
     ASSERT_TRUE(f.thread->Start(f.settings));
     ASSERT_TRUE(f.until([](const Snapshot &s) { return s.statusValid && s.goodCount >= 4; }));
     const auto s = f.thread->snapshot();
-    EXPECT_EQ(s->moduleType, 5);
+    EXPECT_EQ(s->moduleType, ModuleType::WG43);
     EXPECT_EQ(s->status.size(), 24u);
     EXPECT_EQ(s->errorCount, 0);
 }
 
 TEST(ExchangeThreadLive, PollsOverTcp)
 {
-    LiveThread f(true, 8);
+    LiveThread f(true, ModuleType::WGXR);
     ASSERT_TRUE(f.ok);
     ASSERT_TRUE(f.settings.ComPort.startsWith("tcp://"));
     ASSERT_TRUE(f.thread->Start(f.settings));
     ASSERT_TRUE(f.until([](const Snapshot &s) { return s.statusValid; }));
-    EXPECT_EQ(f.thread->snapshot()->moduleType, 8);
+    EXPECT_EQ(f.thread->snapshot()->moduleType, ModuleType::WGXR);
     EXPECT_EQ(f.thread->snapshot()->status.size(), 56u);
 }
 

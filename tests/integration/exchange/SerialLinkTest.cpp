@@ -16,7 +16,7 @@ constexpr quint32 kAnswerWaitMs = 150;   // short answer wait: silences cost lit
 
 // The real serial code on a pseudo-terminal against an in-process wgsim, driven on this thread.
 struct PtyLink {
-    explicit PtyLink(int type = 5, QList<wgsim::Fault> faults = {})
+    explicit PtyLink(ModuleType type = ModuleType::WG43, QList<wgsim::Fault> faults = {})
         : sim([&] {
               wgsim::SimOptions o;
               o.moduleType = type;
@@ -64,10 +64,11 @@ struct PtyLink {
 
 TEST(SerialLink, EveryModuleTypeIsIdentifiedAndPolledWithItsCount)
 {
-    for (int type = 0; type < 9; ++type) {
+    for (int typeIndex = 0; typeIndex < index(ModuleType::Undefined); ++typeIndex) {
+        const ModuleType type = moduleType(typeIndex);
         PtyLink f(type);
         ASSERT_TRUE(f.ok);
-        ASSERT_TRUE(FReadDeviceId(f.link, f.ident)) << type;
+        ASSERT_TRUE(FReadDeviceId(f.link, f.ident)) << typeIndex;
         EXPECT_TRUE(f.ident.Identified);
         EXPECT_EQ(f.ident.ModuleType, type);
         EXPECT_EQ(f.sim.requestsSeen(), 2u) << "basic and regular stream";
@@ -95,11 +96,11 @@ TEST_P(StatusFault, CountedAndLogged)
     bool parsed = false;
     const wgsim::Fault fault = wgsim::parseFault(GetParam().fault, &parsed);
     ASSERT_TRUE(parsed);
-    PtyLink f(1, {fault});   // WG-03: 4 registers, a 13-byte answer
+    PtyLink f(ModuleType::WG03, {fault});   // WG-03: 4 registers, a 13-byte answer
     ASSERT_TRUE(f.ok);
     f.settings.Timeouts.ReadIntervalTimeout = GetParam().interval;
     ASSERT_TRUE(f.link.setupPort(f.settings));
-    EXPECT_EQ(FReadStatus(f.link, 1, f.status), GetParam().polled);
+    EXPECT_EQ(FReadStatus(f.link, ModuleType::WG03, f.status), GetParam().polled);
     if (GetParam().atLeast) {
         EXPECT_GE(f.link.errorCount(), GetParam().errors);
         EXPECT_EQ(f.lines.mid(0, GetParam().log.size()), GetParam().log);
@@ -135,13 +136,13 @@ class IdentFault : public ::testing::TestWithParam<IdentFaultCase> {};
 
 TEST_P(IdentFault, EndsThePassOfflineWithOneErrorAndKeepsTheType)
 {
-    PtyLink f(2, {wgsim::parseFault(GetParam().fault, nullptr)});
+    PtyLink f(ModuleType::WG05, {wgsim::parseFault(GetParam().fault, nullptr)});
     ASSERT_TRUE(f.ok);
-    f.ident.ModuleType = 6;
+    f.ident.ModuleType = ModuleType::WG46;
     f.ident.Identified = true;
     EXPECT_FALSE(FReadDeviceId(f.link, f.ident));
     EXPECT_FALSE(f.ident.Online);
-    EXPECT_EQ(f.ident.ModuleType, 6);
+    EXPECT_EQ(f.ident.ModuleType, ModuleType::WG46);
     EXPECT_EQ(f.link.errorCount(), 1);
     EXPECT_EQ(f.sim.requestsSeen(), 1u);
     EXPECT_EQ(f.lines, QStringList{GetParam().log});
@@ -158,33 +159,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SerialLink, SilentDeviceCostsOneAnswerWaitPerAttempt)
 {
-    PtyLink f(1, {wgsim::parseFault("silence", nullptr)});
+    PtyLink f(ModuleType::WG03, {wgsim::parseFault("silence", nullptr)});
     ASSERT_TRUE(f.ok);
     QElapsedTimer t;
     t.start();
-    EXPECT_FALSE(FReadStatus(f.link, 1, f.status));
+    EXPECT_FALSE(FReadStatus(f.link, ModuleType::WG03, f.status));
     const qint64 ms = t.elapsed();
     EXPECT_GE(ms, 3 * kAnswerWaitMs);
     EXPECT_LT(ms, 6 * kAnswerWaitMs);   // not two waits per attempt
     EXPECT_EQ(f.sim.requestsSeen(), 3u);
 
     // Identification: a single request, one error for the whole pass.
-    f.ident.ModuleType = 4;
+    f.ident.ModuleType = ModuleType::WG42;
     EXPECT_FALSE(FReadDeviceId(f.link, f.ident));
-    EXPECT_EQ(f.ident.ModuleType, 4);
+    EXPECT_EQ(f.ident.ModuleType, ModuleType::WG42);
     EXPECT_EQ(f.link.errorCount(), 4);
     EXPECT_EQ(f.sim.requestsSeen(), 4u);
 }
 
 TEST(SerialLink, BytesOfAnAnswerThatCameTooLateAreNotTakenForTheNextOne)
 {
-    PtyLink f(1, {wgsim::parseFault("late:250@0x03#1", nullptr)});
+    PtyLink f(ModuleType::WG03, {wgsim::parseFault("late:250@0x03#1", nullptr)});
     ASSERT_TRUE(f.ok);
     f.link.setAttemptCounts(1, 5);
-    EXPECT_FALSE(FReadStatus(f.link, 1, f.status));   // gave up before the answer came
+    EXPECT_FALSE(FReadStatus(f.link, ModuleType::WG03, f.status));   // gave up before the answer came
     QThread::msleep(300);                             // the late answer now waits in the buffer
     f.sim.setFaults({wgsim::parseFault("silence", nullptr)});
-    EXPECT_FALSE(FReadStatus(f.link, 1, f.status));
+    EXPECT_FALSE(FReadStatus(f.link, ModuleType::WG03, f.status));
     EXPECT_EQ(f.status, std::vector<quint16>(4, 0));
 }
 

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         wgsim::SimOptions o;
-        o.moduleType = 5;
+        o.moduleType = ModuleType::WG43;
         o.address = 1;
         sim = std::make_unique<wgsim::SimServer>(o);
         QString why;

@@ -29,7 +29,7 @@ void writeFile(const QString &path, const QByteArray &text)
     f.write(text);
 }
 
-std::unique_ptr<wgsim::SimServer> unit(int type, const QString &fault = {})
+std::unique_ptr<wgsim::SimServer> unit(ModuleType type, const QString &fault = {})
 {
     wgsim::SimOptions o;
     o.moduleType = type;
@@ -81,7 +81,7 @@ TEST_F(Job, TwoUnitsPassAndTheCounterAdvancesTwice)
 {
     for (const char *serial : {"00012345", "00012346"}) {
         SCOPED_TRACE(serial);
-        auto sim = unit(5);
+        auto sim = unit(ModuleType::WG43);
         const CliRun r = runOn(*sim);
         ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.startsWith(QStringLiteral("ГОДЕН ") + serial)) << r.out.toStdString();
@@ -110,10 +110,10 @@ TEST_F(Job, TwoUnitsPassAndTheCounterAdvancesTwice)
 
 TEST_F(Job, AFailedUnitIsReportedAndDoesNotAdvanceTheCounter)
 {
-    struct Case { int type; const char *fault; const char *failedStep; };
+    struct Case { ModuleType type; const char *fault; const char *failedStep; };
     const Case cases[] = {
-        {5, "exception@0x03", "verify"},   // written, but the read-back fails
-        {0, "", "identify"},               // a WG-01 where a WG-43 is expected
+        {ModuleType::WG43, "exception@0x03", "verify"},   // written, but the read-back fails
+        {ModuleType::WG01, "", "identify"},             // a WG-01 where a WG-43 is expected
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.failedStep);
@@ -150,7 +150,7 @@ TEST_F(Job, RepeatTakesTheNextUnitAfterAReconnect)
 {
     auto serve = [](quint16 port) {
         wgsim::SimOptions o;
-        o.moduleType = 5;
+        o.moduleType = ModuleType::WG43;
         o.address = 1;
         auto s = std::make_unique<wgsim::SimServer>(o);
         QString why;

@@ -9,7 +9,7 @@
 TEST(LinkTest, CountsTheInjectedFaultsByKind)
 {
     wgsim::SimOptions o;
-    o.moduleType = 5;
+    o.moduleType = ModuleType::WG43;
     o.address = 1;
     wgsim::SimServer sim(o);
     QString why;

@@ -29,7 +29,7 @@ bool waitFor(QProcess &p, QByteArray &out, QByteArray &err, const std::function<
 std::unique_ptr<wgsim::SimServer> serveTcp(quint16 port)
 {
     wgsim::SimOptions o;
-    o.moduleType = 5;
+    o.moduleType = ModuleType::WG43;
     o.address = 1;
     auto s = std::make_unique<wgsim::SimServer>(o);
     QString why;

@@ -20,10 +20,10 @@ QList<int> addressesOf(const CliRun &r)
 TEST(Scan, FindsTwoModulesSharingOneLine)
 {
     wgsim::SimOptions o;
-    o.moduleType = 5;
+    o.moduleType = ModuleType::WG43;
     o.address = 5;
     wgsim::SimServer sim(o);
-    sim.addModule(0, 9);
+    sim.addModule(ModuleType::WG01, 9);
     QString why;
     ASSERT_TRUE(sim.startPty(&why)) << why.toStdString();
 
@@ -49,7 +49,7 @@ TEST(Scan, FindsTwoModulesSharingOneLine)
 TEST(Scan, FindsAModuleAtAnotherRateAndNothingElsewhere)
 {
     wgsim::SimOptions o;
-    o.moduleType = 3;
+    o.moduleType = ModuleType::WG41;
     o.address = 3;
     o.baud = 9600;
     o.strictLine = true;   // deaf at any other rate the master sets

@@ -77,7 +77,7 @@ protected:
                                 },
                                 Qt::DirectConnection);
         wgsim::SimOptions o;
-        o.moduleType = 5;
+        o.moduleType = ModuleType::WG43;
         o.address = 5;
         sim = std::make_unique<wgsim::SimServer>(o);
         QString error;

@@ -181,7 +181,7 @@ TEST(ModbusPeer, ConfigurationWrittenAndReadBackThroughLibmodbus)
 
     TDataw back;
     ASSERT_TRUE(ReadConfigFile(QStringLiteral(WG_SOURCE_DIR "/templates/43.dcfg"), back).ok);
-    ASSERT_TRUE(FReadCfg(link, back, 5, DescriptorCounts::Ask, QStringLiteral("libmodbus")));
+    ASSERT_TRUE(FReadCfg(link, back, ModuleType::WG43, DescriptorCounts::Ask, QStringLiteral("libmodbus")));
     const auto got = registers(back);
     EXPECT_EQ(got.size(), 2u + 12 + 13 + 128 + 1024 + 256 + 4 * 32 + 2 * 16);
     for (const auto &[reg, value] : got)

@@ -6,18 +6,18 @@ TEST(ConfigAreas, RegistersOutsideTheAreasOfTheType)
 {
     struct Case {
         const char *name;
-        int type;
+        ModuleType type;
         TDataw image;
         QString outside;
     };
     const Case cases[] = {
-        {"controller template ranges", 5, {{0xC001, {1, 2}}, {0xC020, std::vector<std::uint16_t>(12)}, {0xE800, {1}}}, ""},
-        {"status register", 5, {{0x0100, {1}}}, "0100"},
-        {"block running out of an area", 5, {{0xC04B, {1, 2, 3, 4}}}, "C04D-C04E"},
-        {"gap between two areas", 5, {{0xC001, std::vector<std::uint16_t>(0x20)}}, "C003-C01F"},
-        {"past the last area", 5, {{0xEBFE, {1, 2, 3}}}, "EC00"},
-        {"I/O module has no IO Scanner", 0, {{0xC100, {1}}, {0xC060, {1}}}, "C100"},
-        {"ranges merged and sorted", 3, {{0x0102, {1}}, {0x0100, {1, 2}}, {0xFFFF, {1}}}, "0100-0102, FFFF"},
+        {"controller template ranges", ModuleType::WG43, {{0xC001, {1, 2}}, {0xC020, std::vector<std::uint16_t>(12)}, {0xE800, {1}}}, ""},
+        {"status register", ModuleType::WG43, {{0x0100, {1}}}, "0100"},
+        {"block running out of an area", ModuleType::WG43, {{0xC04B, {1, 2, 3, 4}}}, "C04D-C04E"},
+        {"gap between two areas", ModuleType::WG43, {{0xC001, std::vector<std::uint16_t>(0x20)}}, "C003-C01F"},
+        {"past the last area", ModuleType::WG43, {{0xEBFE, {1, 2, 3}}}, "EC00"},
+        {"I/O module has no IO Scanner", ModuleType::WG01, {{0xC100, {1}}, {0xC060, {1}}}, "C100"},
+        {"ranges merged and sorted", ModuleType::WG41, {{0x0102, {1}}, {0x0100, {1, 2}}, {0xFFFF, {1}}}, "0100-0102, FFFF"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,24 +13,22 @@ namespace {
 
 TEST(TemplateNames, BaseAppNameAndNoneRule)
 {
-    struct Case { int type; QString app; QString name; };
+    struct Case { std::optional<ModuleType> type; QString app; QString name; };
     const Case cases[] = {
-        {5, "", "43.dcfg"},
-        {5, "none", "43.dcfg"},
-        {5, "NoNe", "43.dcfg"},
-        {5, QStringLiteral("nonе"), QStringLiteral("43.nonе.dcfg")},   // Cyrillic "е": not ASCII "none"
-        {5, "none ", "43.none .dcfg"},   // plain text: kept as it is
-        {5, "Pump2", "43.Pump2.dcfg"},
-        {0, "Pump2", "01.Pump2.dcfg"},
-        {7, "", QStringLiteral("WG-Х.U.dcfg")},
-        {8, "a", QStringLiteral("WG-Х.R.a.dcfg")},
-        {9, "", QStringLiteral("неопределен.dcfg")},
-        {10, "Pump2", "noname.dcfg"},
-        {255, "", "noname.dcfg"},
-        {-1, "", "noname.dcfg"},
+        {ModuleType::WG43, "", "43.dcfg"},
+        {ModuleType::WG43, "none", "43.dcfg"},
+        {ModuleType::WG43, "NoNe", "43.dcfg"},
+        {ModuleType::WG43, QStringLiteral("nonе"), QStringLiteral("43.nonе.dcfg")},   // Cyrillic "е": not ASCII "none"
+        {ModuleType::WG43, "none ", "43.none .dcfg"},   // plain text: kept as it is
+        {ModuleType::WG43, "Pump2", "43.Pump2.dcfg"},
+        {ModuleType::WG01, "Pump2", "01.Pump2.dcfg"},
+        {ModuleType::WGXU, "", QStringLiteral("WG-Х.U.dcfg")},
+        {ModuleType::WGXR, "a", QStringLiteral("WG-Х.R.a.dcfg")},
+        {ModuleType::Undefined, "", QStringLiteral("неопределен.dcfg")},
+        {std::nullopt, "Pump2", "noname.dcfg"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(TemplateFileName(c.type, c.app), c.name) << c.type << " " << c.app.toStdString();
+        EXPECT_EQ(TemplateFileName(c.type, c.app), c.name) << (c.type ? index(*c.type) : -1) << " " << c.app.toStdString();
 }
 
 class TemplateDir : public ::testing::Test {
@@ -72,14 +70,14 @@ TEST_F(TemplateDir, HostileApplicationNamesStayInsideTheTemplateDirectory)
     };
     const QString canonicalHome = QFileInfo(home).canonicalFilePath();
     for (const QString &app : hostile) {
-        const QString name = TemplateFileName(5, app);
+        const QString name = TemplateFileName(ModuleType::WG43, app);
         SCOPED_TRACE(app.toStdString());
         EXPECT_TRUE(name.startsWith("43.") && name.endsWith(".dcfg")) << name.toStdString();
         EXPECT_FALSE(name.contains('/') || name.contains('\\') || name.contains(':'));
         for (QChar c : name)
             EXPECT_GE(c.unicode(), 0x20);
         EXPECT_LT(name.toUtf8().size(), 255);
-        ASSERT_TRUE(SaveTemplate(5, app, {{0xC001, {1}}}));
+        ASSERT_TRUE(SaveTemplate(ModuleType::WG43, app, {{0xC001, {1}}}));
         EXPECT_EQ(QFileInfo(TemplatePath(name)).canonicalPath(), canonicalHome);
     }
     // Nothing was written beside the template directory.
@@ -100,10 +98,10 @@ TEST_F(TemplateDir, PlainTextApplicationNamesAreKeptAndFound)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.app);
         const QString app = QString::fromUtf8(c.app);
-        EXPECT_EQ(TemplateFileName(1, app), QString::fromUtf8(c.file));
+        EXPECT_EQ(TemplateFileName(ModuleType::WG03, app), QString::fromUtf8(c.file));
         put(QString::fromUtf8(c.file), "C060: 0007\r\n");
         TDataw image;
-        const ReadDefConResult r = ReadDefCon(1, "WG-03", app, image);
+        const ReadDefConResult r = ReadDefCon(ModuleType::WG03, "WG-03", app, image);
         EXPECT_EQ(r.fileName, QString::fromUtf8(c.file));
         EXPECT_EQ(image, (TDataw{{0xC060, {7}}}));
     }
@@ -115,13 +113,13 @@ TEST_F(TemplateDir, ReadDefConPrefersTheApplicationVariantAndFallsBack)
     put("43.Pump2.dcfg", "C001: 0002\r\nC002: 0003\r\n");
     TDataw image{{0x1234, {9}}};
 
-    ReadDefConResult r = ReadDefCon(5, "WG-43", "Pump2", image);
+    ReadDefConResult r = ReadDefCon(ModuleType::WG43, "WG-43", "Pump2", image);
     EXPECT_TRUE(r.result);
     EXPECT_TRUE(r.refreshViews);
     EXPECT_EQ(r.statusPanel2, "Шаблон: 43.Pump2.dcfg");
     EXPECT_EQ(image, (TDataw{{0xC001, {2, 3}}}));
 
-    r = ReadDefCon(5, "WG-43", "Other", image);
+    r = ReadDefCon(ModuleType::WG43, "WG-43", "Other", image);
     EXPECT_EQ(r.fileName, "43.dcfg");
     EXPECT_EQ(image, (TDataw{{0xC001, {1}}}));
     EXPECT_EQ(log.first(), "Чтение шаблона для WG-43");
@@ -131,7 +129,7 @@ TEST_F(TemplateDir, ReadDefConOutcomes)
 {
     // Missing template: empty image, views refreshed, no status text.
     TDataw image{{0x1234, {9}}};
-    ReadDefConResult r = ReadDefCon(3, "WG-41", "", image);
+    ReadDefConResult r = ReadDefCon(ModuleType::WG41, "WG-41", "", image);
     EXPECT_FALSE(r.result);
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.refreshViews);
@@ -141,14 +139,14 @@ TEST_F(TemplateDir, ReadDefConOutcomes)
 
     // Empty template: empty image, refreshed, status text, false.
     put("41.dcfg", "");
-    r = ReadDefCon(3, "WG-41", "", image);
+    r = ReadDefCon(ModuleType::WG41, "WG-41", "", image);
     EXPECT_FALSE(r.result);
     EXPECT_TRUE(r.refreshViews);
     EXPECT_EQ(r.statusPanel2, "Шаблон: 41.dcfg");
 
     // A bad line stops loading: earlier lines stay, no refresh, no status text, reported.
     put("41.dcfg", "C001: 0001\r\nC0\r\nC100: 0002\r\n");
-    r = ReadDefCon(3, "WG-41", "", image);
+    r = ReadDefCon(ModuleType::WG41, "WG-41", "", image);
     EXPECT_TRUE(r.result);
     EXPECT_FALSE(r.refreshViews);
     EXPECT_TRUE(r.statusPanel2.isEmpty());
@@ -157,7 +155,7 @@ TEST_F(TemplateDir, ReadDefConOutcomes)
 
     // No selection: nothing but the log line.
     image = {{0x1234, {9}}};
-    r = ReadDefCon(255, "", "", image);
+    r = ReadDefCon(std::nullopt, "", "", image);
     EXPECT_FALSE(r.result);
     EXPECT_FALSE(r.started);
     EXPECT_EQ(image, (TDataw{{0x1234, {9}}}));
@@ -166,10 +164,10 @@ TEST_F(TemplateDir, ReadDefConOutcomes)
 TEST_F(TemplateDir, SavedTemplateLoadsBack)
 {
     const TDataw image{{0xC001, {1, 2}}, {0xC100, std::vector<std::uint16_t>(256, 7)}};
-    ASSERT_TRUE(SaveTemplate(8, "App", image));
+    ASSERT_TRUE(SaveTemplate(ModuleType::WGXR, "App", image));
     EXPECT_TRUE(QFileInfo::exists(QDir(home).filePath(QStringLiteral("WG-Х.R.App.dcfg"))));
     TDataw back;
-    EXPECT_TRUE(ReadDefCon(8, QStringLiteral("WG-Х.R"), "App", back).result);
+    EXPECT_TRUE(ReadDefCon(ModuleType::WGXR, QStringLiteral("WG-Х.R"), "App", back).result);
     EXPECT_EQ(back, image);
 }
 
@@ -202,8 +200,8 @@ TEST(ShippedTemplates, CoverThePagesAndAreasOfEveryType)
         with(with(with(common, scanner), pvx), {{0xD000, 1024}}),
         common,
     };
-    for (int type = 0; type < 10; ++type) {
-        const QString path = QStringLiteral(WG_SOURCE_DIR "/templates/") + TemplateFileName(type, QString());
+    for (int type = 0; type < kModuleTypeCount; ++type) {
+        const QString path = QStringLiteral(WG_SOURCE_DIR "/templates/") + TemplateFileName(moduleType(type), QString());
         SCOPED_TRACE(path.toStdString());
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -195,7 +195,7 @@ TEST_F(Transfer, RetriesNeverSendFewerThanOneRegister)
     f.port.clearRecord();
     module.requests = 0;
     TDataw read = {{0xC001, zeros(2)}};
-    EXPECT_TRUE(FReadCfg(f.link, read, 0, DescriptorCounts::Skip, "PV-401"));
+    EXPECT_TRUE(FReadCfg(f.link, read, ModuleType::WG01, DescriptorCounts::Skip, "PV-401"));
     EXPECT_EQ(counts(0x03), (std::vector<int>{2, 1, 1, 1}));
     EXPECT_EQ(read[0].Values, image[0].Values);
 }
@@ -254,7 +254,7 @@ TEST_F(Transfer, ReadSizesDescriptorAreasByTheModuleCounts)
 
     TDataw image = wg43Template;
     image[0].Values = {0xFFFF, 0xFFFF};   // old values do not survive a read
-    ASSERT_TRUE(FReadCfg(f.link, image, 5, DescriptorCounts::Ask, "PV-443"));
+    ASSERT_TRUE(FReadCfg(f.link, image, ModuleType::WG43, DescriptorCounts::Ask, "PV-443"));
 
     EXPECT_EQ(starts().front(), 0xC101);
     EXPECT_EQ(starts()[1], 0xE800);
@@ -276,7 +276,7 @@ TEST_F(Transfer, ReadSizesDescriptorAreasByTheModuleCounts)
 TEST_F(Transfer, ReadOfAnIoModuleUsesTheTemplateRangesOnly)
 {
     TDataw image = {{0xC001, zeros(2)}, {0xC020, zeros(12)}, {0xC060, zeros(25)}, {0xC100, zeros(256)}};
-    ASSERT_TRUE(FReadCfg(f.link, image, 0, DescriptorCounts::Ask, "PV-401"));
+    ASSERT_TRUE(FReadCfg(f.link, image, ModuleType::WG01, DescriptorCounts::Ask, "PV-401"));
     EXPECT_EQ(starts(), (std::vector<int>{0xC001, 0xC020, 0xC060, 0xC100, 0xC160, 0xC1C0}));
     EXPECT_EQ(image.size(), 4u);
 }
@@ -290,7 +290,7 @@ TEST_F(Transfer, SilenceDuringAChunkHalvesThenStopsWithZerosAfter)
     module.silentAt = {3, 4, 5};   // C001 block (request 3) never answers: 2, then 1 and 1
     TDataw image = {{0xC040, zeros(13)}, {0xC001, zeros(2)}, {0xC020, zeros(12)}};
     image[2].Values[0] = 0x7777;
-    EXPECT_FALSE(FReadCfg(f.link, image, 3, DescriptorCounts::Ask, "PV-441"));
+    EXPECT_FALSE(FReadCfg(f.link, image, ModuleType::WG41, DescriptorCounts::Ask, "PV-441"));
     EXPECT_EQ(counts(0x03), (std::vector<int>{1, 1, 13, 2, 1, 1}));
     EXPECT_EQ(image[0].Values, Regs(13, 0x5555));
     EXPECT_EQ(image[2].Values, zeros(12));   // never read: zeros, not the old values
@@ -310,7 +310,7 @@ TEST_F(Transfer, ReadFailuresAreLoggedWithTheRequest)
     f.port.queueAnswer(LinkFixture::frame({1, 0x83, 2}));                  // exception answer
     f.port.queueAnswer(LinkFixture::frame({1, 0x03, 2, 0x12, 0x34}).left(6));   // short data
     TDataw image = {{0xC001, zeros(4)}};
-    EXPECT_FALSE(FReadCfg(f.link, image, 5, DescriptorCounts::Ask, "X"));
+    EXPECT_FALSE(FReadCfg(f.link, image, ModuleType::WG43, DescriptorCounts::Ask, "X"));
     const QString countReq = BinToStr(LinkFixture::frame({1, 3, 0xC1, 0x01, 0, 1}));
     EXPECT_EQ(f.logged("Error: dwbytes=0 Запрос:" + countReq + " Ответ: "), 3);
     EXPECT_EQ(f.logged("Error: dwbytes=3 Запрос:" + BinToStr(LinkFixture::frame({1, 3, 0xC0, 0x01, 0, 4}))), 1);

@@ -41,7 +41,7 @@ TEST(Identification, TwoAnswersFillAllObjectsAndMatchTheType)
     EXPECT_EQ(f.port.writes()[1], LinkFixture::frame({0x01, 0x2B, 0x0E, 0x02, 0x03}));
     EXPECT_TRUE(f.ident.Online);
     EXPECT_TRUE(f.ident.Identified);
-    EXPECT_EQ(f.ident.ModuleType, 5);
+    EXPECT_EQ(f.ident.ModuleType, ModuleType::WG43);
     EXPECT_EQ(f.ident.text(4), "Controller");
     EXPECT_EQ(f.link.goodCount(), 1);   // one per pass, not per answer
     EXPECT_EQ(f.link.errorCount(), 0);
@@ -54,7 +54,7 @@ TEST(Identification, CyrillicModelNameMatchesThePvXType)
     f.port.queueAnswer(identAnswer(2, {{5, cp1251::encode(u"PV-\u0425 WG-\u0425.R")}}));
     f.port.queueAnswer(identAnswer(2, {{6, ""}}));
     EXPECT_TRUE(f.pass());
-    EXPECT_EQ(f.ident.ModuleType, 7);   // the first hit in table order wins
+    EXPECT_EQ(f.ident.ModuleType, ModuleType::WGXU);   // the first hit in table order wins
 }
 
 TEST(Identification, UnknownModelIsOnlineButUnidentified)
@@ -66,21 +66,21 @@ TEST(Identification, UnknownModelIsOnlineButUnidentified)
     EXPECT_TRUE(f.pass());
     EXPECT_TRUE(f.ident.Online);
     EXPECT_FALSE(f.ident.Identified);
-    EXPECT_EQ(f.ident.ModuleType, 9);
+    EXPECT_EQ(f.ident.ModuleType, ModuleType::Undefined);
 }
 
 TEST(Identification, ExceptionToReadCodeTwoKeepsOnlineAndTheOldRegularObjects)
 {
     IdentFixture f;
     f.ident.DeviceId[5] = "WG-41";
-    f.ident.ModuleType = 3;
+    f.ident.ModuleType = ModuleType::WG41;
     f.port.queueAnswer(identAnswer(1, {{0, "New vendor"}, {1, "P"}, {2, "2"}}));
     f.port.queueAnswer(LinkFixture::frame({0x01, 0xAB, 0x02}));
     EXPECT_TRUE(f.pass());
     EXPECT_TRUE(f.ident.Online);
     EXPECT_EQ(f.ident.text(0), "New vendor");
     EXPECT_EQ(f.ident.text(5), "WG-41");
-    EXPECT_EQ(f.ident.ModuleType, 3);
+    EXPECT_EQ(f.ident.ModuleType, ModuleType::WG41);
     EXPECT_EQ(f.link.goodCount(), 1);
     EXPECT_EQ(f.link.errorCount(), 0);
     EXPECT_EQ(f.logged("Error: dwbytes=5"), 1);
@@ -99,7 +99,7 @@ TEST_P(MalformedIdent, EndsThePassOfflineWithOneErrorAndKeepsTheStore)
 {
     IdentFixture f;
     f.ident.DeviceId[5] = "WG-03";
-    f.ident.ModuleType = 1;
+    f.ident.ModuleType = ModuleType::WG03;
     f.ident.Identified = true;
     f.ident.Online = true;
     f.port.queueAnswer(GetParam().answer);
@@ -107,7 +107,7 @@ TEST_P(MalformedIdent, EndsThePassOfflineWithOneErrorAndKeepsTheStore)
     EXPECT_FALSE(f.pass());
     EXPECT_EQ(f.port.writes().size(), 1);
     EXPECT_FALSE(f.ident.Online);
-    EXPECT_EQ(f.ident.ModuleType, 1);
+    EXPECT_EQ(f.ident.ModuleType, ModuleType::WG03);
     EXPECT_TRUE(f.ident.Identified);
     EXPECT_EQ(f.ident.text(5), "WG-03");
     EXPECT_TRUE(f.ident.DeviceId[0].isEmpty());
@@ -189,7 +189,7 @@ TEST(Identification, HighIdsAreIgnoredAndDoNotMoveTheNextRequest)
     EXPECT_TRUE(f.pass());
     ASSERT_EQ(f.port.writes().size(), 2);
     EXPECT_EQ(f.port.writes()[1][4], 3);
-    EXPECT_EQ(f.ident.ModuleType, 5);
+    EXPECT_EQ(f.ident.ModuleType, ModuleType::WG43);
 }
 
 TEST(Identification, ObjectsOneAtATimeAreAskedInTurnAndRepeatsEndThePass)

@@ -127,11 +127,12 @@ TEST_F(CommandTest, MemoryTestWaitsLongerThenRestoresTheAnswerWaitAndReports)
 
 TEST_F(CommandTest, ZeroCountersRangesByModuleType)
 {
-    struct Case { int type; int start; int count; };
-    const Case cases[] = {{0, 0x0006, 16}, {3, 0x0004, 2}, {5, 0x0004, 2}, {7, 0x0020, 24}, {8, 0x0020, 24}};
+    using enum ModuleType;
+    struct Case { ModuleType type; int start; int count; };
+    const Case cases[] = {{WG01, 0x0006, 16}, {WG41, 0x0004, 2}, {WG43, 0x0004, 2}, {WGXU, 0x0020, 24}, {WGXR, 0x0020, 24}};
     fx.port.setResponder([](const QByteArray &req) { return withCrc(req.left(6)); });
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(index(c.type));
         fx.port.clearRecord();
         fx.logLines.clear();
         EXPECT_TRUE(FZeroCounters(fx.link, c.type));
@@ -143,7 +144,7 @@ TEST_F(CommandTest, ZeroCountersRangesByModuleType)
         EXPECT_FALSE(fx.link.busy());
     }
     // Types without counters are never sent a request.
-    for (int type : {1, 2, 4, 6, 9}) {
+    for (ModuleType type : {WG03, WG05, WG42, WG46, Undefined}) {
         fx.port.clearRecord();
         EXPECT_FALSE(FZeroCounters(fx.link, type));
         EXPECT_TRUE(fx.port.writes().isEmpty());
@@ -158,7 +159,7 @@ TEST_F(CommandTest, ZeroCountersRejectsAWrongEchoOnEveryAttempt)
     fx.port.queueAnswer(F::frame({1, 0x90, 2}));
     fx.port.queueAnswer(F::frame({1, 0x10, 0, 5, 0, 2}));
     fx.port.queueAnswer(F::frame({1, 0x10, 0, 5, 0, 2}));
-    EXPECT_FALSE(FZeroCounters(fx.link, 3));
+    EXPECT_FALSE(FZeroCounters(fx.link, ModuleType::WG41));
     EXPECT_EQ(fx.port.writes().size(), 3);
     EXPECT_EQ(fx.link.errorCount(), 3);
     EXPECT_EQ(fx.logged(QStringLiteral("Error: Ошибка заголовка")), 2);

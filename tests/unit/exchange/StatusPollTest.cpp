@@ -19,16 +19,16 @@ QByteArray statusAnswer(int n, int countByte = -1)
 
 struct StatusFixture : LinkFixture {
     std::vector<quint16> status{7, 7, 7};
-    bool poll(int type) { return FReadStatus(link, type, status); }
+    bool poll(ModuleType type) { return FReadStatus(link, type, status); }
 };
 
 TEST(StatusPoll, RequestCountFollowsTheModuleType)
 {
     for (int type = 0; type < 9; ++type) {
         StatusFixture f;
-        const int n = ModuleInfo(type).statusRegisters;
+        const int n = ModuleInfo(moduleType(type)).statusRegisters;
         f.port.queueAnswer(statusAnswer(n));
-        ASSERT_TRUE(f.poll(type)) << type;
+        ASSERT_TRUE(f.poll(moduleType(type))) << type;
         ASSERT_EQ(f.port.writes().size(), 1);
         EXPECT_EQ(f.port.writes()[0], LinkFixture::frame({0x01, 0x03, 0x00, 0x00, 0x00, n})) << type;
         ASSERT_EQ(f.status.size(), std::size_t(n));
@@ -42,14 +42,14 @@ TEST(StatusPoll, Wg03AtAddressOneSendsTheKnownFrame)
 {
     StatusFixture f;
     f.port.queueAnswer(statusAnswer(4));
-    ASSERT_TRUE(f.poll(1));
+    ASSERT_TRUE(f.poll(ModuleType::WG03));
     EXPECT_EQ(f.port.writes()[0], LinkFixture::bytes({0x01, 0x03, 0x00, 0x00, 0x00, 0x04, 0x44, 0x09}));
 }
 
 TEST(StatusPoll, UndefinedModuleSendsNothingAndStaysBusy)
 {
     StatusFixture f;
-    EXPECT_FALSE(f.poll(kUndefinedModule));
+    EXPECT_FALSE(f.poll(ModuleType::Undefined));
     EXPECT_TRUE(f.port.writes().isEmpty());
     EXPECT_TRUE(f.link.busy());
 }
@@ -67,7 +67,7 @@ TEST_P(StatusRetry, BadAnswerCostsOneAttemptAndOneError)
     StatusFixture f;
     f.port.queueAnswer(GetParam().answer);
     f.port.queueAnswer(statusAnswer(4));
-    EXPECT_TRUE(f.poll(1));
+    EXPECT_TRUE(f.poll(ModuleType::WG03));
     EXPECT_EQ(f.port.writes().size(), 2);
     EXPECT_EQ(f.link.errorCount(), 1);
     EXPECT_EQ(f.link.goodCount(), 1);
@@ -102,7 +102,7 @@ TEST(StatusPoll, SilentDeviceCostsOneAnswerWaitPerAttemptAndLeavesZeros)
     StatusFixture f;
     f.link.setAttemptCounts(3, 5);
     const quint32 before = f.clock.tickMs();
-    EXPECT_FALSE(f.poll(1));
+    EXPECT_FALSE(f.poll(ModuleType::WG03));
     EXPECT_EQ(f.port.writes().size(), 3);
     EXPECT_EQ(f.port.shortReads(), 3);
     EXPECT_EQ(f.link.errorCount(), 3);
@@ -116,7 +116,7 @@ TEST(StatusPoll, AttemptCountIsReadFromTheApplicationAtEachCheck)
 {
     StatusFixture f;
     f.link.setAttemptCounts(1, 5);
-    EXPECT_FALSE(f.poll(1));
+    EXPECT_FALSE(f.poll(ModuleType::WG03));
     EXPECT_EQ(f.port.writes().size(), 1);
 }
 
@@ -128,7 +128,7 @@ TEST(StatusPoll, AssertedBreakNeitherSendsNorCounts)
     f.clock.advance(2001);   // the next check asserts the break
     f.port.queueAnswer(statusAnswer(4));
     const quint32 before = f.clock.tickMs();
-    EXPECT_TRUE(f.poll(1));
+    EXPECT_TRUE(f.poll(ModuleType::WG03));
     ASSERT_EQ(f.port.writes().size(), 1);
     EXPECT_GT(f.port.writeTimes()[0] - before, 400u);   // sent only once the break was released
     EXPECT_EQ(f.link.errorCount(), 0);

@@ -89,7 +89,7 @@ struct ThreadFixture {
     }
 
     std::mutex m;
-    wgsim::Module module{5, 247};
+    wgsim::Module module{ModuleType::WG43, 247};
     std::function<QByteArray(const QByteArray &)> custom;
     bool answering = true;
     bool openFails = false;
@@ -115,7 +115,7 @@ TEST(ExchangeThread, OnlinePassPublishesIdentificationAndStatus)
     EXPECT_TRUE(s->running);
     EXPECT_TRUE(s->online);
     EXPECT_TRUE(s->identified);
-    EXPECT_EQ(s->moduleType, 5);
+    EXPECT_EQ(s->moduleType, ModuleType::WG43);
     EXPECT_EQ(s->status.size(), 24u);
     EXPECT_EQ(s->deviceId[5], f.module.deviceId(5));
     EXPECT_GT(s->goodCount, 0);
@@ -286,7 +286,7 @@ TEST(ExchangeThread, UndefinedModuleIsIdentifiedEveryPassWithoutStatusRequests)
     const auto s = f.thread.snapshot();
     EXPECT_TRUE(s->online);
     EXPECT_FALSE(s->identified);
-    EXPECT_EQ(s->moduleType, 9);
+    EXPECT_EQ(s->moduleType, ModuleType::Undefined);
     EXPECT_TRUE(s->busy);   // an unknown module has no status to decode
     for (const QByteArray &req : f.locked(f.requests))
         EXPECT_EQ(req[1], 0x2B);

@@ -41,7 +41,7 @@ TEST(ScanPlanning, ProbeWaitFollowsTheRate)
 TEST(LinkHealthSuggestion, WaitAndRetriesFromTheFigures)
 {
     LinkHealthReport r;
-    r.moduleType = 5;
+    r.moduleType = ModuleType::WG43;
     r.passes = 100;
     r.counts[std::size_t(AnswerKind::Good)] = 90;
     r.counts[std::size_t(AnswerKind::Crc)] = 10;

@@ -198,7 +198,7 @@ TEST_F(GridTest, DeleteRemovesTheRangeAndAppliesTheGrid)
 TEST_F(GridTest, DeletedRangeNeededByAPageComesBack)
 {
     ConfigPages &p = pages;
-    grid.refreshControls = [&] { p.RefreshControls(imageRef, 0); };
+    grid.refreshControls = [&] { p.RefreshControls(imageRef, ModuleType::WG01); };
     imageRef = {{0xC001, {0, 0}}, {0xC020, std::vector<std::uint16_t>(12, 0)}, {0xC060, seq(25)}};
     grid.RefreshCfgGrid(imageRef);
     grid.deleteRange(imageRef, 2);

@@ -54,14 +54,14 @@ TEST_F(SessionTest, SaveAppendsCfgUnlessTheNameEndsInExactlyCfg)
 
 TEST_F(SessionTest, EmptyImageWithoutTemplateStopsWriteAndRead)
 {
-    s.CurModuleType = 5;   // no template in the empty data directory
+    s.CurModuleType = ModuleType::WG43;   // no template in the empty data directory
     EXPECT_FALSE(s.actReadCfg_FromCtrl("WG-43"));
     EXPECT_EQ(reads, 0);
     EXPECT_FALSE(s.CfgJustLoaded);
 
     ConfigSession w;
     w.messageBox = [this](const QString &t) { boxes << t; };
-    w.CurModuleType = 5;
+    w.CurModuleType = ModuleType::WG43;
     EXPECT_FALSE(w.actWriteCfg_ToFile_Prepare());
     EXPECT_EQ(boxes, QStringList({"Перед чтением данных из контроллера, необходимо открыть файл с целью установки диапазонов",
                                   "Перед записью данных необходимо открыть уже созданную, либо создать новую конфигурацию"}));
@@ -69,7 +69,7 @@ TEST_F(SessionTest, EmptyImageWithoutTemplateStopsWriteAndRead)
     // With a template the image is loaded first and the read goes out.
     writeFile("43.dcfg", "C020: 0002\r\n");
     ConfigSession t;
-    t.CurModuleType = 5;
+    t.CurModuleType = ModuleType::WG43;
     t.setReadCfg = [this](const TDataw &) { ++reads; };
     EXPECT_TRUE(t.actReadCfg_FromCtrl("WG-43"));
     EXPECT_EQ(reads, 1);
@@ -79,7 +79,7 @@ TEST_F(SessionTest, EmptyImageWithoutTemplateStopsWriteAndRead)
 
 TEST_F(SessionTest, ReadFromFileMergesContinuingLinesAndRefreshes)
 {
-    s.CurModuleType = 0;
+    s.CurModuleType = ModuleType::WG01;
     const QString path = writeFile("a.cfg", "C060: 0001, 0002\r\nC062: 0003\r\n");
     ASSERT_TRUE(s.actReadCfg_FromFile(path));
     EXPECT_TRUE(s.CfgJustLoaded);
@@ -95,7 +95,7 @@ TEST_F(SessionTest, ReadFromFileMergesContinuingLinesAndRefreshes)
 
 TEST_F(SessionTest, ReadFromFileLineErrorKeepsWhatWasRead)
 {
-    s.CurModuleType = 0;
+    s.CurModuleType = ModuleType::WG01;
     const QString path = writeFile("bad.cfg", "C060: 0001\r\n12\r\n");
     QString error;
     EXPECT_FALSE(s.actReadCfg_FromFile(path, &error));
@@ -109,7 +109,7 @@ TEST_F(SessionTest, ReadFromFileLineErrorKeepsWhatWasRead)
 
 TEST_F(SessionTest, WriteToModuleOfWg46AppliesOnlyTheSystemBusPage)
 {
-    s.CurModuleType = 6;
+    s.CurModuleType = ModuleType::WG46;
     s.ConfigImage = {{0xC020, std::vector<std::uint16_t>(12, 0)}, {0xC040, {0x1234, 0x5678}}};
     setReg(s.ConfigImage, 0xC020, 0x0012);
     setReg(s.ConfigImage, 0xC02B, 0x0027);
@@ -126,13 +126,13 @@ TEST_F(SessionTest, ApplyCfgSavesTheTemplateUnderTheGivenIdentity)
 {
     s.ConfigImage = {{0xC020, std::vector<std::uint16_t>(12, 0)}};
     s.RefreshControls();
-    ASSERT_TRUE(s.Apply_Cfg(5, QStringLiteral("Pump2")));
+    ASSERT_TRUE(s.Apply_Cfg(ModuleType::WG43, QStringLiteral("Pump2")));
     EXPECT_TRUE(QFile::exists(QDir(home.path()).filePath("43.Pump2.dcfg")));
-    ASSERT_TRUE(s.Apply_Cfg(255, {}));
+    ASSERT_TRUE(s.Apply_Cfg(std::nullopt, {}));
     EXPECT_TRUE(QFile::exists(QDir(home.path()).filePath("noname.dcfg")));
 
     s.ConfigImage.clear();
-    ASSERT_TRUE(s.Apply_Cfg(3, {}));
+    ASSERT_TRUE(s.Apply_Cfg(ModuleType::WG41, {}));
     EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath("41.dcfg")));
 }
 

@@ -102,14 +102,14 @@ TEST(DataExchangePages, FullTablesSurviveRefreshApplyRefresh)
         TDataw img = randomImage(rng, true);
         const TDataw original = img;
         DataExchangePages pages;
-        pages.refresh(img, index(ModuleType::WG43));
+        pages.refresh(img, ModuleType::WG43);
         ASSERT_EQ(pages.ioScanner().descriptorNodes().size(), 112u);
         ASSERT_EQ(pages.iossd().rows().size(), 63u);
         const QJsonObject first = pages.toJson();
-        ASSERT_TRUE(pages.apply(img, index(ModuleType::WG43))) << pages.lastError().toStdString();
+        ASSERT_TRUE(pages.apply(img, ModuleType::WG43)) << pages.lastError().toStdString();
         pages.iossd().Apply_IOSSD(img);
         ASSERT_EQ(img, original) << "round " << round;
-        pages.refresh(img, index(ModuleType::WG43));
+        pages.refresh(img, ModuleType::WG43);
         ASSERT_EQ(pages.toJson(), first) << "round " << round;
     }
 }
@@ -120,12 +120,12 @@ TEST(DataExchangePages, UnorderedImagesSettleAfterOneWriteBack)
     for (int round = 0; round < 10; ++round) {
         TDataw img = randomImage(rng, false);
         DataExchangePages pages;
-        pages.refresh(img, index(ModuleType::WG43));
-        ASSERT_TRUE(pages.apply(img, index(ModuleType::WG43)));
+        pages.refresh(img, ModuleType::WG43);
+        ASSERT_TRUE(pages.apply(img, ModuleType::WG43));
         const TDataw once = img;
         const QStringList tree = treeDump(*pages.ioScanner().root());
-        pages.refresh(img, index(ModuleType::WG43));
-        ASSERT_TRUE(pages.apply(img, index(ModuleType::WG43)));
+        pages.refresh(img, ModuleType::WG43);
+        ASSERT_TRUE(pages.apply(img, ModuleType::WG43));
         ASSERT_EQ(img, once);
         // Same devices and descriptors; only the numbers follow the new storage order.
         QStringList again = treeDump(*pages.ioScanner().root());
@@ -146,7 +146,7 @@ TEST(DataExchangePages, JsonShowsTreeTableAndMap)
     img.back().Values[16] = 0x0035;
     img.back().Values[17] = 0x1005;
     DataExchangePages pages;
-    pages.refresh(img, index(ModuleType::WG43));
+    pages.refresh(img, ModuleType::WG43);
     const QJsonObject o = pages.toJson();
 
     const QJsonObject tree = o["TV_IO_Scanner"].toObject();
@@ -186,13 +186,13 @@ TEST(DataExchangePages, WriteBackFailureLeavesTheImageAndSaysWhy)
 {
     TDataw img = fx::scannerImage(0, 1, {desc(0x0140, 4, 0, 0, 0x0102)});
     DataExchangePages pages;
-    pages.refresh(img, index(ModuleType::WG43));
+    pages.refresh(img, ModuleType::WG43);
     const TDataw before = img;
     // A tree grown past 112 behind the editor's back must not reach the image.
     IoScannerNode *dev = pages.ioScanner().group(1)->children[0].get();
     for (int i = 0; i < 112; ++i)
         dev->addChild(IoScannerNode::Descriptor, "x");
-    EXPECT_FALSE(pages.apply(img, index(ModuleType::WG43)));
+    EXPECT_FALSE(pages.apply(img, ModuleType::WG43));
     EXPECT_EQ(pages.lastError(), "Ошибка при заполнение IO_Scanner");
     EXPECT_EQ(img, before);
 }
@@ -201,15 +201,16 @@ TEST(DataExchangePages, OnlyTheControllersThatRunTheTasks)
 {
     TDataw img = fx::scannerImage(0, 1, {desc(0x0140, 4, 0, 0, 0x0102)});
     DataExchangePages pages;
-    EXPECT_TRUE(pages.apply(img, index(ModuleType::WG43))) << "nothing shown yet: nothing written";
+    EXPECT_TRUE(pages.apply(img, ModuleType::WG43)) << "nothing shown yet: nothing written";
     EXPECT_EQ(fx::reg(img, 0xC100), 0);
-    for (int type : {0, 1, 2, index(ModuleType::WG46), 9}) {
+    using enum ModuleType;
+    for (ModuleType type : {WG01, WG03, WG05, WG46, Undefined}) {
         pages.refresh(img, type);
-        EXPECT_TRUE(pages.ioScanner().descriptorNodes().empty()) << type;
+        EXPECT_TRUE(pages.ioScanner().descriptorNodes().empty()) << index(type);
     }
-    for (int type : {3, 4, 5, 7, 8}) {
+    for (ModuleType type : {WG41, WG42, WG43, WGXU, WGXR}) {
         pages.refresh(img, type);
-        EXPECT_EQ(pages.ioScanner().descriptorNodes().size(), 1u) << type;
+        EXPECT_EQ(pages.ioScanner().descriptorNodes().size(), 1u) << index(type);
     }
 }
 } // namespace

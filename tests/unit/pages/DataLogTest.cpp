@@ -24,7 +24,7 @@ protected:
         std::copy(period.begin(), period.end(), r.begin() + 8);
         std::copy(change.begin(), change.end(), r.begin() + 16);
         img = fx::scannerImage(0, 1, {r});
-        m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+        m.Refresh_IO_Scanner(img, ModuleType::WG43);
         m.TV_IO_ScannerChange(node());
     }
     IoScannerNode *node() { return const_cast<IoScannerNode *>(m.descriptorNodes().at(0)); }
@@ -39,7 +39,7 @@ protected:
     void roundTrip()
     {
         m.Apply_IO_Scanner(img);
-        m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+        m.Refresh_IO_Scanner(img, ModuleType::WG43);
         m.TV_IO_ScannerChange(node());
     }
 

@@ -30,7 +30,7 @@ TEST_P(IoScannerHeader, CountAndRepeatsDecideWhatIsShown)
     std::vector<fx::Regs> five(5, desc(0x0100, 1, 0, 0, 0x0102));
     TDataw img = scannerImage(0, c.c101, five);
     IoScannerModel m;
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     EXPECT_EQ(m.scannerOn(), c.on);
     EXPECT_EQ(m.treeVisible(), c.on);
     EXPECT_EQ(m.editor().scannerEn, c.on);
@@ -53,7 +53,7 @@ TEST(IoScanner, TreeCaptionsAndGroupsFollowTheFlags)
                                desc(0x0100, 0, 0x1234, 0x0005, 0x0100),    // local, read, Bit 1
                                desc(0x02C0, 7, 0x0030, 0x0011, 0x0102)});  // port, same device, write
     IoScannerModel m;
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     const IoScannerNode *root = m.root();
     EXPECT_EQ(root->caption, "IO Scanner");
     EXPECT_EQ(fx::captions(*root), (QStringList{"Локальные данные", "Системная шина", "Порт"}));
@@ -72,7 +72,7 @@ TEST(IoScanner, PortFlagsWrittenBackFromTheSystemBusGroup)
 {
     TDataw img = scannerImage(0, 0x0001, {desc(0x03C0, 3, 0, 0, 0x0102)});
     IoScannerModel m;
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     IoScannerNode *portDevice = m.group(2)->children.at(0).get();
     EXPECT_EQ(portDevice->children.at(0)->caption.mid(0, 24), "0, Word, M:0000h <> S:00");
 
@@ -103,7 +103,7 @@ TEST_P(IoScannerLength, LengthByTypeAndPackingOnWriteBack)
     const LengthCase c = GetParam();
     TDataw img = scannerImage(0, 0x0001, {desc(0x0000, 1, 0, 0, c.typeWord)});
     IoScannerModel m;
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     ASSERT_EQ(m.descriptors().size(), 1u);
     EXPECT_EQ(m.descriptors()[0].length, c.length);
     EXPECT_EQ(m.descriptorNodes()[0]->caption, QStringLiteral("0, %1, M:0000h, %2").arg(QString::fromUtf8(c.typeName)).arg(c.length));
@@ -124,7 +124,7 @@ TEST(IoScanner, CommentRoundTrip)
 {
     TDataw img = scannerImage(0, 0x0001, {desc(0, 1, 0, 0, 0x0102)});
     IoScannerModel m;
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     m.editor().comment = "ab cd";
     m.Apply_Descriptor();
     m.Apply_IO_Scanner(img);
@@ -133,7 +133,7 @@ TEST(IoScanner, CommentRoundTrip)
     EXPECT_EQ(reg(img, 0xC122), 'd');
     for (std::uint32_t a = 0xC123; a < 0xC200; ++a)
         ASSERT_EQ(reg(img, a), 0) << std::hex << a;
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     EXPECT_EQ(m.editor().comment, "ab cd");
 
     // Code page 1251 both ways, and a text longer than the area is cut to 448 bytes.
@@ -143,7 +143,7 @@ TEST(IoScanner, CommentRoundTrip)
     m.Apply_IO_Scanner(img);
     EXPECT_EQ(reg(img, 0xC120), std::uint8_t(cp1251::encode(cyr)[0]) | std::uint8_t(cp1251::encode(cyr)[1]) << 8);
     EXPECT_EQ(reg(img, 0xC200), 0x0000) << "the comment must not spill into descriptor 0";
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     EXPECT_EQ(m.comment(), cyr + QString(448 - cyr.size(), QLatin1Char('x')));
 }
 
@@ -151,7 +151,7 @@ TEST(IoScanner, OffWithoutHeaderWritesDescriptorsOnly)
 {
     TDataw img{{0xC000, {1, 2, 3}}};
     IoScannerModel m;
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     EXPECT_FALSE(m.scannerOn());
     IoScannerNode *dev = m.addDeviceExecute(m.group(1));
     ASSERT_NE(m.AddDescriptorExecute(dev), nullptr);
@@ -173,7 +173,7 @@ TEST(IoScanner, OffKeepsTheStoredCount)
 {
     TDataw img = scannerImage(1, 0x0202, {desc(0, 1, 0, 0, 0x0102), desc(0, 2, 0, 0, 0x0102)});
     IoScannerModel m;
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     EXPECT_FALSE(m.scannerOn());
     EXPECT_EQ(m.descriptorNodes().size(), 2u);
     m.DelDeviceExecute(m.group(0)->children[0].get(), {});
@@ -188,7 +188,7 @@ TEST(IoScanner, DeletingADevicePacksTheRest)
                               {desc(0x0100, 1, 0, 0x10, 0x0102), desc(0x0140, 2, 0, 0x20, 0x0102),
                                desc(0x0140, 2, 0, 0x21, 0x0102), desc(0x01C0, 3, 0, 0x30, 0x0102)});
     IoScannerModel m;
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
 
     int asked = 0;
     QString question;
@@ -207,7 +207,7 @@ TEST(IoScanner, DeletingADevicePacksTheRest)
     EXPECT_EQ(reg(img, 0xC206), 0x10);
     EXPECT_EQ(reg(img, 0xC226), 0x30);
     EXPECT_EQ(reg(img, 0xC220), 0x01C0);
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     EXPECT_EQ(m.descriptorNodes().size(), 2u);
     EXPECT_EQ(img[1].Values.size(), 64u) << "stale descriptors beyond the count are dropped by the next show";
 }
@@ -218,7 +218,7 @@ TEST(IoScanner, ShowSizesTheAreaAndKeepsWhatFollowsIt)
     img[1].Values.resize(0xD002 - 0xC200, 0x7777);   // runs into the retransmission table
     img[1].Values[0xD000 - 0xC200] = 0xAAAA;
     IoScannerModel m;
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     EXPECT_EQ(m.descriptorNodes().size(), 1u);
     EXPECT_EQ(reg(img, 0xD000), 0xAAAA);
     EXPECT_EQ(reg(img, 0xD001), 0x7777);
@@ -226,7 +226,7 @@ TEST(IoScanner, ShowSizesTheAreaAndKeepsWhatFollowsIt)
 
     // A short area is lengthened with zeros.
     TDataw shortImg = scannerImage(0, 0x0002, {desc(0, 1, 0, 0, 0x0102)});
-    m.Refresh_IO_Scanner(shortImg, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(shortImg, ModuleType::WG43);
     EXPECT_EQ(m.descriptorNodes().size(), 2u);
     EXPECT_EQ(shortImg[1].Values.size(), 64u);
 }
@@ -236,7 +236,7 @@ TEST(IoScanner, DescriptorsOfOneDeviceAreStoredTogether)
     TDataw img = scannerImage(0, 0x0003,
                               {desc(0x0140, 5, 0, 0xA, 0x0102), desc(0x0140, 6, 0, 0xB, 0x0102), desc(0x0140, 5, 0, 0xC, 0x0102)});
     IoScannerModel m;
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     m.Apply_IO_Scanner(img);
     EXPECT_EQ(reg(img, 0xC206), 0xA);
     EXPECT_EQ(reg(img, 0xC226), 0xC);
@@ -249,7 +249,7 @@ TEST(IoScanner, HundredThirteenthDescriptorIsRefused)
     std::vector<fx::Regs> full(112, desc(0x0140, 1, 0, 0, 0x0102));
     TDataw img = scannerImage(0, 112, full);
     IoScannerModel m;
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     ASSERT_EQ(m.descriptorNodes().size(), 112u);
     QString refusal;
     EXPECT_EQ(m.AddDescriptorExecute(m.group(1)->children[0].get(), &refusal), nullptr);
@@ -264,7 +264,7 @@ TEST(IoScanner, EditorStoresIntoTheSelectedNode)
 {
     TDataw img = scannerImage(0, 0x0001, {desc(0x0140, 4, 0, 0, 0x0102)});
     IoScannerModel m;
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     IoScannerNode *dev = m.group(1)->children[0].get();
     m.TV_IO_ScannerChange(dev);
     EXPECT_EQ(m.page(), IoScannerModel::Page::Device);
@@ -301,7 +301,7 @@ TEST(IoScanner, NewDescriptorsAreNumberedByTheTreeCount)
 {
     TDataw img;
     IoScannerModel m;
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     IoScannerNode *dev = m.addDeviceExecute(m.group(2));
     EXPECT_EQ(dev->caption, "ModBus-устройство(0), RTU=255");
     EXPECT_EQ(m.TV_IO_ScannerMouseDown(dev), (QStringList{"Добавить дескриптор", "Удалить устройство"}));
@@ -322,10 +322,10 @@ TEST(IoScanner, DetailedLogNamesEveryStep)
     TDataw img = scannerImage(0, 0x0201, {desc(0x0140, 6, 0, 0, 0x0102)});
     IoScannerModel m;
     LogHub::setDetailed(false);
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     EXPECT_TRUE(lines.isEmpty());
     LogHub::setDetailed(true);
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     LogHub::setDetailed(false);
     QObject::disconnect(conn);
     EXPECT_EQ(lines, (QStringList{"Заполнение IO Scanner для контроллера WG-43", "Обработка заголовка: 49408",
@@ -340,7 +340,7 @@ TEST(IoScanner, AddingToTheTreeLeavesTheSelectedRecordAlone)
 {
     TDataw img = scannerImage(0, 1, {desc(0x0140, 1, 0, 0, 0x0302)});
     IoScannerModel m;
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     IoScannerNode *sel = const_cast<IoScannerNode *>(m.descriptorNodes()[0]);
     m.TV_IO_ScannerChange(sel);
     TIODevice other;

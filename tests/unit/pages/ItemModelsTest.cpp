@@ -21,7 +21,7 @@ TEST(ItemModels, TreeFollowsTheNodes)
     IoScannerModel m;
     IoScannerTreeModel tree(m);
     Tester check(&tree, Tester::FailureReportingMode::Fatal);
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     tree.reload();
     const QModelIndex root = tree.index(0, 0);
     EXPECT_EQ(tree.data(root).toString(), "IO Scanner");
@@ -69,7 +69,7 @@ TEST(ItemModels, UsageGridGivesTextStyleAndHint)
     IoScannerModel m;
     UsageMapTableModel grid(m.usageMap());
     Tester check(&grid, Tester::FailureReportingMode::Fatal);
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     grid.reload();
     ASSERT_EQ(grid.rowCount(), 1);
     EXPECT_EQ(grid.columnCount(), 20);
@@ -92,7 +92,7 @@ TEST(ItemModels, DataLogGridRunsTheValidators)
     IoScannerModel m;
     DataLogTableModel grid(m);
     Tester check(&grid, Tester::FailureReportingMode::Fatal);
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     m.TV_IO_ScannerChange(const_cast<IoScannerNode *>(m.descriptorNodes()[0]));
     grid.reload();
     ASSERT_EQ(grid.rowCount(), 1);

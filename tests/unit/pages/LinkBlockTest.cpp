@@ -5,7 +5,7 @@ namespace {
 // One register shown on its control and written back with the controls left as shown.
 struct RegisterCase {
     const char *label;
-    int moduleType;
+    ModuleType moduleType;
     std::uint32_t address;
     std::uint16_t stored;
     QStringList controls;   // "name=shown"
@@ -13,27 +13,27 @@ struct RegisterCase {
 };
 
 const RegisterCase kCases[] = {
-    {"bus protocol drops bit 4", 0, 0xC020, 0x0012, {"edCfg_ZEBUS_Protocol=Slave Modbus"}, 0x0002},
-    {"bus baud/parity", 0, 0xC02B, 0x0027, {"edCfg_ZEBUS_com_baudrate=9600", "edCfg_ZEBUS_com_parity=Чет"}, 0x0027},
-    {"start delay x10", 0, 0xC001, 123, {"edCfg_PowerTimeout=1230"}, 123},
-    {"bus address padded", 0, 0xC022, 5, {"edCfg_ZEBUS_RTU=05"}, 5},
-    {"COM protocol keeps retransmission bit", 3, 0xC040, 0x0012,
+    {"bus protocol drops bit 4", ModuleType::WG01, 0xC020, 0x0012, {"edCfg_ZEBUS_Protocol=Slave Modbus"}, 0x0002},
+    {"bus baud/parity", ModuleType::WG01, 0xC02B, 0x0027, {"edCfg_ZEBUS_com_baudrate=9600", "edCfg_ZEBUS_com_parity=Чет"}, 0x0027},
+    {"start delay x10", ModuleType::WG01, 0xC001, 123, {"edCfg_PowerTimeout=1230"}, 123},
+    {"bus address padded", ModuleType::WG01, 0xC022, 5, {"edCfg_ZEBUS_RTU=05"}, 5},
+    {"COM protocol keeps retransmission bit", ModuleType::WG41, 0xC040, 0x0012,
      {"edCfg_COM_Protocol=Slave Modbus", "edCfg_COM_Dis_Retrans=false"}, 0x0012},
-    {"COM protocol retransmission on", 7, 0xC040, 0x0003,
+    {"COM protocol retransmission on", ModuleType::WGXU, 0xC040, 0x0003,
      {"edCfg_COM_Protocol=Master Modbus", "edCfg_COM_Dis_Retrans=true"}, 0x0003},
-    {"COM baud/parity", 3, 0xC04B, 0x0027, {"edCfg_COM_com_baudrate=9600", "edCfg_COM_com_parity=Чет"}, 0x0027},
-    {"COM window width", 3, 0xC048, 77, {"edCfg_COM_mm_width=77"}, 77},
-    {"radio baud and boxes", 5, 0xC04B, 0x0057,
+    {"COM baud/parity", ModuleType::WG41, 0xC04B, 0x0027, {"edCfg_COM_com_baudrate=9600", "edCfg_COM_com_parity=Чет"}, 0x0027},
+    {"COM window width", ModuleType::WG41, 0xC048, 77, {"edCfg_COM_mm_width=77"}, 77},
+    {"radio baud and boxes", ModuleType::WG43, 0xC04B, 0x0057,
      {"edCfg_RM_baudrate=9600", "edCfg_RM_TX_Inv=true", "edCfg_RM_RX_Inv=false", "edCfg_RM_CD_used=true"}, 0x0057},
-    {"radio 0xC048 always 128", 5, 0xC048, 0x1234, {}, 128},
-    {"radio carrier bytes", 5, 0xC04A, 0x0A05,
+    {"radio 0xC048 always 128", ModuleType::WG43, 0xC048, 0x1234, {}, 128},
+    {"radio carrier bytes", ModuleType::WG43, 0xC04A, 0x0A05,
      {"edCfg_RModem_HWCD_Delay_Time=5", "edCfg_RModem_SoftCD_Nbr_Symb=10"}, 0x0A05},
-    {"radio v.2 on by low byte 3", 5, 0xC04C, 0x0103, {"edCfg_RM_ExtendedRetON=true"}, 3},
-    {"radio v.2 off", 5, 0xC04C, 0x0002, {"edCfg_RM_ExtendedRetON=false"}, 0},
-    {"radio protocol, v.1 on", 5, 0xC040, 0x0002, {"edCfg_RM_Protocol=Slave Modbus", "edCfg_RM_Dis_Retrans=true"}, 0x0002},
-    {"radio inactivity x10", 8, 0xC041, 50, {"edCfg_RM_tnp=500"}, 50},
-    {"WG-42 unit id", 4, 0xC042, 7, {"edCfg_42_Unit_ID=7"}, 7},
-    {"WG-42 first octets", 4, 0xC044, 0xC0A8, {"edCfg_42_IP_Addr_3=192", "edCfg_42_IP_Addr_2=168"}, 0xC0A8},
+    {"radio v.2 on by low byte 3", ModuleType::WG43, 0xC04C, 0x0103, {"edCfg_RM_ExtendedRetON=true"}, 3},
+    {"radio v.2 off", ModuleType::WG43, 0xC04C, 0x0002, {"edCfg_RM_ExtendedRetON=false"}, 0},
+    {"radio protocol, v.1 on", ModuleType::WG43, 0xC040, 0x0002, {"edCfg_RM_Protocol=Slave Modbus", "edCfg_RM_Dis_Retrans=true"}, 0x0002},
+    {"radio inactivity x10", ModuleType::WGXR, 0xC041, 50, {"edCfg_RM_tnp=500"}, 50},
+    {"WG-42 unit id", ModuleType::WG42, 0xC042, 7, {"edCfg_42_Unit_ID=7"}, 7},
+    {"WG-42 first octets", ModuleType::WG42, 0xC044, 0xC0A8, {"edCfg_42_IP_Addr_3=192", "edCfg_42_IP_Addr_2=168"}, 0xC0A8},
 };
 
 class RegisterCases : public PagesTest, public ::testing::WithParamInterface<RegisterCase> {};
@@ -63,13 +63,13 @@ INSTANTIATE_TEST_SUITE_P(Pages, RegisterCases, ::testing::ValuesIn(kCases));
 TEST_F(PagesTest, MillisecondBoxesStoreTensAndDropTheRemainder)
 {
     TDataw image{{0xC001, {0, 0}}, {0xC020, std::vector<std::uint16_t>(12, 0)}};
-    pages.RefreshControls(image, 0);
+    pages.RefreshControls(image, ModuleType::WG01);
     EXPECT_EQ(pages.enter("edCfg_ZEBUS_tnp", "1234"), "1234");
     EXPECT_EQ(pages.enter("edCfg_PowerTimeout", "9999"), "2550");
-    pages.Apply_Cfg(image, 0, {});
+    pages.Apply_Cfg(image, ModuleType::WG01, {});
     EXPECT_EQ(reg(image, 0xC021), 123);
     EXPECT_EQ(reg(image, 0xC001), 255);
-    pages.RefreshControls(image, 0);
+    pages.RefreshControls(image, ModuleType::WG01);
     EXPECT_EQ(shown("edCfg_ZEBUS_tnp"), "1230");
 }
 
@@ -77,9 +77,9 @@ TEST_F(PagesTest, AbsentRegistersAreNeitherShownNorCreated)
 {
     TDataw image{{0xC020, std::vector<std::uint16_t>(12, 0)}};
     pages.enter("edCfg_PowerTimeout", "500");
-    pages.RefreshControls(image, 6);   // WG-46: no page requires 0xC001
+    pages.RefreshControls(image, ModuleType::WG46);   // WG-46: no page requires 0xC001
     EXPECT_EQ(shown("edCfg_PowerTimeout"), "500");
-    pages.Apply_Cfg(image, 6, {});
+    pages.Apply_Cfg(image, ModuleType::WG46, {});
     EXPECT_FALSE(holds(image, 0xC001));
     EXPECT_EQ(image.size(), 1u);
 }
@@ -169,7 +169,7 @@ TEST_F(PagesTest, RetransmissionBoxesChooseTheGridView)
 {
     TDataw image{{0xC040, std::vector<std::uint16_t>(13, 0)}};
     setReg(image, 0xC04C, 3);   // both on (bit 4 of 0xC040 is 0)
-    pages.RefreshControls(image, 5);
+    pages.RefreshControls(image, ModuleType::WG43);
     EXPECT_TRUE(pages.control("Grid_Retr_43").visible);
     EXPECT_EQ(pages.control("Grid_Retr_43").text, "TV_WG_43_ExtendedRet");
     EXPECT_FALSE(pages.control("edCfg_RM_Dis_Retrans").enabled);
@@ -193,26 +193,26 @@ TEST_F(PagesTest, RetransmissionBoxesChooseTheGridView)
 TEST_F(PagesTest, WgXrClearsTheV1BoxAndStoresItOff)
 {
     TDataw image{{0xC040, std::vector<std::uint16_t>(13, 0)}};   // bit 4 = 0: v.1 on in the image
-    pages.RefreshControls(image, 8);
+    pages.RefreshControls(image, ModuleType::WGXR);
     EXPECT_EQ(shown("edCfg_RM_Dis_Retrans"), "false");
     EXPECT_FALSE(pages.control("edCfg_RM_Dis_Retrans").enabled);
     EXPECT_FALSE(pages.control("Grid_Retr_43").visible);
     EXPECT_EQ(pages.control("cxTS_Cfg_43").text, QStringLiteral("WG-Х.R"));
-    pages.Apply_Cfg(image, 8, {});
+    pages.Apply_Cfg(image, ModuleType::WGXR, {});
     EXPECT_EQ(reg(image, 0xC040) & 0x10, 0x10);
 }
 
 TEST_F(PagesTest, Wg41WithoutComBlockGetsZeroBlock)
 {
     TDataw image{{0xC001, {0, 0}}, {0xC020, std::vector<std::uint16_t>(12, 0)}};
-    pages.RefreshControls(image, 3);
+    pages.RefreshControls(image, ModuleType::WG41);
     ASSERT_TRUE(holds(image, 0xC04B));
     EXPECT_EQ(shown("edCfg_COM_Protocol"), "Slave Packet");
     EXPECT_EQ(shown("edCfg_COM_Dis_Retrans"), "true");
     EXPECT_EQ(pages.control("edCfg_COM_com_baudrate").index, -1);
     EXPECT_EQ(shown("edCfg_COM_com_baudrate"), "");
     // The code outside the list is kept rather than replaced by a made-up rate.
-    pages.Apply_Cfg(image, 3, {});
+    pages.Apply_Cfg(image, ModuleType::WG41, {});
     EXPECT_EQ(reg(image, 0xC04B), 0);
 }
 
@@ -220,16 +220,16 @@ TEST_F(PagesTest, ApplyFailureIsReportedWithApplyCfgContextAndSkipsTemplate)
 {
     TDataw image{{0xC001, {0, 0}}, {0xC020, std::vector<std::uint16_t>(12, 0)}, {0xC040, std::vector<std::uint16_t>(12, 0)}};
     int saves = 0;
-    pages.templateSave = [&](int, const QString &, const TDataw &) { ++saves; };
-    pages.RefreshControls(image, 3);
+    pages.templateSave = [&](std::optional<ModuleType>, const QString &, const TDataw &) { ++saves; };
+    pages.RefreshControls(image, ModuleType::WG41);
     pages.control("edCfg_COM_trm").text = "abc";
-    EXPECT_FALSE(pages.Apply_Cfg(image, 3, {}));
+    EXPECT_FALSE(pages.Apply_Cfg(image, ModuleType::WG41, {}));
     EXPECT_TRUE(logged("[TfrmMain.Apply_Cfg]"));
     EXPECT_EQ(saves, 0);
     pages.control("edCfg_COM_trm").text = "1";
-    EXPECT_TRUE(pages.Apply_Cfg(image, 3, {}));
+    EXPECT_TRUE(pages.Apply_Cfg(image, ModuleType::WG41, {}));
     EXPECT_EQ(saves, 1);
     TDataw empty;
-    EXPECT_TRUE(pages.Apply_Cfg(empty, 9, {}));
+    EXPECT_TRUE(pages.Apply_Cfg(empty, ModuleType::Undefined, {}));
     EXPECT_EQ(saves, 1);   // no template save for an empty image
 }

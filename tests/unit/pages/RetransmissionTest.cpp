@@ -26,7 +26,7 @@ TEST_F(PagesTest, V1TableShowsStationsInColumnPairs)
     setByte(image, 0xC080, 7, 30);
     setByte(image, 0xC080, 30, 7);
     setByte(image, 0xC080, 254, 1);
-    pages.RefreshControls(image, 5);
+    pages.RefreshControls(image, ModuleType::WG43);
     const PageGrid &g = pages.grid("TV_WG_43_Ret");
     EXPECT_EQ(g.cell(7, 0), "7");
     EXPECT_EQ(g.cell(7, 1), "30");
@@ -38,7 +38,7 @@ TEST_F(PagesTest, V1TableShowsStationsInColumnPairs)
 
     // A later configuration without the pair leaves no partner behind.
     setByte(image, 0xC080, 7, 0);
-    pages.RefreshControls(image, 5);
+    pages.RefreshControls(image, ModuleType::WG43);
     EXPECT_EQ(pages.partnerOf(7), "");
 }
 
@@ -72,10 +72,10 @@ TEST_F(PagesTest, V1ResetThenWriteBackClearsTheTable)
     TDataw image = wg43Image();
     for (int n = 0; n < 256; ++n)
         setByte(image, 0xC080, n, 0x11);
-    pages.RefreshControls(image, 5);
+    pages.RefreshControls(image, ModuleType::WG43);
     pages.actRM_ResetretExecute();
     EXPECT_EQ(pages.grid("TV_WG_43_Ret").cell(3, 0), "3");   // station cells stay
-    pages.Apply_Cfg(image, 5, {});
+    pages.Apply_Cfg(image, ModuleType::WG43, {});
     EXPECT_EQ(reg(image, 0xC080), 0x0011);   // byte 0 is not used
     EXPECT_EQ(reg(image, 0xC0BF), 0x0000);
     EXPECT_EQ(reg(image, 0xC0FF), 0x1100);   // byte 255 is not used
@@ -85,18 +85,18 @@ TEST_F(PagesTest, V1TableWrittenOnlyForWg43AndLengthened)
 {
     TDataw image = wg43Image();
     image[3].Values.resize(10);
-    pages.RefreshControls(image, 5);
+    pages.RefreshControls(image, ModuleType::WG43);
     pages.V_WG_43_RetColumn2PropertiesValidate(200, "3");
-    pages.Apply_Cfg(image, 5, {});
+    pages.Apply_Cfg(image, ModuleType::WG43, {});
     ASSERT_EQ(image[3].Start, 0xC080);
     EXPECT_EQ(image[3].Values.size(), 128u);
     EXPECT_EQ(reg(image, 0xC080 + 100), 3);
     EXPECT_EQ(reg(image, 0xC081), 200 << 8);
 
     TDataw xr = wg43Image();
-    pages.RefreshControls(xr, 8);
+    pages.RefreshControls(xr, ModuleType::WGXR);
     pages.V_WG_43_RetColumn2PropertiesValidate(200, "3");
-    pages.Apply_Cfg(xr, 8, {});
+    pages.Apply_Cfg(xr, ModuleType::WGXR, {});
     EXPECT_EQ(reg(xr, 0xC080 + 100), 0);
 }
 
@@ -123,16 +123,16 @@ TEST_F(PagesTest, ExtendedTableStoresCountNodesAndKeepsByte7)
     TDataw image = wg43Image();
     setReg(image, 0xD000 + 4 * 4 + 3, 0xAB00);   // byte 7 of entry 4
     setReg(image, 0xC04C, 3);
-    pages.RefreshControls(image, 5);
+    pages.RefreshControls(image, ModuleType::WG43);
     PageGrid &g = pages.grid("TV_WG_43_ExtendedRet");
     g.setCell(4, 3, "21");
     g.setCell(4, 6, "55");
-    pages.Apply_Cfg(image, 5, {});
+    pages.Apply_Cfg(image, ModuleType::WG43, {});
     EXPECT_EQ(reg(image, 0xD010), 0x1502);   // count 2, node 1 = 21
     EXPECT_EQ(reg(image, 0xD011), 0x0037);   // node 2 = 55, node 3 = 0
     EXPECT_EQ(reg(image, 0xD012), 0x0000);
     EXPECT_EQ(reg(image, 0xD013), 0xAB00);
-    pages.RefreshControls(image, 5);
+    pages.RefreshControls(image, ModuleType::WG43);
     EXPECT_EQ(g.cell(4, 4), "");   // nodes beyond the count are shown empty
 }
 
@@ -143,11 +143,11 @@ TEST_F(PagesTest, ShortExtendedBlockShowsWhatItHoldsAndIsLengthened)
     g.setCell(5, 2, "77");
     TDataw image = wg43Image(10);
     setReg(image, 0xD004, 0x0901);   // entry 1: one node, 9
-    pages.RefreshControls(image, 5);
+    pages.RefreshControls(image, ModuleType::WG43);
     EXPECT_TRUE(logged("Ошибка при считывании данных для расширенной ретрансляции"));
     EXPECT_EQ(g.cell(1, 2), "9");
     EXPECT_EQ(g.cell(5, 2), "77");   // rows past the block keep what they showed
-    pages.Apply_Cfg(image, 5, {});
+    pages.Apply_Cfg(image, ModuleType::WG43, {});
     EXPECT_EQ(image[4].Values.size(), 1024u);
     EXPECT_EQ(reg(image, 0xD014), 0x4D01);   // row 5 normalised: one node, 77
 }

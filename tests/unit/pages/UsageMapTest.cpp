@@ -14,7 +14,7 @@ constexpr std::uint16_t kOn = 0x0140;   // system bus, read
 const UsageMap &show(IoScannerModel &m, const std::vector<fx::Regs> &descs)
 {
     TDataw img = fx::scannerImage(0, std::uint16_t(descs.size()), descs);
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     return m.usageMap();
 }
 
@@ -94,13 +94,13 @@ TEST(UsageMap, RefreshAfterApplyRebuildsTheMap)
 {
     TDataw img = fx::scannerImage(0, 1, {desc(kOn, 1, 0, 0x0010, 0x0102)});
     IoScannerModel m;
-    m.Refresh_IO_Scanner(img, index(ModuleType::WG43));
+    m.Refresh_IO_Scanner(img, ModuleType::WG43);
     IoScannerNode *d = const_cast<IoScannerNode *>(m.descriptorNodes()[0]);
     m.TV_IO_ScannerChange(d);
     m.editor().masterRef = "0200";
     m.Event_Apply_Descriptor();
     EXPECT_EQ(m.usageMap().rows()[0].address, "0010") << "the map follows the image, not the editor";
-    m.N23Click(img, index(ModuleType::WG43));
+    m.N23Click(img, ModuleType::WG43);
     ASSERT_EQ(m.usageMap().rows().size(), 1u);
     EXPECT_EQ(m.usageMap().rows()[0].address, "0200");
 }

@@ -61,26 +61,27 @@ TEST(Cp1251, RoundTripAndBytes)
 
 TEST(ModuleTypes, MatchInTableOrder)
 {
-    struct Case { QString model; int type; };
+    struct Case { QString model; ModuleType type; };
     const Case cases[] = {
-        {QStringLiteral("WG-43-R"), 5},
-        {QStringLiteral("XYZ"), 9},
-        {QStringLiteral("PV-401 rev2"), 0},
-        {QStringLiteral("PV-\u0425 WG-\u0425.R"), 7},    // first hit in table order wins
-        {QStringLiteral("WG-\u0425.R"), 8},
-        {QStringLiteral("PV-\u0420"), 8},
-        {QStringLiteral("WG-46"), 6},
-        {QStringLiteral("WG-X.U"), 9},                    // Latin X is not the module's letter
-        {QStringLiteral("wg-43"), 9},                     // case-sensitive
+        {QStringLiteral("WG-43-R"), ModuleType::WG43},
+        {QStringLiteral("XYZ"), ModuleType::Undefined},
+        {QStringLiteral("PV-401 rev2"), ModuleType::WG01},
+        {QStringLiteral("PV-\u0425 WG-\u0425.R"), ModuleType::WGXU},    // first hit in table order wins
+        {QStringLiteral("WG-\u0425.R"), ModuleType::WGXR},
+        {QStringLiteral("PV-\u0420"), ModuleType::WGXR},
+        {QStringLiteral("WG-46"), ModuleType::WG46},
+        {QStringLiteral("WG-X.U"), ModuleType::Undefined},                    // Latin X is not the module's letter
+        {QStringLiteral("wg-43"), ModuleType::Undefined},                     // case-sensitive
     };
     for (const Case &c : cases)
         EXPECT_EQ(MatchModuleType(c.model), c.type) << c.model.toStdString();
-    EXPECT_EQ(ModuleInfo(1).statusRegisters, 4);
-    EXPECT_EQ(ModuleInfo(7).statusRegisters, 56);
-    EXPECT_EQ(ParseModuleType(QStringLiteral("WG-43")), 5);
-    EXPECT_EQ(ParseModuleType(QStringLiteral("wg-x.u")), 7);
-    EXPECT_EQ(ParseModuleType(QStringLiteral("bogus")), -1);
-    EXPECT_EQ(ParseModuleType(QStringLiteral("01")), 0); // template base, not index 1
-    EXPECT_EQ(ParseModuleType(QStringLiteral("05")), 2);
-    EXPECT_EQ(ParseModuleType(QStringLiteral("8")), 8);
+    EXPECT_EQ(ModuleInfo(ModuleType::WG03).statusRegisters, 4);
+    EXPECT_EQ(ModuleInfo(ModuleType::WGXU).statusRegisters, 56);
+    EXPECT_EQ(ParseModuleType(QStringLiteral("WG-43")), ModuleType::WG43);
+    EXPECT_EQ(ParseModuleType(QStringLiteral("wg-x.u")), ModuleType::WGXU);
+    EXPECT_EQ(ParseModuleType(QStringLiteral("bogus")), std::nullopt);
+    EXPECT_EQ(ParseModuleType(QStringLiteral("01")), ModuleType::WG01); // template base, not index 1
+    EXPECT_EQ(ParseModuleType(QStringLiteral("05")), ModuleType::WG05);
+    EXPECT_EQ(ParseModuleType(QStringLiteral("8")), ModuleType::WGXR);
+    EXPECT_EQ(ParseModuleType(QStringLiteral("9")), ModuleType::Undefined);
 }

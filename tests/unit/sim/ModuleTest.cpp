@@ -29,12 +29,12 @@ quint16 be16(const QByteArray &b, int i) { return quint16(quint8(b[i]) << 8 | qu
 struct ModuleFixture : ::testing::Test {
     qint64 now = 0;
     std::unique_ptr<Module> m;
-    void make(int type, const QString &app = {})
+    void make(ModuleType type, const QString &app = {})
     {
         m = std::make_unique<Module>(type, 247, app);
         m->setTimeSource([this] { return now; });
     }
-    void SetUp() override { make(5); }
+    void SetUp() override { make(ModuleType::WG43); }
     QVector<quint16> readRegs(int start, int count)
     {
         const QByteArray a = m->answer(frame({247, 0x03, start >> 8, start & 0xFF, count >> 8, count & 0xFF}));
@@ -128,16 +128,16 @@ QMap<int, QByteArray> objects(const QByteArray &a, int readCode)
 // Every type identifies as itself in two answers; PV-X names carry the Cyrillic letter as cp1251.
 TEST(ModuleIdentification, everyTypeAnswersTwoStreamsAndMatchesItsOwnType)
 {
-    for (int type = 0; type < kUndefinedModule; ++type) {
-        Module m(type, 247, QStringLiteral("Pump2"));
+    for (int type = 0; type < index(ModuleType::Undefined); ++type) {
+        Module m(moduleType(type), 247, QStringLiteral("Pump2"));
         const auto basic = objects(m.answer(frame({247, 0x2B, 0x0E, 1, 0})), 1);
         const auto regular = objects(m.answer(frame({247, 0x2B, 0x0E, 2, 3})), 2);
         EXPECT_EQ(basic.keys(), (QList<int>{0, 1, 2})) << type;
         EXPECT_EQ(regular.keys(), (QList<int>{3, 4, 5, 6})) << type;
-        EXPECT_EQ(MatchModuleType(cp1251::decode(regular.value(5))), type);
+        EXPECT_EQ(MatchModuleType(cp1251::decode(regular.value(5))), moduleType(type));
         EXPECT_EQ(regular.value(6), "Pump2");
     }
-    Module pvx(7);
+    Module pvx(ModuleType::WGXU);
     const auto regular = objects(pvx.answer(frame({247, 0x2B, 0x0E, 2, 3})), 2);
     EXPECT_EQ(regular.value(5), QByteArray::fromHex("57472DD52E55")); // "WG-Х.U"
     EXPECT_EQ(regular.value(6), "none");
@@ -145,7 +145,7 @@ TEST(ModuleIdentification, everyTypeAnswersTwoStreamsAndMatchesItsOwnType)
 
 TEST(ModuleIdentification, overriddenModelNameIsAnsweredAndRestorable)
 {
-    Module m(5);
+    Module m(ModuleType::WG43);
     m.setDeviceId(5, QStringLiteral("XYZ"));
     EXPECT_EQ(objects(m.answer(frame({247, 0x2B, 0x0E, 2, 3})), 2).value(5), "XYZ");
     m.setDeviceId(5, QString());
@@ -154,7 +154,7 @@ TEST(ModuleIdentification, overriddenModelNameIsAnsweredAndRestorable)
 
 TEST(ModuleIdentification, streamRestartsOutsideItsRangeAndLongNamesStayWithinTheFrame)
 {
-    Module m(5, 247, QString(300, QChar(u'A')));
+    Module m(ModuleType::WG43, 247, QString(300, QChar(u'A')));
     EXPECT_EQ(objects(m.answer(frame({247, 0x2B, 0x0E, 1, 2})), 1).keys(), (QList<int>{2}));
     EXPECT_EQ(objects(m.answer(frame({247, 0x2B, 0x0E, 2, 0})), 2).keys(), (QList<int>{3, 4, 5, 6}));
     EXPECT_EQ(objects(m.answer(frame({247, 0x2B, 0x0E, 1, 9})), 1).keys(), (QList<int>{0, 1, 2}));
@@ -165,9 +165,9 @@ TEST(ModuleIdentification, streamRestartsOutsideItsRangeAndLongNamesStayWithinTh
 // The status block has the type's length: the last register reads, one more is refused.
 TEST_F(ModuleFixture, statusBlockHasTheLengthOfTheType)
 {
-    for (int type = 0; type < kUndefinedModule; ++type) {
-        make(type);
-        const int n = ModuleInfo(type).statusRegisters;
+    for (int type = 0; type < index(ModuleType::Undefined); ++type) {
+        make(moduleType(type));
+        const int n = ModuleInfo(moduleType(type)).statusRegisters;
         EXPECT_EQ(m->statusBlock().size(), n);
         EXPECT_EQ(readRegs(0, n).size(), n);
         EXPECT_EQ(m->answer(frame({247, 0x03, 0, 0, 0, n + 1})), hex("F78302")) << type;
@@ -179,7 +179,7 @@ TEST_F(ModuleFixture, statusBlockHasTheLengthOfTheType)
 // WG-01: inputs toggle at (k+1) Hz, counters count rising edges, frequencies follow, zeroing restarts.
 TEST_F(ModuleFixture, wg01InputsCountersAndFrequenciesAreConsistent)
 {
-    make(0);
+    make(ModuleType::WG01);
     now = 2500; // DI1 1 Hz: edges at 500, 1500, 2500 ms; DI2 2 Hz: 5 edges
     QVector<quint16> r = readRegs(0, 30);
     EXPECT_EQ(r[6] | r[7] << 16, 3u);
@@ -201,10 +201,10 @@ TEST_F(ModuleFixture, wg01InputsCountersAndFrequenciesAreConsistent)
 
 TEST_F(ModuleFixture, outputsFollowWritesOfTheOutputRegister)
 {
-    make(1); // WG-03: eight outputs in R2
+    make(ModuleType::WG03); // WG-03: eight outputs in R2
     EXPECT_EQ(write(2, {0x01A5}), hex("F71000020001"));
     EXPECT_EQ(readRegs(2, 1)[0], 0x00A5);
-    make(7); // PV-X: four outputs in R4
+    make(ModuleType::WGXU); // PV-X: four outputs in R4
     EXPECT_EQ(write(4, {0x0005}), hex("F71000040001"));
     EXPECT_EQ(readRegs(4, 1)[0], 0x0005);
     EXPECT_EQ(write(3, {1}), hex("F79002")) << "input register is read-only";
@@ -212,7 +212,7 @@ TEST_F(ModuleFixture, outputsFollowWritesOfTheOutputRegister)
 
 TEST_F(ModuleFixture, analogueValuesStayWithin4To20mAAndTheLastChannelIsOpen)
 {
-    make(2);
+    make(ModuleType::WG05);
     for (now = 0; now < 60000; now += 3333) {
         const QVector<quint16> r = readRegs(2, 8);
         for (int k = 0; k < 7; ++k) {
@@ -238,7 +238,7 @@ TEST_F(ModuleFixture, clockIsSetByFunction66AndTicks)
 
     EXPECT_EQ(m->answer(hex("F766000000000001" "0D1A")), hex("F7E603")) << "month 13";
     EXPECT_EQ(m->answer(hex("F7660000000000" "1E021A")), hex("F7E603")) << "30 February";
-    make(0);
+    make(ModuleType::WG01);
     EXPECT_EQ(m->answer(hex("F766250528160B0B0C1A")), hex("F7E601")) << "I/O modules have no clock";
 }
 
