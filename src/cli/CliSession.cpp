@@ -241,3 +241,11 @@ CliSession *CliContext::onlineSession()
     CliSession *s = session();
     return s && s->requireOnline(err) ? s : nullptr;
 }
+
+std::optional<ModuleType> parseTypeOption(const QString &text)
+{
+    for (int t = 0; t < kModuleTypeCount; ++t)
+        if (ModuleInfo(moduleType(t)).templateBase == text)
+            return moduleType(t);
+    return ParseModuleType(text);
+}

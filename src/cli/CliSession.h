@@ -1,5 +1,6 @@
 #pragma once
 #include "exchange/TReadThread.h"
+#include "service/ModuleTypes.h"
 #include "service/PortProperties.h"
 
 #include <QCommandLineParser>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #ifdef WGCONF_WITH_SIMULATOR
 namespace wgsim {
@@ -58,3 +60,7 @@ private:
 
 // Parses the link options into p (after the saved settings were read); false + message on a bad value.
 bool applyLinkOptions(const QCommandLineParser &parser, TPortProperties &p, QString *why);
+
+// --type of the file commands: a template base name first ("01" is WG-01, not the type with
+// index 1), then every form ParseModuleType takes.
+std::optional<ModuleType> parseTypeOption(const QString &text);

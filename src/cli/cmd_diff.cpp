@@ -1,5 +1,6 @@
 // diff: two configuration files compared the way the pages show them.
 #include "CliCommand.h"
+#include "CliSession.h"
 #include "FieldLink.h"
 
 #include "config/ConfigText.h"
@@ -57,14 +58,6 @@ int printVerifyByPages(CliContext &ctx, const TDataw &expected, const TDataw &re
 
 namespace {
 
-std::optional<ModuleType> parseTypeName(const QString &text)
-{
-    for (int t = 0; t < kModuleTypeCount; ++t)
-        if (ModuleInfo(moduleType(t)).templateBase == text)
-            return moduleType(t);
-    return ParseModuleType(text);
-}
-
 bool load(CliContext &ctx, const QString &path, TDataw &image)
 {
     const ConfigReadResult r = ReadConfigFile(path, image);
@@ -83,7 +76,7 @@ int runDiff(CliContext &ctx)
         return ctx.usageError(QStringLiteral("two files are expected"));
     if (!ctx.isSet(QStringLiteral("type")))
         return ctx.usageError(QStringLiteral("--type TYPE is required"));
-    const std::optional<ModuleType> type = parseTypeName(ctx.value(QStringLiteral("type")));
+    const std::optional<ModuleType> type = parseTypeOption(ctx.value(QStringLiteral("type")));
     if (!type || *type == ModuleType::Undefined)
         return ctx.usageError(QStringLiteral("unknown module type '%1'").arg(ctx.value(QStringLiteral("type"))));
     TDataw a, b;

@@ -2,6 +2,7 @@
 // what they would store back.
 #include "CliCommand.h"
 #include "CliOutput.h"
+#include "CliSession.h"
 
 #include "config/ConfigText.h"
 #include "pages/CfgGrid.h"
@@ -38,15 +39,6 @@ struct PageRun {
     ~PageRun() { QObject::disconnect(logConn); }
 };
 
-// "01" is WG-01 here (the template base name), not the type with index 1.
-std::optional<ModuleType> parseType(const QString &text)
-{
-    for (int t = 0; t < kModuleTypeCount; ++t)
-        if (ModuleInfo(moduleType(t)).templateBase == text)
-            return moduleType(t);
-    return ParseModuleType(text);
-}
-
 // Loads FILE and runs the window's steps after a file read: grid (sorts the image), pages.
 int prepare(CliContext &ctx, PageRun &run)
 {
@@ -55,7 +47,7 @@ int prepare(CliContext &ctx, PageRun &run)
                                                  : QStringLiteral("unexpected argument '%1'").arg(ctx.args.at(1)));
     if (!ctx.isSet(QStringLiteral("type")))
         return ctx.usageError(QStringLiteral("--type TYPE is required"));
-    const std::optional<ModuleType> type = parseType(ctx.value(QStringLiteral("type")));
+    const std::optional<ModuleType> type = parseTypeOption(ctx.value(QStringLiteral("type")));
     if (!type)
         return ctx.usageError(QStringLiteral("unknown module type '%1'").arg(ctx.value(QStringLiteral("type"))));
     run.type = *type;
