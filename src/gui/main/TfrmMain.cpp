@@ -318,6 +318,7 @@ void TfrmMain::enterPage(QWidget *page)
         m_session.RefreshCfgGrid();
         refreshHexPage();
     } else if (page == m_tsCfgSystem) {
+        m_configPages->ensureBuilt();
         RefreshControls();
     }
 }

@@ -349,7 +349,8 @@ void TfrmMain::buildPages()
     m_tsCfgSystem->setObjectName(QStringLiteral("cxTS_Cfg_System"));
     auto *cfgLayout = new QVBoxLayout(m_tsCfgSystem);
     cfgLayout->setContentsMargins(0, 0, 0, 0);
-    m_configPages = new ConfigPagesWidget(m_session);
+    // Its pages are made when the tab is first opened: the window shows without waiting for them.
+    m_configPages = new ConfigPagesWidget(m_session, nullptr, ConfigPagesWidget::Build::OnFirstShow);
     m_configPages->setObjectName(QStringLiteral("ConfigPagesWidget"));
     cfgLayout->addWidget(m_configPages);
 

@@ -4,6 +4,7 @@
 #include "pages/ConfigSession.h"
 #include "pages/DataExchangePages.h"
 #include "pages/GridViews.h"
+#include "pages/IoScannerModel.h"
 #include "pages/IoScannerPage.h"
 #include "pages/IossdPage.h"
 #include "pages/PageBinder.h"
@@ -48,7 +49,7 @@ bool appliesAtOnce(const QString &grid, int column)
 
 } // namespace
 
-ConfigPagesWidget::ConfigPagesWidget(ConfigSession &session, QWidget *parent)
+ConfigPagesWidget::ConfigPagesWidget(ConfigSession &session, QWidget *parent, Build build)
     : QWidget(parent), m_session(session), m_exchange(std::make_unique<DataExchangePages>())
 {
     setObjectName(QStringLiteral("ConfigPagesWidget"));
@@ -58,12 +59,40 @@ ConfigPagesWidget::ConfigPagesWidget(ConfigSession &session, QWidget *parent)
     for (const auto &[name, grid] : m_session.pages.grids())
         addGridModel(name);
 
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    if (build == Build::Now)
+        buildPages();
+}
+
+void ConfigPagesWidget::ensureBuilt()
+{
+    if (m_tabs)
+        return;
+    buildPages();
+    // The models moved on while there were no widgets: show where they are now.
+    refresh();
+    setOnline(m_online);
+}
+
+void ConfigPagesWidget::showEvent(QShowEvent *event)
+{
+    ensureBuilt();
+    QWidget::showEvent(event);
+}
+
+QTabWidget *ConfigPagesWidget::pageControl()
+{
+    ensureBuilt();
+    return m_tabs;
+}
+
+void ConfigPagesWidget::buildPages()
+{
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("cxPageControl2"));
     m_tabs->setUsesScrollButtons(true);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(m_tabs);
+    layout()->addWidget(m_tabs);
 
     m_ioScanner = new IoScannerPage(m_session, m_exchange->ioScanner());
     m_iossd = new IossdPage(m_session, m_exchange->iossd());
@@ -218,8 +247,10 @@ void ConfigPagesWidget::updateExchangeTabs()
 
 void ConfigPagesWidget::refresh()
 {
-    m_binder->push();
     reloadGrids();
+    if (!m_tabs)
+        return;   // pushed when the pages are built
+    m_binder->push();
     m_ioScanner->refresh();
     m_iossd->refresh();
     updateExchangeTabs();
@@ -228,6 +259,8 @@ void ConfigPagesWidget::refresh()
 void ConfigPagesWidget::setOnline(bool online)
 {
     m_online = online;
+    if (!m_tabs)
+        return;
     for (const char *clock : {"btnClock_41", "btnClock_43"})
         if (auto *b = findChild<QPushButton *>(QString::fromLatin1(clock)))
             b->setEnabled(online);
@@ -235,6 +268,12 @@ void ConfigPagesWidget::setOnline(bool online)
 
 void ConfigPagesWidget::commitPendingEdits()
 {
+    if (!m_tabs) {
+        // No widget was ever shown, so nothing is typed anywhere; the descriptor being edited
+        // still goes back into the model as leaving the page would.
+        m_exchange->ioScanner().cxPageControl_TreeCaptExit();
+        return;
+    }
     // An open grid editor: hand its text to the model as leaving the cell would.
     QWidget *focus = QApplication::focusWidget();
     for (QWidget *w = focus; w && w != this; w = w->parentWidget())

@@ -26,21 +26,29 @@ class QTabWidget;
 class ConfigPagesWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit ConfigPagesWidget(ConfigSession &session, QWidget *parent = nullptr);
+    // OnFirstShow: the page widgets are made when the tab is first shown (or asked for) — the
+    // models exist from the start, so RefreshControls and Apply_Cfg work either way.
+    enum class Build { Now, OnFirstShow };
+    explicit ConfigPagesWidget(ConfigSession &session, QWidget *parent = nullptr, Build build = Build::Now);
     ~ConfigPagesWidget() override;
 
     void refresh();    // after session.RefreshControls(): push every PageControl state to its widget
     void setOnline(bool online);   // clock groups open the clock dialog only while online
     void commitPendingEdits();     // unconfirmed typing and open grid editors into the models
 
-    QTabWidget *pageControl() const { return m_tabs; }
+    void ensureBuilt();
+    QTabWidget *pageControl();   // builds the pages first if they are not there yet
     DataExchangePages &exchangePages() { return *m_exchange; }
 
 signals:
     void clockDialogRequested();
     void imageChanged();   // an immediate-apply edit changed session.ConfigImage
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void buildPages();
     QWidget *gridPage(const QString &pageName, const QString &gridName);
     QWidget *comPage();
     QWidget *radioPage();

@@ -190,6 +190,12 @@ private slots:
         QVERIFY(m_w->session().CurModuleType == ModuleType::WG43);
         QVERIFY(m_w->session().pages.visiblePages().contains(QStringLiteral("cxTS_Cfg_43")));
         QVERIFY(child<QLabel>("dxStatusBarPanel2")->text().contains(QStringLiteral("43.dcfg")));
+        // The pages are made when their tab first opens; they show the template loaded before.
+        QVERIFY(!m_w->findChild<QLineEdit *>(QStringLiteral("edCfg_RM_RTU")));
+        child<QTabWidget>("cxPageControl1")->setCurrentWidget(child<QWidget>("cxTS_Cfg_System"));
+        const QString rtu = m_w->session().pages.control(QStringLiteral("edCfg_RM_RTU")).text;
+        QVERIFY(!rtu.isEmpty());
+        QCOMPARE(child<QLineEdit>("edCfg_RM_RTU")->text(), rtu);
         auto *pages = child<QTabWidget>("cxPageControl2");
         auto tabShown = [&](const char *name) {
             return pages->isTabVisible(pages->indexOf(child<QWidget>(name)));
