@@ -105,7 +105,8 @@ bool hasCounterPopup(const QString &viewName)
 
 } // namespace
 
-DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent) : QWidget(parent), m_thread(thread)
+DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent, Build build)
+    : QWidget(parent), m_thread(thread)
 {
     setObjectName(QStringLiteral("DiagnosticsPanel"));
     auto *layout = new QVBoxLayout(this);
@@ -155,7 +156,8 @@ DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent) : QWidg
         page->setObjectName(QString::fromLatin1(p.name));
         page->setFrameShape(QFrame::NoFrame);
         page->setWidgetResizable(true);
-        page->setWidget(buildPage(p.type));
+        if (build == Build::AllTypes)
+            page->setWidget(buildPage(p.type));
         m_pages->addTab(page, QStringLiteral("Диагностика"));
         m_pageOfType[p.type] = page;
         if (p.type == WGXU)
@@ -262,9 +264,20 @@ QWidget *DiagnosticsPanel::buildWg03Buttons(QWidget *parent)
     return box;
 }
 
+void DiagnosticsPanel::ensurePage(ModuleType type)
+{
+    for (const PageDef &p : kPages) {
+        auto *page = static_cast<QScrollArea *>(m_pageOfType[p.type]);
+        const bool shares = p.type == WGXU && type == WGXR;   // one PV-X page for both
+        if ((p.type == type || shares) && !page->widget())
+            page->setWidget(buildPage(p.type));
+    }
+}
+
 void DiagnosticsPanel::setModuleType(ModuleType type)
 {
     m_type = type;
+    ensurePage(type);
     const auto it = m_pageOfType.find(type);
     QWidget *page = it != m_pageOfType.end() ? it->second : nullptr;
     m_pages->setVisible(m_online && page);
@@ -348,6 +361,8 @@ void DiagnosticsPanel::pushTables()
         if (it != m_tables.cend())
             it->model->setContent(t.rows);
     }
+    if (!m_wg03All)
+        return;   // the WG-03 page has not been made
     const Wg03ButtonCaptions c = m_live.wg03Captions();
     m_wg03All->setText(c.all);
     m_wg03Even->setText(c.even);

@@ -20,7 +20,10 @@ class LiveTableModel;
 class DiagnosticsPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit DiagnosticsPanel(TReadThread &thread, QWidget *parent = nullptr);
+    // OnSelection: a type's page is made when the type is first selected (the window shows only
+    // one of them, and building all of them is most of the panel's cost).
+    enum class Build { AllTypes, OnSelection };
+    explicit DiagnosticsPanel(TReadThread &thread, QWidget *parent = nullptr, Build build = Build::AllTypes);
 
     void setModuleType(ModuleType type);   // on a change of edDeviceID / of the recognised type
     void showSnapshot(const Snapshot &s);  // every Timer2 tick; values stay untouched while s.busy
@@ -44,6 +47,7 @@ private:
     };
 
     QWidget *buildPage(ModuleType type);
+    void ensurePage(ModuleType type);
     QTableView *buildTestTable(const StatusTable &layout, QWidget *parent);
     QWidget *buildDeviceButtons(const QString &suffix, QWidget *parent);
     QWidget *buildWg03Buttons(QWidget *parent);

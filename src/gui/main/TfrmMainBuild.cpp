@@ -335,7 +335,7 @@ void TfrmMain::buildPages()
     leftBox->setMaximumWidth(460);
     // The status table and the per-type diagnostics pages, beside the identification: a splitter
     // so the operator decides which side gets the room on a small screen.
-    m_diagnostics = new DiagnosticsPanel(*m_thread);
+    m_diagnostics = new DiagnosticsPanel(*m_thread, nullptr, DiagnosticsPanel::Build::OnSelection);
     auto *mainSplit = new QSplitter(Qt::Horizontal);
     mainSplit->setObjectName(QStringLiteral("cxSplitterMain"));
     mainSplit->setChildrenCollapsible(false);

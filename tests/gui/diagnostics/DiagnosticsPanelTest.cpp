@@ -77,6 +77,7 @@ private slots:
     void offlineShowsDashesAndHidesTheLiveParts();
     void stateCellColours();
     void zeroCountersOnlyWhereTheTypeHasCounters();
+    void pagesMadeOnSelectionShowTheFirstSnapshot();
     void clockRowClickAndClockLabel();
     void wg03OutputClickAndGroupButtonsReachTheModule();
     void pvxOutputClickReachesTheModule();
@@ -224,23 +225,45 @@ void DiagnosticsPanelTest::stateCellColours()
 void DiagnosticsPanelTest::zeroCountersOnlyWhereTheTypeHasCounters()
 {
     TReadThread thread;
-    DiagnosticsPanel panel(thread);
     const struct {
         ModuleType type;
         const char *view;
         bool offered;
     } cases[] = {{ModuleType::WG01, "WG_01_Test_TableView1", true}, {ModuleType::WG41, "WG41_Test_TableView1", true},
                  {ModuleType::WG42, "WG42_Test_TableView1", false}, {ModuleType::WGXU, "PVX_Test_DI", true}};
-    for (const auto &c : cases) {
-        panel.setModuleType(c.type);
-        auto *view = panel.findChild<QTableView *>(c.view);
-        QCOMPARE(view->actions().size(), 1);
-        QCOMPARE(view->actions().first()->text(), QStringLiteral("Сброс счетчиков"));
-        QCOMPARE(view->actions().first()->isEnabled(), c.offered);
-        // The status table's clock popup: controllers only.
-        QCOMPARE(panel.findChild<QTableView *>("TV_Testing_Status")->contextMenuPolicy() == Qt::ActionsContextMenu,
-                 isController(c.type));
+    // Pages made up front and pages made when their type is chosen offer the same.
+    for (const auto build : {DiagnosticsPanel::Build::AllTypes, DiagnosticsPanel::Build::OnSelection}) {
+        DiagnosticsPanel panel(thread, nullptr, build);
+        for (const auto &c : cases) {
+            panel.setModuleType(c.type);
+            auto *view = panel.findChild<QTableView *>(c.view);
+            QVERIFY2(view, c.view);
+            QCOMPARE(view->actions().size(), 1);
+            QCOMPARE(view->actions().first()->text(), QStringLiteral("Сброс счетчиков"));
+            QCOMPARE(view->actions().first()->isEnabled(), c.offered);
+            // The status table's clock popup: controllers only.
+            QCOMPARE(panel.findChild<QTableView *>("TV_Testing_Status")->contextMenuPolicy() == Qt::ActionsContextMenu,
+                     isController(c.type));
+        }
     }
+}
+
+void DiagnosticsPanelTest::pagesMadeOnSelectionShowTheFirstSnapshot()
+{
+    TReadThread thread;
+    DiagnosticsPanel panel(thread, nullptr, DiagnosticsPanel::Build::OnSelection);
+    panel.show();
+    QVERIFY(!panel.findChild<QTableView *>("PVX_Test_DO"));
+    QVERIFY(!panel.findChild<QPushButton *>("But_WG_03_DIO"));
+
+    // WG-X.R shares the PV-X page: made by its first snapshot, which it already shows.
+    panel.showSnapshot(snapshotOf(ModuleType::WGXR, block(ModuleInfo(ModuleType::WGXR).statusRegisters, {{4, 0x0009}})));
+    QCOMPARE(column(panel.findChild<QTableView *>("PVX_Test_DO"), 1), (QStringList{"1", "0", "0", "1"}));
+    QVERIFY(panel.findChild<QWidget *>("ts_Testing_PVX")->isVisible());
+
+    panel.showSnapshot(snapshotOf(ModuleType::WG03, block(3, {{2, 0x0005}})));
+    QCOMPARE(panel.findChild<QPushButton *>("WG_03_chet")->text(), QStringLiteral("Включить все четные"));
+    QVERIFY(panel.findChild<QTableView *>("WG_03_Test_TableView1")->isVisible());
 }
 
 void DiagnosticsPanelTest::clockRowClickAndClockLabel()
