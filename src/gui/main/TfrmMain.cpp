@@ -398,7 +398,7 @@ void TfrmMain::but_PortOptionsforTestClick(bool down)
 
 void TfrmMain::actSettingsExecute()
 {
-    if (m_comSetup->exec() == QDialog::Accepted) {
+    if (comSetup()->exec() == QDialog::Accepted) {
         m_thread->setAttemptCounts(m_props.TryCntRead, m_props.TryCntWrite);
         m_thread->SetPortProperties(m_props);
     }
@@ -415,7 +415,7 @@ void TfrmMain::actToolbarTestShowExecute()
 void TfrmMain::N22Click()
 {
     if (m_pass.toggleExtended())
-        m_passForm->exec();
+        passForm()->exec();
     const bool shown = m_pass.extendedShown();
     m_tbrTest->setVisible(shown);
     m_navSetSN->setVisible(shown || m_editMode != 0);

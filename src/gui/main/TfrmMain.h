@@ -99,6 +99,9 @@ private:
     void buildPages();
     void buildStatusBar();
     void buildDialogs();
+    TfrmComSetup *comSetup();
+    TfrmInputTime *inputTime();
+    TPassForm *passForm();
     void connectExchangeEvents();
     void FormCreate();
 

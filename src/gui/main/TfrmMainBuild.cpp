@@ -432,10 +432,31 @@ void TfrmMain::buildStatusBar()
 
 void TfrmMain::buildDialogs()
 {
-    m_comSetup = new TfrmComSetup(m_props, this);
+    // The serial-number dialog follows the module on every tick; the others are made when first
+    // opened.
     m_inputStr = new TfrmInputStr(this);
-    m_inputTime = new TfrmInputTime(this);
-    m_inputTime->statusClockText = [this] { return statusClockText(); };
-    m_inputTime->setRealTime = [this](const ControllerClockBytes &b) { m_thread->SetRealTime(b); };
-    m_passForm = new TPassForm(m_pass, this);
+}
+
+TfrmComSetup *TfrmMain::comSetup()
+{
+    if (!m_comSetup)
+        m_comSetup = new TfrmComSetup(m_props, this);
+    return m_comSetup;
+}
+
+TfrmInputTime *TfrmMain::inputTime()
+{
+    if (!m_inputTime) {
+        m_inputTime = new TfrmInputTime(this);
+        m_inputTime->statusClockText = [this] { return statusClockText(); };
+        m_inputTime->setRealTime = [this](const ControllerClockBytes &b) { m_thread->SetRealTime(b); };
+    }
+    return m_inputTime;
+}
+
+TPassForm *TfrmMain::passForm()
+{
+    if (!m_passForm)
+        m_passForm = new TPassForm(m_pass, this);
+    return m_passForm;
 }

@@ -364,7 +364,7 @@ void TfrmMain::EditRealTime()
 void TfrmMain::openClockDialog()
 {
     if (m_last && m_last->online)
-        m_inputTime->show();
+        inputTime()->show();
 }
 
 // --- effects of the exchange thread ----------------------------------------------------------

@@ -327,10 +327,10 @@ private slots:
                     clockRow = r;
             return clockRow >= 0 && status->isVisible();
         }(), kWait);
-        auto *dialog = m_w->findChild<QDialog *>(QStringLiteral("TfrmInputTime"));
-        QVERIFY(dialog && !dialog->isVisible());
         clickCell(status, clockRow, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kWait);
+        QDialog *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = m_w->findChild<QDialog *>(QStringLiteral("TfrmInputTime"))) && dialog->isVisible(),
+                                 kWait);
         dialog->reject();
     }
 
