@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -44,12 +45,13 @@ int startupChild(bool full)
         w = std::make_unique<TfrmMain>();
     else
         w = std::make_unique<QMainWindow>();
-    // Done once the window has painted itself for the first time.
+    // Done once the window has painted itself for the first time. The process ends right there
+    // for both kinds: tearing a window down is not part of starting it.
     struct Painted : QObject {
         bool eventFilter(QObject *, QEvent *e) override
         {
             if (e->type() == QEvent::Paint)
-                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+                QTimer::singleShot(0, qApp, [] { std::_Exit(0); });
             return false;
         }
     } painted;
