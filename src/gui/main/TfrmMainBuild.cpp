@@ -72,8 +72,12 @@ QAction *TfrmMain::makeAction(const char *name, const QString &text, const QStri
         a->setToolTip(hint);
         a->setStatusTip(hint);
     }
-    if (icon)
-        a->setIcon(QIcon(QStringLiteral(":/icons/%1.png").arg(QString::fromLatin1(icon))));
+    if (icon) {
+        // The icons are all 24 × 24: given the size, QIcon reads a file only when it is first drawn.
+        QIcon i;
+        i.addFile(QStringLiteral(":/icons/%1.png").arg(QString::fromLatin1(icon)), QSize(24, 24));
+        a->setIcon(i);
+    }
     return a;
 }
 
