@@ -51,13 +51,14 @@ QTableWidget *captionTable(const char *name, const QStringList &captions)
     // Shown whole: a narrow window elides the long values instead of hiding rows behind a scroll bar.
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     t->horizontalHeader()->setStretchLastSection(true);
     t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
     for (int r = 0; r < captions.size(); ++r) {
         t->setItem(r, 0, new QTableWidgetItem(captions[r]));
         t->setItem(r, 1, new QTableWidgetItem(QStringLiteral("-")));
     }
+    // After the rows are in: set before, every item would measure the column again.
+    t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     const int h = t->verticalHeader()->defaultSectionSize() * int(captions.size()) + 2 * t->frameWidth();
     t->setFixedHeight(h);
     return t;
