@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "TcpSim.h"
 
 #include "sim/Module.h"
 #include "sim/SimServer.h"
@@ -148,16 +149,7 @@ TEST_F(Job, BadJobFilesAreUsageErrors)
 // a fresh module behind it on the same port).
 TEST_F(Job, RepeatTakesTheNextUnitAfterAReconnect)
 {
-    auto serve = [](quint16 port) {
-        wgsim::SimOptions o;
-        o.moduleType = ModuleType::WG43;
-        o.address = 1;
-        auto s = std::make_unique<wgsim::SimServer>(o);
-        QString why;
-        EXPECT_TRUE(s->startTcp(port, &why)) << why.toStdString();
-        return s;
-    };
-    auto sim = serve(0);
+    auto sim = serveTcp(0);
     const QString endpoint = sim->endpoint();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -180,7 +172,7 @@ TEST_F(Job, RepeatTakesTheNextUnitAfterAReconnect)
 
     const quint16 port = quint16(QUrl(endpoint).port());
     sim.reset();
-    sim = serve(port);
+    sim = serveTcp(port);
     ASSERT_TRUE(waitLines(2)) << out.toStdString();
     EXPECT_EQ(sim->module().serialNumber(), QStringLiteral("00012346"));
     EXPECT_TRUE(out.startsWith(QStringLiteral("ГОДЕН 00012345").toUtf8())) << out.toStdString();

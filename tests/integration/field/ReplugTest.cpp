@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "TcpSim.h"
 
 #include "sim/SimServer.h"
 
@@ -24,17 +25,6 @@ bool waitFor(QProcess &p, QByteArray &out, QByteArray &err, const std::function<
         err += p.readAllStandardError();
     }
     return true;
-}
-
-std::unique_ptr<wgsim::SimServer> serveTcp(quint16 port)
-{
-    wgsim::SimOptions o;
-    o.moduleType = ModuleType::WG43;
-    o.address = 1;
-    auto s = std::make_unique<wgsim::SimServer>(o);
-    QString why;
-    EXPECT_TRUE(s->startTcp(port, &why)) << why.toStdString();
-    return s;
 }
 
 } // namespace
