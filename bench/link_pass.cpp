@@ -160,7 +160,7 @@ void loopCpu(double seconds)
     }
     {
         TReadThread thread;
-        if (!thread.Start(settingsFor(endpoint))) {
+        if (!thread.startAndWait(settingsFor(endpoint))) {
             std::printf("link_pass: cannot open %s\n", qPrintable(endpoint));
             return;
         }

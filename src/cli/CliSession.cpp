@@ -156,7 +156,7 @@ std::unique_ptr<CliSession> CliSession::open(const QCommandLineParser &parser, Q
                      },
                      Qt::DirectConnection);
 
-    if (!s->m_thread->Start(s->m_props)) {
+    if (!s->m_thread->startAndWait(s->m_props)) {
         *why = portOpenFailure(s->m_props.ComPort, s->m_thread->openError());
         *exitCode = kExitFailed;
         return nullptr;

@@ -7,7 +7,6 @@
 #include "config/ConfigAreas.h"
 #include "config/ConfigText.h"
 #include "config/RegisterMap.h"
-#include "exchange/CfgWriteReport.h"
 #include "config/Templates.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
@@ -44,7 +43,7 @@ std::shared_ptr<const TDataw> readModule(CliContext &ctx, CliSession &session, c
     const RequestId id = session.thread().SetReadCfg(ranges);
     if (!session.waitRequest(id, ctx.err, true))
         return nullptr;
-    return session.thread().takeReadCfg();
+    return session.thread().outcome(id).image;
 }
 
 int runReadConfig(CliContext &ctx)
@@ -117,16 +116,13 @@ int runWriteConfig(CliContext &ctx)
             return kExitUsage;
     }
 
-    std::atomic<std::size_t> written{0};
-    cfgwrite::setListener([&written](const TDataw &, std::size_t n, bool) { written = n; });
     if (!backupBeforeChange(ctx, *session))
         return kExitFailed;
     AddLog(QStringLiteral("Запись конфигурации в контроллер ") + ModuleInfo(type).selectorText);
     const RequestId id = session->thread().SetWriteCfg(image);
     const bool ok = session->waitRequest(id, ctx.err, true);
-    cfgwrite::setListener({});
     if (!ok) {
-        const auto ranges = WrittenRanges(image, written.load());
+        const auto ranges = WrittenRanges(image, session->thread().outcome(id).registersWritten);
         ctx.err << "wgconf-cli: Ошибка при записи в контроллер. Запись конфигурации не выполнена\n";
         ctx.err << "wgconf-cli: записано до остановки: " << (ranges.empty() ? QStringLiteral("ничего") : RangesText(ranges))
                 << "\n";

@@ -30,21 +30,21 @@ int noArguments(CliContext &ctx)
     return ctx.usageError(QStringLiteral("%1 takes no arguments").arg(ctx.command ? ctx.command->name : QString()));
 }
 
-int runCommand(CliContext &ctx, quint8 code)
+int runCommand(CliContext &ctx, ServiceCommand command)
 {
     if (!ctx.args.isEmpty())
         return noArguments(ctx);
     CliSession *s = ctx.onlineSession();
     if (!s)
         return kExitFailed;
-    const bool ok = s->waitRequest(s->thread().SetCmd(code), ctx.err, false);
-    const QString name = svc::commandName(code);
+    const bool ok = s->waitRequest(s->thread().SetCmd(command), ctx.err, false);
+    const QString name = svc::commandName(command);
     return finish(ctx, ok, name + QStringLiteral(": OK"), name + QStringLiteral(": команда не выполнена"));
 }
 
-int runReset(CliContext &ctx) { return runCommand(ctx, svc::ResetDevice); }
-int runStop(CliContext &ctx) { return runCommand(ctx, svc::StopDevice); }
-int runRun(CliContext &ctx) { return runCommand(ctx, svc::RunDevice); }
+int runReset(CliContext &ctx) { return runCommand(ctx, ServiceCommand::ResetDevice); }
+int runStop(CliContext &ctx) { return runCommand(ctx, ServiceCommand::StopDevice); }
+int runRun(CliContext &ctx) { return runCommand(ctx, ServiceCommand::RunDevice); }
 
 int runTestRam(CliContext &ctx)
 {
@@ -58,7 +58,7 @@ int runTestRam(CliContext &ctx)
     AddLog(QStringLiteral("Тест DataFRAM выполняется..."));
     ctx.err << "Тест DataFRAM выполняется...\n";
     ctx.err.flush();
-    const RequestId id = s->thread().SetCmd(svc::TestExternalRam);
+    const RequestId id = s->thread().SetCmd(ServiceCommand::TestExternalRam);
     const bool ok = s->waitRequest(id, ctx.err, false);
     const QString report = s->thread().outcome(id).memoryTestReport;
     if (!report.isEmpty())
@@ -73,7 +73,7 @@ int runStack(CliContext &ctx)
     CliSession *s = ctx.onlineSession();
     if (!s)
         return kExitFailed;
-    const RequestId id = s->thread().SetCmd(svc::GetProgramStack);
+    const RequestId id = s->thread().SetCmd(ServiceCommand::GetProgramStack);
     const bool ok = s->waitRequest(id, ctx.err, false);
     return finish(ctx, ok, QStringLiteral("Вершина стека: ") + BinToStr(s->thread().outcome(id).stackTop),
                   QStringLiteral("Get Program Stack: команда не выполнена"));
@@ -145,12 +145,8 @@ int runWriteOutputs(CliContext &ctx)
     if (!s)
         return kExitFailed;
     const ModuleType type = s->firstPass()->moduleType;
-    RequestId id = 0;
-    if (type == ModuleType::WG03) // register 0x0002
-        id = s->thread().SetVar1(qint16(quint16(mask)));
-    else if (isPvx(type)) // PV-X: register 0x0004
-        id = s->thread().SetVar2(qint16(quint16(mask)));
-    else
+    const RequestId id = s->thread().writeOutputs(type, qint16(quint16(mask)));
+    if (id == 0)
         return ctx.usageError(QStringLiteral("управление выходами не предусмотрено для модуля ") + ModuleInfo(type).selectorText);
     const bool ok = s->waitRequest(id, ctx.err, false);
     return finish(ctx, ok, QStringLiteral("Маска выходов %1 записана").arg(QString::number(mask, 16).toUpper().rightJustified(4, QLatin1Char('0'))),

@@ -173,7 +173,7 @@ bool Write_DataW_To_File(const QString &fileName, const TDataw &image)
     QString error;
     if (WriteOutputFile(path, ConfigToText(image), &error))
         return true;
-    ReportError(error + QStringLiteral(": ") + path, QStringLiteral("TfrmMain.Write_DataW_To_File"), false);
+    logError(error + QStringLiteral(": ") + path, QStringLiteral("TfrmMain.Write_DataW_To_File"));
     return false;
 }
 

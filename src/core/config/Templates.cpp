@@ -91,9 +91,9 @@ ReadDefConResult ReadDefCon(std::optional<ModuleType> moduleType, const QString 
     r.result = read.linesTaken > 0;
     if (!read.opened) {
         // An unreadable template counts as an empty one.
-        ReportError(read.error, QStringLiteral("TfrmMain.ReadDefCon"), false);
+        logError(read.error, QStringLiteral("TfrmMain.ReadDefCon"));
     } else if (!read.ok) {
-        ReportError(read.error, QStringLiteral("TfrmMain.ReadDefCon"), false);
+        logError(read.error, QStringLiteral("TfrmMain.ReadDefCon"));
         return r;
     }
     r.refreshViews = true;

@@ -1,7 +1,7 @@
 #include "exchange/ConfigTransfer.h"
 
+#include "config/ConfigAreas.h"
 #include "config/ConfigText.h"
-#include "exchange/CfgWriteReport.h"
 #include "exchange/ConfigPlan.h"
 #include "exchange/Link.h"
 #include "exchange/Request.h"
@@ -99,7 +99,7 @@ bool transferBlocks(Link &link, std::span<Block> blocks, AttemptLimit limit, int
 
 } // namespace
 
-bool FWriteCfg(Link &link, const TDataw &image)
+bool FWriteCfg(Link &link, const TDataw &image, std::size_t *written)
 {
     BusyScope busy(link);
     std::size_t done = 0;
@@ -110,7 +110,14 @@ bool FWriteCfg(Link &link, const TDataw &image)
                                         });
     if (!success)
         detailedLog(QStringLiteral("Ошибка при записи в контроллер. Позиция: %1").arg(done));
-    cfgwrite::finished(image, done, success);
+    if (!success) {
+        // Which registers did reach the module, so the operator knows what the module now holds.
+        const auto ranges = WrittenRanges(image, done);
+        AddLog(ranges.empty() ? QStringLiteral("Записанные регистры: нет")
+                              : QStringLiteral("Записанные регистры: ") + RangesText(ranges));
+    }
+    if (written)
+        *written = done;
     AddLog(success ? QStringLiteral("Запись конфигурации: OK")
                    : QStringLiteral("Ошибка при записи в контроллер. Запись конфигурации не выполнена"));
     return success;

@@ -1,10 +1,12 @@
 #pragma once
 #include "config/TDataw.h"
+#include "exchange/ServiceCommand.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 
 // The kinds of request the UI posts to the exchange thread.
@@ -18,10 +20,11 @@ struct RequestOutcome {
     RequestId id = 0;
     RequestKind kind = RequestKind::Command;
     RequestResult result = RequestResult::Pending;
-    quint8 command = 0;                     // Command: the code served
+    ServiceCommand command = ServiceCommand::GetDeviceStatus;   // Command: the command served
     QString memoryTestReport;               // the memory-test command: the report text
     QByteArray stackTop;                    // the stack-top command: the bytes read
     std::shared_ptr<const TDataw> image;    // ReadConfig: the image read
+    std::size_t registersWritten = 0;       // WriteConfig: values sent and acknowledged, blocks in order
 };
 Q_DECLARE_METATYPE(RequestOutcome)
 
@@ -34,7 +37,8 @@ public:
     explicit ExchangeEvents(QObject *parent = nullptr);
 signals:
     void onlineChanged(bool online);                      // the module started / stopped answering
-    void progressChanged(double progress);                // transfer progress, as Snapshot::progress
+    // A Start was served: whether the port opened, and why not (Transport::openError, may be empty).
+    void portOpened(bool ok, const QString &reason);
     void requestFinished(const RequestOutcome &outcome);  // every posted request, with its data
     // A request dropped because the module is not online; caption and text of the operator's warning.
     void requestDropped(RequestKind kind, const QString &caption, const QString &text);

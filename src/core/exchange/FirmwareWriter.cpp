@@ -11,7 +11,7 @@ namespace {
 // Get Device Status: no break check and no line per failed attempt; each failure is counted.
 bool getDeviceStatus(Link &link)
 {
-    const QByteArray req = rtu::serviceCommand(link.address(), svc::GetDeviceStatus);
+    const QByteArray req = rtu::serviceCommand(link.address(), commandCode(ServiceCommand::GetDeviceStatus));
     const CheckPolicy checks{.header = HeaderCheck::Rejecting, .expected = req, .diagnostics = Diagnostics::Quiet};
     QByteArray status;
     const bool ok = retry(link, AttemptLimit::Write, BreakCheck::None, [&] {
@@ -124,7 +124,7 @@ bool FWritePO(Link &link, const TDataToWrite &pieces)
     detailedLog(QStringLiteral("Get Device Status: OK"));
     link.addGood();
 
-    if (svc::sendCommand(link, svc::BeginProgramming) != 0)
+    if (svc::sendCommand(link, ServiceCommand::BeginProgramming) != 0)
         return false;
     link.sleepMs(1000);
     // An empty list is the user-task deletion: Begin Programming alone removes the task, and
@@ -138,7 +138,7 @@ bool FWritePO(Link &link, const TDataToWrite &pieces)
         outcome = writePieces(link, pieces);
     } catch (...) {
         AddLog(notDone);
-        svc::sendCommand(link, svc::EndProgramming);
+        svc::sendCommand(link, ServiceCommand::EndProgramming);
         throw;
     }
     // A read-back that differs leaves the module with a program that is not the file's: every
@@ -151,6 +151,6 @@ bool FWritePO(Link &link, const TDataToWrite &pieces)
         AddLog(QStringLiteral("Запись ПО: OK"));
     else if (!outcome.complete)
         AddLog(notDone);
-    const bool ended = svc::sendCommand(link, svc::EndProgramming) == 0;
+    const bool ended = svc::sendCommand(link, ServiceCommand::EndProgramming) == 0;
     return verified && ended;
 }

@@ -73,14 +73,14 @@ bool Link::FWriteBreak()
     if (m_breakAsserted) {
         if (since > 400) {
             if (!m_port->setBreak(false))
-                ReportError(QStringLiteral("Не удалось снять состояние BREAK на линии"), QStringLiteral("TReadThread.FWriteBreak"), true);
+                raiseError(QStringLiteral("Не удалось снять состояние BREAK на линии"), QStringLiteral("TReadThread.FWriteBreak"));
             m_breakAsserted = false;
             m_breakTick = now;
         }
     } else if (breakMode()) {
         if (since > 2000) {
             if (!m_port->setBreak(true))
-                ReportError(QStringLiteral("Не удалось установить состояние BREAK на линии"), QStringLiteral("TReadThread.FWriteBreak"), true);
+                raiseError(QStringLiteral("Не удалось установить состояние BREAK на линии"), QStringLiteral("TReadThread.FWriteBreak"));
             m_breakAsserted = true;
             m_breakTick = now;
         }

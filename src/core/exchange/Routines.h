@@ -1,5 +1,6 @@
 #pragma once
 #include "config/TDataw.h"
+#include "exchange/ServiceCommand.h"
 #include "firmware/TDataToWrite.h"
 #include "service/ModuleTypes.h"
 
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 class Link;
@@ -33,13 +35,14 @@ inline constexpr const char *kDeviceIdNames[7] = {"Vendor Name",  "Product Code"
 // error they meet under their own name ("TReadThread.FWrite_SN") and raise it.
 bool FReadDeviceId(Link &link, IdentStore &ident);
 bool FReadStatus(Link &link, ModuleType moduleType, std::vector<quint16> &status);
-bool FWriteCfg(Link &link, const TDataw &image);
+// `written`, when given, receives the count of values sent and acknowledged, over the blocks in order.
+bool FWriteCfg(Link &link, const TDataw &image, std::size_t *written = nullptr);
 // What a service command brought back besides its result.
 struct CommandReply {
     QString memoryTestReport;   // Test External RAM: the report (also logged)
     QByteArray stackTop;        // Get Program Stack: the data bytes of a valid answer
 };
-bool FWriteCmd(Link &link, quint8 code, CommandReply *reply = nullptr);
+bool FWriteCmd(Link &link, ServiceCommand command, CommandReply *reply = nullptr);
 bool FZeroCounters(Link &link, ModuleType moduleType);
 bool FWriteVar1(Link &link, qint16 v);
 bool FWriteVar2(Link &link, qint16 v);

@@ -49,15 +49,15 @@ bool writeVariable(Link &link, quint16 reg, qint16 v)
 // How long a service command's answer is, judged by its first 6 bytes: Get Program Stack carries
 // N more bytes (5 <= N <= 125); a status other than 0 ends Stop, Run and Begin/End Programming at
 // once. Reset Device: the module restarts and may well not answer, so the answer is not judged.
-AnswerShape commandAnswer(quint8 code)
+AnswerShape commandAnswer(ServiceCommand command)
 {
-    return {6, [code](const QByteArray &soFar) {
-                if (code == svc::ResetDevice)
+    return {6, [command](const QByteArray &soFar) {
+                if (command == ServiceCommand::ResetDevice)
                     return -1;
                 const quint8 status = quint8(soFar[3]);
-                if (code >= svc::StopDevice && code <= svc::EndProgramming && status != 0)
+                if (command >= ServiceCommand::StopDevice && command <= ServiceCommand::EndProgramming && status != 0)
                     return -1;
-                if (code != svc::GetProgramStack)
+                if (command != ServiceCommand::GetProgramStack)
                     return 0;
                 if (status < 5 || status > 125)
                     return -1;
@@ -68,8 +68,9 @@ AnswerShape commandAnswer(quint8 code)
 
 namespace svc {
 
-QString commandName(quint8 code)
+QString commandName(ServiceCommand command)
 {
+    const quint8 code = commandCode(command);
     static const char *const names[] = {"Get Device Status", "Reset Device",  "Stop Device",
                                         "Run Device",        "Begin Programming", "End Programming",
                                         "Write Program",     "Read Program",  "Test External RAM",
@@ -77,26 +78,28 @@ QString commandName(quint8 code)
     return code < std::size(names) ? QString::fromLatin1(names[code]) : QString();
 }
 
-int sendCommand(Link &link, quint8 code, QByteArray *stackTop)
+int sendCommand(Link &link, ServiceCommand command, QByteArray *stackTop)
 {
+    using enum ServiceCommand;
+    const quint8 code = commandCode(command);
     if (code < 1 || code > 9)
-        ReportError(QStringLiteral("FWriteCmd: неподдерживаемая функция: %1").arg(code),
-                    QStringLiteral("TReadThread.FWriteCmd"), true);
+        raiseError(QStringLiteral("FWriteCmd: неподдерживаемая функция: %1").arg(code),
+                    QStringLiteral("TReadThread.FWriteCmd"));
 
     const QByteArray req = rtu::serviceCommand(link.address(), code);
     // One attempt, no counts; the memory test gets its own long answer wait.
-    const CheckPolicy checks{.header = code == ResetDevice ? HeaderCheck::None : HeaderCheck::Rejecting,
+    const CheckPolicy checks{.header = command == ResetDevice ? HeaderCheck::None : HeaderCheck::Rejecting,
                              .expected = req,
                              .headerAt = HeaderAt::AfterFirstRead,
                              .counting = Counting::Uncounted};
-    const AnswerWait wait = code == TestExternalRam ? AnswerWait::of(kMemoryTestAnswerWaitMs) : AnswerWait::port();
-    const Answer answer = link.transact(req, commandAnswer(code), checks, wait);
+    const AnswerWait wait = command == TestExternalRam ? AnswerWait::of(kMemoryTestAnswerWaitMs) : AnswerWait::port();
+    const Answer answer = link.transact(req, commandAnswer(command), checks, wait);
     const QByteArray &ans = answer.bytes;
-    const int result = code == ResetDevice ? 0 : answer.ok ? quint8(ans[3]) : -1;
-    if (code == GetProgramStack && answer.ok && stackTop)
+    const int result = command == ResetDevice ? 0 : answer.ok ? quint8(ans[3]) : -1;
+    if (command == GetProgramStack && answer.ok && stackTop)
         *stackTop = ans.mid(4, result);
 
-    const QString name = commandName(code);
+    const QString name = commandName(command);
     if (result == 0)
         AddLog(name + QStringLiteral(": OK"));
     else if (result == 255)
@@ -137,19 +140,19 @@ std::optional<RegisterRange> counterRange(ModuleType moduleType)
 
 } // namespace svc
 
-bool FWriteCmd(Link &link, quint8 code, CommandReply *reply)
+bool FWriteCmd(Link &link, ServiceCommand command, CommandReply *reply)
 {
     QByteArray stackTop;
-    const int result = svc::sendCommand(link, code, &stackTop);
-    if (code == svc::TestExternalRam) {
+    const int result = svc::sendCommand(link, command, &stackTop);
+    if (command == ServiceCommand::TestExternalRam) {
         const QString report = svc::memoryTestReport(result);
         AddLog(report);
         if (reply)
             reply->memoryTestReport = report;
     }
-    if (reply && code == svc::GetProgramStack)
+    if (reply && command == ServiceCommand::GetProgramStack)
         reply->stackTop = stackTop;
-    return code == svc::GetProgramStack ? result >= 0 : result == 0;
+    return command == ServiceCommand::GetProgramStack ? result >= 0 : result == 0;
 }
 
 bool FZeroCounters(Link &link, ModuleType moduleType)
@@ -175,7 +178,7 @@ bool FWrite_SN(Link &link, const QString &serial)
         const QByteArray text = cp1251::encode(serial);
         if (serial.size() != 8 || text.size() != 8)
             return false;
-        if (svc::sendCommand(link, svc::BeginProgramming) != 0)
+        if (svc::sendCommand(link, ServiceCommand::BeginProgramming) != 0)
             return false;
         const QByteArray req = rtu::writeProgram(link.address(), firmware::kSerialNumberAddress, text);
         // This write keeps no counts and makes no break check; its echo is logged only.
@@ -188,9 +191,9 @@ bool FWrite_SN(Link &link, const QString &serial)
         }
         AddLog(QStringLiteral("Запись серийного номера ") + serial + QStringLiteral(" : OK"));
         emit link.events().serialNumberWritten();
-        return svc::sendCommand(link, svc::EndProgramming) == 0;
+        return svc::sendCommand(link, ServiceCommand::EndProgramming) == 0;
     } catch (const std::exception &e) {
-        ReportError(errorText(e), QStringLiteral("TReadThread.FWrite_SN"), true);
+        raiseError(errorText(e), QStringLiteral("TReadThread.FWrite_SN"));
     }
     return false;
 }
@@ -211,7 +214,7 @@ bool FWrite_RT(Link &link, const std::array<quint8, 8> &clock)
         return good;
     } catch (const std::exception &e) {
         link.setBusy(false);
-        ReportError(errorText(e), QStringLiteral("TReadThread.FWrite_RT"), true);
+        raiseError(errorText(e), QStringLiteral("TReadThread.FWrite_RT"));
     }
     return false;
 }

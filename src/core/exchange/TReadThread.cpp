@@ -13,7 +13,6 @@
 namespace {
 constexpr int kPassSleepMs = 20;
 constexpr int kReopenIntervalMs = 1000;   // a pulled adapter or a restarting device server
-constexpr int kOpenWaitMs = 15000;     // TCP connects and slow USB adapters
 constexpr int kShutdownWaitMs = 10000;
 
 template <typename T>
@@ -54,13 +53,14 @@ struct TReadThread::Impl {
     QString openError;
     quint64 startSerial = 0;
     std::optional<TPortProperties> newSettings;
+    std::optional<quint8> newAddress;
     Slot<qint16> var1{RequestKind::Var1}, var2{RequestKind::Var2};
     Slot<Nothing> zero{RequestKind::ZeroCounters};
     Slot<TDataToWrite> po{RequestKind::Firmware};
     Slot<TDataw> writeCfg{RequestKind::WriteConfig}, readCfg{RequestKind::ReadConfig};
     Slot<QString> sn{RequestKind::SerialNumber};
     Slot<std::array<quint8, 8>> rt{RequestKind::Clock};
-    Slot<quint8> cmd{RequestKind::Command};   // flag = Command != 0
+    Slot<ServiceCommand> cmd{RequestKind::Command};
     RequestId nextId = 1;
     std::map<RequestId, RequestOutcome> results;
     quint64 passes = 0;
@@ -69,8 +69,6 @@ struct TReadThread::Impl {
     // --- published, under snapM ---
     mutable std::mutex snapM;
     std::shared_ptr<const Snapshot> snap = std::make_shared<const Snapshot>();
-    bool readCfgDone = false;
-    std::shared_ptr<const TDataw> readImage;
 
     // --- exchange thread only ---
     std::unique_ptr<Transport> transport;
@@ -82,7 +80,6 @@ struct TReadThread::Impl {
     std::vector<quint16> status;
     RequestId inFlight = 0;
     bool publishedOnline = false;
-    double publishedProgress = 0;
 
     RequestId post(auto &slot, auto &&data)
     {
@@ -178,26 +175,13 @@ struct TReadThread::Impl {
             s->passes = passes;
         }
         const bool online = s->online;
-        const double progress = s->progress;
         {
             std::lock_guard lock(snapM);
-            s->readCfgDone = readCfgDone;
-            s->readImage = readImage;
             snap = std::move(s);
         }
-        announce(online, progress);
-    }
-
-    // Events for what changed since the last publication (exchange thread only).
-    void announce(bool online, double progress)
-    {
         if (online != publishedOnline) {
             publishedOnline = online;
             emit q.m_events->onlineChanged(online);
-        }
-        if (progress != publishedProgress) {
-            publishedProgress = progress;
-            emit q.m_events->progressChanged(progress);
         }
     }
 
@@ -230,10 +214,13 @@ struct TReadThread::Impl {
         if (ok)
             link.resetCounters();
         publish();
-        std::lock_guard lock(m);
-        startResult = ok;
-        openError = reason;
-        done.notify_all();
+        {
+            std::lock_guard lock(m);
+            startResult = ok;
+            openError = reason;
+            done.notify_all();
+        }
+        emit q.m_events->portOpened(ok, reason);
     }
 
     // Waits while stopped; serves Start and a pending stop. False when the thread must end.
@@ -266,12 +253,21 @@ struct TReadThread::Impl {
     void applyNewSettings()
     {
         std::optional<TPortProperties> p;
+        std::optional<quint8> address;
         {
             std::lock_guard lock(m);
             p.swap(newSettings);
+            address.swap(newAddress);
+        }
+        if (address && !p) {
+            TPortProperties now = link.settings();
+            now.RTU = *address;
+            link.setSettings(now);
         }
         if (!p)
             return;
+        if (address)
+            p->RTU = *address;
         const bool open = transport && transport->isOpen();
         if (!link.setupPort(*p) && open)
             detailedLog(QStringLiteral("Ошибка при установке параметров порта: SetPortProperties"));
@@ -324,15 +320,11 @@ struct TReadThread::Impl {
         const QString offline = QStringLiteral("Контроллер не на связи!");
         serveOnline(po, QStringLiteral("Запись ПО"), offline, [&](const TDataToWrite &d, RequestOutcome &) { return FWritePO(link, d); });
         serveOnline(writeCfg, QStringLiteral("Запись конфигурации"), offline,
-                    [&](const TDataw &d, RequestOutcome &) { return FWriteCfg(link, d); });
+                    [&](const TDataw &d, RequestOutcome &o) { return FWriteCfg(link, d, &o.registersWritten); });
         serveOnline(readCfg, QStringLiteral("Чтение конфигурации"), offline, [&](TDataw &d, RequestOutcome &o) {
             const bool ok = FReadCfg(link, d, ident.ModuleType, DescriptorCounts::Ask, ident.text(1));
-            std::lock_guard lock(snapM);
-            readCfgDone = ok;
-            if (ok) {
-                readImage = std::make_shared<const TDataw>(std::move(d));
-                o.image = readImage;
-            }
+            if (ok)
+                o.image = std::make_shared<const TDataw>(std::move(d));
             return ok;
         });
         serveOnline(sn, QStringLiteral("Запись серийного номера"), offline,
@@ -342,11 +334,11 @@ struct TReadThread::Impl {
         quint8 code = 0;
         {
             std::lock_guard lock(m);
-            code = cmd.flag ? cmd.data : 0;
+            code = cmd.flag ? commandCode(cmd.data) : 0;
         }
         const QString caption = QStringLiteral("Команда: ") + QString::number(code, 16).rightJustified(2, QLatin1Char('0')).toUpper();
         serveOnline(cmd, caption, offline,
-                    [&](quint8 c, RequestOutcome &o) {
+                    [&](ServiceCommand c, RequestOutcome &o) {
                         o.command = c;
                         CommandReply reply;
                         const bool ok = FWriteCmd(link, c, &reply);
@@ -421,7 +413,7 @@ struct TReadThread::Impl {
 
     void failExchange(const QString &message)
     {
-        ReportError(message, QStringLiteral("TReadThread.Execute"), false);
+        logError(message, QStringLiteral("TReadThread.Execute"));
         closePort();
         link.setBusy(false);
         publish();
@@ -476,7 +468,7 @@ TReadThread::~TReadThread()
     }
 }
 
-bool TReadThread::Start(const TPortProperties &p)
+void TReadThread::Start(const TPortProperties &p)
 {
     d->link.setAttemptCounts(p.TryCntRead, p.TryCntWrite);
     if (!d->thread) {
@@ -489,8 +481,20 @@ bool TReadThread::Start(const TPortProperties &p)
     d->startProps = p;
     d->startResult.reset();
     d->wake.notify_all();
-    d->done.wait_for(lock, std::chrono::milliseconds(kOpenWaitMs), [&] { return d->startResult.has_value(); });
+}
+
+bool TReadThread::startAndWait(const TPortProperties &p, int timeoutMs)
+{
+    Start(p);
+    std::unique_lock lock(d->m);
+    d->done.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return d->startResult.has_value(); });
     return d->startResult.value_or(false);
+}
+
+void TReadThread::setModuleAddress(quint8 address)
+{
+    std::lock_guard lock(d->m);
+    d->newAddress = address;
 }
 
 void TReadThread::Stop()
@@ -513,27 +517,26 @@ RequestId TReadThread::SetDataToWrite(const TDataToWrite &pieces) { return d->po
 RequestId TReadThread::SetRealTime(const std::array<quint8, 8> &clock) { return d->post(d->rt, clock); }
 RequestId TReadThread::SetWriteCfg(const TDataw &image) { return d->post(d->writeCfg, image); }
 
-RequestId TReadThread::SetReadCfg(const TDataw &ranges)
-{
-    {
-        std::lock_guard lock(d->snapM);
-        d->readCfgDone = false;
-    }
-    return d->post(d->readCfg, ranges);
-}
+RequestId TReadThread::SetReadCfg(const TDataw &ranges) { return d->post(d->readCfg, ranges); }
 
 RequestId TReadThread::SetSN(const QString &serial) { return d->post(d->sn, serial); }
 
-RequestId TReadThread::SetCmd(quint8 code)
+RequestId TReadThread::SetCmd(ServiceCommand command)
 {
-    if (code == 0)
+    if (command == ServiceCommand::GetDeviceStatus)
         return 0;   // 0 means "no command"
-    return d->post(d->cmd, code);
+    return d->post(d->cmd, command);
 }
 
 RequestId TReadThread::ZeroCounters() { return d->post(d->zero, Nothing{}); }
-RequestId TReadThread::SetVar1(qint16 v) { return d->post(d->var1, v); }
-RequestId TReadThread::SetVar2(qint16 v) { return d->post(d->var2, v); }
+RequestId TReadThread::writeOutputs(ModuleType type, qint16 mask)
+{
+    if (type == ModuleType::WG03)
+        return d->post(d->var1, mask);
+    if (isPvx(type))
+        return d->post(d->var2, mask);
+    return 0;
+}
 
 RequestResult TReadThread::result(RequestId id) const { return outcome(id).result; }
 
@@ -564,18 +567,6 @@ std::shared_ptr<const Snapshot> TReadThread::snapshot() const
 {
     std::lock_guard lock(d->snapM);
     return d->snap;
-}
-
-std::shared_ptr<const TDataw> TReadThread::takeReadCfg()
-{
-    std::lock_guard lock(d->snapM);
-    if (!d->readCfgDone)
-        return nullptr;
-    d->readCfgDone = false;
-    auto s = std::make_shared<Snapshot>(*d->snap);
-    s->readCfgDone = false;
-    d->snap = std::move(s);
-    return d->readImage;
 }
 
 bool TReadThread::waitForPass(int timeoutMs)

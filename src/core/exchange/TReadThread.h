@@ -28,8 +28,6 @@ struct Snapshot {
     std::vector<quint16> status;
     bool busy = false;
     double progress = 0;
-    bool readCfgDone = false;
-    std::shared_ptr<const TDataw> readImage;   // the image of the last successful read
     int goodCount = 0;
     int errorCount = 0;
     quint64 passes = 0;             // completed loop passes (lets a caller wait for a fresh result)
@@ -49,15 +47,21 @@ public:
     TReadThread(const TReadThread &) = delete;
     TReadThread &operator=(const TReadThread &) = delete;
 
-    // Copies the settings, opens the port on the exchange thread and resumes the loop
-    // (counters reset). Returns whether the port opened.
-    bool Start(const TPortProperties &p);
+    static constexpr int kOpenWaitMs = 15000;   // TCP connects and slow USB adapters
+
+    // Copies the settings and returns at once; the exchange thread opens the port, resumes the
+    // loop (counters reset) and reports ExchangeEvents::portOpened.
+    void Start(const TPortProperties &p);
+    // Start, then wait up to timeoutMs for the port to open (the command line and tests).
+    bool startAndWait(const TPortProperties &p, int timeoutMs = kOpenWaitMs);
     // Why the last Start did not open the port (Transport::openError), empty when not known.
     QString openError() const;
     void Stop();
     // Copies the settings; the thread applies them to the open port before its next transaction
     // (detailed log "Ошибка при установке параметров порта: SetPortProperties" on failure).
     void SetPortProperties(const TPortProperties &p);
+    // The module address alone: the next transaction goes to it, the port is left as it is.
+    void setModuleAddress(quint8 address);
     void setAttemptCounts(int read, int write);
     void setBreakMode(bool on);
 
@@ -66,20 +70,21 @@ public:
     RequestId SetWriteCfg(const TDataw &image);
     RequestId SetReadCfg(const TDataw &ranges);
     RequestId SetSN(const QString &serial);
-    RequestId SetCmd(quint8 code);
+    // GetDeviceStatus is "no command": nothing is posted and 0 comes back.
+    RequestId SetCmd(ServiceCommand command);
     RequestId ZeroCounters();
-    RequestId SetVar1(qint16 v);
-    RequestId SetVar2(qint16 v);
+    // The output mask of a module type with outputs: WG-03 in register 2, PV-X in register 4.
+    // Served whether or not the module answers; 0 (nothing posted) for a type without outputs.
+    RequestId writeOutputs(ModuleType type, qint16 mask);
 
     // Waits up to timeoutMs for the request's completion; Pending when the time ran out.
     RequestResult wait(RequestId id, int timeoutMs);
     RequestResult result(RequestId id) const;
-    // The request's result with what it brought back (memory-test report, stack top, image read).
+    // The request's result with what it brought back (memory-test report, stack top, image read,
+    // registers written); the same outcome ExchangeEvents::requestFinished carries.
     RequestOutcome outcome(RequestId id) const;
 
     std::shared_ptr<const Snapshot> snapshot() const;
-    // ReadCfgDone seen by the UI: clears it and hands over the image read (null if none).
-    std::shared_ptr<const TDataw> takeReadCfg();
     // Waits until a pass completes after this call (or timeoutMs); false on time-out.
     bool waitForPass(int timeoutMs);
 

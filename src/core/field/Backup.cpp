@@ -128,7 +128,7 @@ BackupOutcome BackupModule(TReadThread &thread, const std::function<void(double)
         if (!thread.isRunning())
             break;
     }
-    const auto image = res == RequestResult::Ok ? thread.takeReadCfg() : nullptr;
+    const auto image = res == RequestResult::Ok ? thread.outcome(id).image : nullptr;
     if (!image) {
         r.error = QStringLiteral("Ошибка при чтении конфигурации из контроллера");
         AddLog(QStringLiteral("Резервная копия не сделана: ") + r.error);

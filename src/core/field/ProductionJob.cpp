@@ -193,11 +193,12 @@ bool ProductionJob::verify(QString *detail)
 {
     if (m_config.empty())
         return true;
-    if (!waitRequest(m_thread.SetReadCfg(m_config))) {
+    const RequestId id = m_thread.SetReadCfg(m_config);
+    if (!waitRequest(id)) {
         *detail = QStringLiteral("Ошибка при чтении конфигурации из контроллера");
         return false;
     }
-    const auto image = m_thread.takeReadCfg();
+    const auto image = m_thread.outcome(id).image;
     if (!image) {
         *detail = QStringLiteral("Ошибка при чтении конфигурации из контроллера");
         return false;

@@ -358,7 +358,7 @@ HexLoadError NoFirmwareData(const QString &path)
 
 QString ReportHexError(const HexLoadError &error)
 {
-    ReportError(error.message, kWriteLocation, false);
+    logError(error.message, kWriteLocation);
     return error.message + QStringLiteral("\n[") + kWriteLocation + QLatin1Char(']');
 }
 

@@ -69,7 +69,7 @@ ControllerClockBytes ClockBytesForEditRealTime(const QDateTime &now)
     try {
         return ClockBytesFromDateTime(now.date(), now.time());
     } catch (const WgError &e) {
-        ReportError(e.message(), QStringLiteral("TfrmMain.editRealTime"), true);
+        raiseError(e.message(), QStringLiteral("TfrmMain.editRealTime"));
         throw; // not reached: ReportError raises
     }
 }

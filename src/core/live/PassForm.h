@@ -10,7 +10,7 @@ public:
     enum class Layout { EnterPassword, ChangePassword };
     enum class ApplyResult { Accepted, WrongPassword, NewPasswordEmpty, PasswordsDiffer };
 
-    // N22Click: hides the functions when they are shown (returns false: no dialog); otherwise
+    // The menu item N22: hides the functions when they are shown (returns false: no dialog); otherwise
     // prepares the dialog and returns true: the window shows it modally.
     bool toggleExtended();
 
@@ -20,7 +20,7 @@ public:
     void openChangeBox();
     void closeChangeBox();
 
-    // AppClick (also Enter in any field). The dialog closes on Accepted only.
+    // confirmPassword (also Enter in any field). The dialog closes on Accepted only.
     ApplyResult apply();
     // CancClick: withdraws a pending default password, hides the functions, closes.
     void cancel();

@@ -67,7 +67,7 @@ bool CfgGrid::Apply_Hex(TDataw &image)
 {
     TDataw fresh;
     auto fail = [](const QString &message) {
-        ReportError(message, QStringLiteral("TfrmMain.Apply_Hex"), false);
+        logError(message, QStringLiteral("TfrmMain.Apply_Hex"));
         return false;
     };
     for (int r = 0; r < ranges.rowCount(); ++r) {
@@ -107,7 +107,7 @@ bool CfgGrid::Apply_Hex(TDataw &image)
     return true;
 }
 
-void CfgGrid::cxTVCfgCellClick(int row, int column)
+void CfgGrid::selectGridCell(int row, int column)
 {
     sbHex[0] = QStringLiteral("Столбец: ") + QString::number(column - 1);
     sbHex[1] = QStringLiteral("Строка: ") + QString::number(row);
@@ -128,12 +128,12 @@ void CfgGrid::cxTVCfgCellClick(int row, int column)
             bin.prepend(QLatin1Char(' '));
     }
     sbHex[5] = QStringLiteral("BIN:") + bin;
-    cxTextEdit11 = pagevalues::general15(double(std::bit_cast<float>(v32)));
+    floatText = pagevalues::general15(double(std::bit_cast<float>(v32)));
 }
 
 void CfgGrid::UpdateFloatValue(const QString &text)
 {
-    cxTextEdit11 = text;
+    floatText = text;
     qint64 c = 0, r = 0;
     if (!pagevalues::parseInt(sbHex[0].mid(8), c) || !pagevalues::parseInt(sbHex[1].mid(7), r))
         return;
@@ -151,14 +151,14 @@ void CfgGrid::UpdateFloatValue(const QString &text)
         cells.setCell(int(r), int(c) + 2, hex4(bits >> 16));
 }
 
-QString CfgGrid::DataColumn_0PropertiesValidate(const QString &entry)
+QString CfgGrid::validateValueEntry(const QString &entry)
 {
     if (entry.isEmpty() || entry.size() > 4)
         return QStringLiteral("FFFF");
     return entry;
 }
 
-void CfgGrid::DataColumn_captPropertiesValidate(const QString &entry)
+void CfgGrid::logSizeEntry(const QString &entry)
 {
     if (!entry.isEmpty())
         AddLog(entry);
@@ -166,10 +166,10 @@ void CfgGrid::DataColumn_captPropertiesValidate(const QString &entry)
 
 void CfgGrid::setValueCell(int row, int column, const QString &entry)
 {
-    cells.setCell(row, column, DataColumn_0PropertiesValidate(entry));
+    cells.setCell(row, column, validateValueEntry(entry));
 }
 
-void CfgGrid::cxGridListSizeTableView1Column1PropertiesValidate(TDataw &image, int record, const QString &text)
+void CfgGrid::enterRangeStart(TDataw &image, int record, const QString &text)
 {
     if (record < 0 || std::size_t(record) >= image.size())
         return;
@@ -202,7 +202,7 @@ void CfgGrid::cxGridListSizeTableView1Column1PropertiesValidate(TDataw &image, i
         refreshControls();
 }
 
-void CfgGrid::cxGridListSizeTableView1Column2PropertiesValidate(TDataw &image, int record, const QString &text)
+void CfgGrid::enterRangeCount(TDataw &image, int record, const QString &text)
 {
     if (record < 0 || std::size_t(record) >= image.size())
         return;
@@ -233,7 +233,7 @@ void CfgGrid::cxGridListSizeTableView1Column2PropertiesValidate(TDataw &image, i
     RefreshCfgGrid(image);
 }
 
-void CfgGrid::cxGridListSizeTableView1DataControllerAfterInsert(TDataw &image)
+void CfgGrid::appendRange(TDataw &image)
 {
     bool refused = false;
     for (const TDatawRec &b : image) {
@@ -273,7 +273,7 @@ void CfgGrid::deleteRange(TDataw &image, int record)
     Apply_Hex(image);
 }
 
-int CfgGrid::cxGridListSizeTableView1CellDblClick(int record) const
+int CfgGrid::gridRowOfRange(int record) const
 {
     if (record < 0 || record >= ranges.rowCount())
         return -1;

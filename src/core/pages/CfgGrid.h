@@ -20,7 +20,7 @@ public:
     PageGrid cells;    // cxTVCfg
     PageGrid ranges;   // cxGridListSizeTableView1
     std::array<QString, 6> sbHex;   // status bar panels 0..5
-    QString cxTextEdit11;           // the single-precision field
+    QString floatText;   // the single-precision field (cxTextEdit11)
 
     // Warning boxes with an OK button.
     std::function<void(const QString &text)> warning;
@@ -35,20 +35,20 @@ public:
     // too many values for a range; the image stays unchanged then.
     bool Apply_Hex(TDataw &image);
 
-    void cxTVCfgCellClick(int row, int column);
+    void selectGridCell(int row, int column);
     void UpdateFloatValue(const QString &text);
     // Value cell entry: empty or longer than 4 characters becomes "FFFF".
-    static QString DataColumn_0PropertiesValidate(const QString &entry);
+    static QString validateValueEntry(const QString &entry);
     // Size cell entry: logged as typed.
-    static void DataColumn_captPropertiesValidate(const QString &entry);
+    static void logSizeEntry(const QString &entry);
     // Confirms a value cell entry (validated) into the grid.
     void setValueCell(int row, int column, const QString &entry);
 
     // Range list events. `record` is the list record being edited (= block index).
-    void cxGridListSizeTableView1Column1PropertiesValidate(TDataw &image, int record, const QString &text);
-    void cxGridListSizeTableView1Column2PropertiesValidate(TDataw &image, int record, const QString &text);
-    void cxGridListSizeTableView1DataControllerAfterInsert(TDataw &image);
+    void enterRangeStart(TDataw &image, int record, const QString &text);
+    void enterRangeCount(TDataw &image, int record, const QString &text);
+    void appendRange(TDataw &image);
     void deleteRange(TDataw &image, int record);   // BeforeDelete + AfterDelete
     // Grid row to bring into view for a click on record f, or -1 when the grid is shorter.
-    int cxGridListSizeTableView1CellDblClick(int record) const;
+    int gridRowOfRange(int record) const;
 };

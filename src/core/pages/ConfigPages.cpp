@@ -32,6 +32,35 @@ const QStringList kParamPages = {
     QStringLiteral("cxTS_Cfg_PVX_DI"), QStringLiteral("cxTS_Cfg_PVX_AI"), QStringLiteral("cxTS_Cfg_PVX_DO"),
     QStringLiteral("cxTS_Cfg_PVX")};
 
+// A page block: its refresher (image -> controls) and applier (controls -> image).
+struct PageBlock {
+    void (*refresh)(PageStore &, TDataw &);
+    void (*apply)(PageStore &, TDataw &);
+};
+const PageBlock kWg01{iomodules::refresh01, [](PageStore &s, TDataw &i) { iomodules::apply01(s, i); }};
+const PageBlock kWg03{iomodules::refresh03, [](PageStore &s, TDataw &i) { iomodules::apply03(s, i); }};
+const PageBlock kWg05{iomodules::refresh05, [](PageStore &s, TDataw &i) { iomodules::apply05(s, i); }};
+const PageBlock kWg41{wg41::refresh, [](PageStore &s, TDataw &i) { wg41::apply(s, i); }};
+const PageBlock kWg42{wg42::refresh, [](PageStore &s, TDataw &i) { wg42::apply(s, i); }};
+const PageBlock kWg43{wg43::refresh, wg43::apply};
+const PageBlock kPvx{pvx::refresh, [](PageStore &s, TDataw &i) { pvx::apply(s, i); }};
+
+// The blocks of each module type, in the order they run (the system bus runs first for every type).
+std::vector<PageBlock> blocksOf(ModuleType moduleType)
+{
+    switch (moduleType) {
+    case ModuleType::WG01: return {kWg01};
+    case ModuleType::WG03: return {kWg03};
+    case ModuleType::WG05: return {kWg05};
+    case ModuleType::WG41: return {kWg41};
+    case ModuleType::WG42: return {kWg42};
+    case ModuleType::WG43: return {kWg43};
+    case ModuleType::WGXU: return {kWg41, kPvx};
+    case ModuleType::WGXR: return {kWg43, kPvx};
+    default: return {};
+    }
+}
+
 } // namespace
 
 ConfigPages::ConfigPages()
@@ -62,6 +91,8 @@ void ConfigPages::setModuleType(ModuleType moduleType)
     m_store.moduleType = moduleType;
     radiomodem::typeChanged(m_store);
 }
+
+void ConfigPages::moduleTypeChosen() { radiomodem::typeChanged(m_store); }
 
 QString ConfigPages::enter(const QString &name, const QString &text)
 {
@@ -146,32 +177,21 @@ bool ConfigPages::RefreshControls(TDataw &image, ModuleType moduleType, const QS
 
     bool ok = true;
     try {
-        RefreshCfg_ZEBUS(image);
+        systembus::refresh(m_store, image);
         const bool exchange = m_exchange && hasDataExchange(moduleType);
-        switch (moduleType) {
-        case ModuleType::WG01: Refresh_WG_01(image); break;
-        case ModuleType::WG03: Refresh_WG_03(image); break;
-        case ModuleType::WG05: Refresh_WG_05(image); break;
-        case ModuleType::WG41: Refresh_WG_41(image); break;
-        case ModuleType::WG42: Refresh_WG_42(image); break;
-        case ModuleType::WG43: Refresh_WG_43(image); break;
-        case ModuleType::WGXU: Refresh_WG_41(image); Refresh_PV_X(image); break;
-        case ModuleType::WGXR:
-            // The IO Scanner goes first on this type only.
-            if (exchange)
-                m_exchange->refresh(image, moduleType);
-            Refresh_WG_43(image);
-            Refresh_PV_X(image);
-            break;
-        default: break;
-        }
-        if (exchange && moduleType != ModuleType::WGXR)
+        // The IO Scanner goes first on WG-Х.R only, after the parameter pages on the others.
+        const bool exchangeFirst = moduleType == ModuleType::WGXR;
+        if (exchange && exchangeFirst)
+            m_exchange->refresh(image, moduleType);
+        for (const PageBlock &block : blocksOf(moduleType))
+            block.refresh(m_store, image);
+        if (exchange && !exchangeFirst)
             m_exchange->refresh(image, moduleType);
     } catch (const WgError &e) {
-        ReportError(e.message(), QStringLiteral("TfrmMain.RefreshControls"), false);
+        logError(e.message(), QStringLiteral("TfrmMain.RefreshControls"));
         ok = false;
     } catch (const std::exception &e) {
-        ReportError(QString::fromLocal8Bit(e.what()), QStringLiteral("TfrmMain.RefreshControls"), false);
+        logError(QString::fromLocal8Bit(e.what()), QStringLiteral("TfrmMain.RefreshControls"));
         ok = false;
     }
     Update_diap_cfg(image);
@@ -185,27 +205,17 @@ bool ConfigPages::Apply_Cfg(TDataw &image, std::optional<ModuleType> identity, c
     m_store.moduleType = moduleType;   // the appliers follow the identity they write under
     bool ok = true;
     try {
-        Cfg_ZEBUS_Apply(image);
-        auto exchange = [&] {
-            if (m_exchange && !m_exchange->apply(image, moduleType))
-                throw WgError(m_exchange->lastError());
-        };
-        switch (moduleType) {
-        case ModuleType::WG01: Apply_WG_01(image); break;
-        case ModuleType::WG03: Apply_WG_03(image); break;
-        case ModuleType::WG05: Apply_WG_05(image); break;
-        case ModuleType::WG41: exchange(); Apply_WG_41(image); break;
-        case ModuleType::WG42: exchange(); Apply_WG_42(image); break;
-        case ModuleType::WG43: exchange(); Apply_WG_43(image); break;
-        case ModuleType::WGXU: exchange(); Apply_WG_41(image); Apply_PV_X(image); break;
-        case ModuleType::WGXR: exchange(); Apply_WG_43(image); Apply_PV_X(image); break;
-        default: break;
-        }
+        systembus::apply(m_store, image);
+        // The controllers' data-exchange tables go before their parameter pages.
+        if (hasDataExchange(moduleType) && m_exchange && !m_exchange->apply(image, moduleType))
+            throw WgError(m_exchange->lastError());
+        for (const PageBlock &block : blocksOf(moduleType))
+            block.apply(m_store, image);
     } catch (const WgError &e) {
-        ReportError(e.message(), QStringLiteral("TfrmMain.Apply_Cfg"), false);
+        logError(e.message(), QStringLiteral("TfrmMain.Apply_Cfg"));
         ok = false;
     } catch (const std::exception &e) {
-        ReportError(QString::fromLocal8Bit(e.what()), QStringLiteral("TfrmMain.Apply_Cfg"), false);
+        logError(QString::fromLocal8Bit(e.what()), QStringLiteral("TfrmMain.Apply_Cfg"));
         ok = false;
     }
     m_store.moduleType = savedType;
@@ -217,7 +227,7 @@ bool ConfigPages::Apply_Cfg(TDataw &image, std::optional<ModuleType> identity, c
 void ConfigPages::applyDataExchange(TDataw &image, ModuleType moduleType)
 {
     if (m_exchange && DataExchangePages::handles(moduleType) && !m_exchange->apply(image, moduleType))
-        ReportError(m_exchange->lastError(), QStringLiteral("TfrmMain.actReadCfg_FromFileExecute"), false);
+        logError(m_exchange->lastError(), QStringLiteral("TfrmMain.actReadCfg_FromFileExecute"));
 }
 
 QJsonObject ConfigPages::toJson() const
@@ -262,55 +272,16 @@ QJsonObject ConfigPages::toJson() const
     return out;
 }
 
-// ---- the page blocks' routines --------------------------------------------------------------
-
-void ConfigPages::RefreshCfg_ZEBUS(TDataw &image) { systembus::refresh(m_store, image); }
-void ConfigPages::Cfg_ZEBUS_Apply(TDataw &image) { systembus::apply(m_store, image); }
-void ConfigPages::Refresh_WG_01(TDataw &image) { iomodules::refresh01(m_store, image); }
-void ConfigPages::Apply_WG_01(TDataw &image) { iomodules::apply01(m_store, image); }
-void ConfigPages::Refresh_WG_03(TDataw &image) { iomodules::refresh03(m_store, image); }
-void ConfigPages::Apply_WG_03(TDataw &image) { iomodules::apply03(m_store, image); }
-void ConfigPages::Refresh_WG_05(TDataw &image) { iomodules::refresh05(m_store, image); }
-void ConfigPages::Apply_WG_05(TDataw &image) { iomodules::apply05(m_store, image); }
-void ConfigPages::cxGridColumn30PropertiesValidate(TDataw &image, int row, const QString &text)
-{
-    iomodules::filterEntered(m_store, image, row, text);
-}
-void ConfigPages::Refresh_WG_41(TDataw &image) { wg41::refresh(m_store, image); }
-void ConfigPages::Apply_WG_41(TDataw &image) { wg41::apply(m_store, image); }
-void ConfigPages::Refresh_WG_42(TDataw &image) { wg42::refresh(m_store, image); }
-void ConfigPages::Apply_WG_42(TDataw &image) { wg42::apply(m_store, image); }
-void ConfigPages::Refresh_WG_43(TDataw &image) { wg43::refresh(m_store, image); }
-void ConfigPages::Apply_WG_43(TDataw &image) { wg43::apply(m_store, image); }
-void ConfigPages::Refresh_PV_X(TDataw &image) { pvx::refresh(m_store, image); }
-void ConfigPages::Apply_PV_X(TDataw &image) { pvx::apply(m_store, image); }
-void ConfigPages::cxGridColumn109PropertiesValidate(TDataw &image, int row, const QString &text)
-{
-    pvx::filterEntered(m_store, image, row, text);
-}
-
-void ConfigPages::edCfg_ZEBUS_ProtocolPropertiesChange() { systembus::protocolChanged(m_store); }
-void ConfigPages::actCfg_ZEBUS_ChangeExecute() { systembus::charTimesChanged(m_store); }
-void ConfigPages::edCfg_COM_ProtocolPropertiesChange() { comport::protocolChanged(m_store); }
-void ConfigPages::edCfg_COM_Dis_RetransPropertiesChange() { comport::retransChanged(m_store); }
-void ConfigPages::edCfg_RM_ProtocolPropertiesChange() { radiomodem::protocolChanged(m_store); }
-void ConfigPages::edCfg_RM_trm_PropertiesChange() { radiomodem::trmChanged(m_store); }
-void ConfigPages::edCfg_RM_Pre_Carrier_PropertiesChange() { radiomodem::preCarrierChanged(m_store); }
-void ConfigPages::edCfg_RModem_HWCD_Delay_Time_PropertiesChange() { radiomodem::hwcdDelayChanged(m_store); }
-void ConfigPages::edCfg_RM_baudratePropertiesChange() { radiomodem::rateChanged(m_store); }
-void ConfigPages::edCfg_RM_RX_LevelPropertiesChange() { radiomodem::rxLevelChanged(m_store); }
-void ConfigPages::edCfg_RM_TX_LevelPropertiesChange() { radiomodem::txLevelChanged(m_store); }
-void ConfigPages::edCfg_RM_CD_usedPropertiesChange() { radiomodem::carrierDetectChanged(m_store); }
-void ConfigPages::edCfg_RM_Dis_RetransPropertiesChange() { radiomodem::retransChanged(m_store); }
+// ---- the retransmission tables ---------------------------------------------------------------
 
 QString ConfigPages::partnerOf(int station) const { return retrans::partnerOf(m_store, station); }
-bool ConfigPages::V_WG_43_RetColumn2PropertiesValidate(int station, const QString &entry)
+bool ConfigPages::confirmPartner(int station, const QString &entry)
 {
     return retrans::confirmPartner(m_store, station, entry, warning);
 }
-void ConfigPages::actRM_ResetretExecute() { retrans::resetPartners(m_store); }
-void ConfigPages::TV_WG_43_ExtendedRet_RTU1PropertiesValidate(int row, int node, const QString &entry)
+void ConfigPages::resetPartners() { retrans::resetPartners(m_store); }
+void ConfigPages::confirmRouteNode(int row, int node, const QString &entry)
 {
     retrans::confirmNode(m_store, row, node, entry, warning);
 }
-void ConfigPages::actRefreshExtendedRetGridExecute() { retrans::packRoutes(m_store); }
+void ConfigPages::packRoutes() { retrans::packRoutes(m_store); }

@@ -20,7 +20,8 @@ class DataExchangePages;
 // refreshers fill the controls from the image, the appliers write them back. Each page block
 // (SystemBusPage, ComPortPage, RadioModemPage, Wg41Page, Wg42Page, Wg43Page, PvxIoPage,
 // IoModulePages, Retransmission) works on the shared PageStore; this class owns the store, runs
-// the blocks for a module type and dispatches operator input by control name.
+// the blocks a module type has (one table, ConfigPages.cpp) and dispatches operator input by
+// control name.
 class ConfigPages {
 public:
     ConfigPages();
@@ -56,6 +57,9 @@ public:
     // The type whose rules apply (CurModuleType of the window).
     ModuleType moduleType() const { return m_store.moduleType; }
     void setModuleType(ModuleType moduleType);
+    // The last step of choosing a module type in the window, after its pages were refreshed: the
+    // type's own enabling rules win over what the refreshers left (v.1 retransmission on WG-Х.R).
+    void moduleTypeChosen();
 
     // --- what the window runs ---------------------------------------------------------------
     // Tab visibility for the type, RefreshCfg_ZEBUS, the type's refreshers, Update_diap_cfg.
@@ -69,62 +73,23 @@ public:
     static QStringList pagesOf(ModuleType moduleType);
     QStringList visiblePages() const;
 
-    // --- system bus ("Системная шина") --------------------------------------------------------
-    void RefreshCfg_ZEBUS(TDataw &image);
-    void Cfg_ZEBUS_Apply(TDataw &image);
-    // --- I/O modules ---------------------------------------------------------------------------
-    void Refresh_WG_01(TDataw &image);
-    void Apply_WG_01(TDataw &image);
-    void Refresh_WG_03(TDataw &image);
-    void Apply_WG_03(TDataw &image);
-    void Refresh_WG_05(TDataw &image);
-    void Apply_WG_05(TDataw &image);
-    void cxGridColumn30PropertiesValidate(TDataw &image, int row, const QString &text);
-    // --- controllers ---------------------------------------------------------------------------
-    void Refresh_WG_41(TDataw &image);
-    void Apply_WG_41(TDataw &image);
-    void Refresh_WG_42(TDataw &image);
-    void Apply_WG_42(TDataw &image);
-    void Refresh_WG_43(TDataw &image);
-    void Apply_WG_43(TDataw &image);
-    void Refresh_PV_X(TDataw &image);
-    void Apply_PV_X(TDataw &image);
-    void cxGridColumn109PropertiesValidate(TDataw &image, int row, const QString &text);
-
-    // --- change handlers of the link pages -----------------------------------------------------
-    void edCfg_ZEBUS_ProtocolPropertiesChange();
-    void edCfg_COM_ProtocolPropertiesChange();
-    void edCfg_RM_ProtocolPropertiesChange();
-    void actCfg_ZEBUS_ChangeExecute();
-    void edCfg_RM_trm_PropertiesChange();
-    void edCfg_RM_Pre_Carrier_PropertiesChange();
-    void edCfg_RModem_HWCD_Delay_Time_PropertiesChange();
-    void edCfg_RM_baudratePropertiesChange();
-    void edCfg_RM_RX_LevelPropertiesChange();
-    void edCfg_RM_TX_LevelPropertiesChange();
-    void edCfg_RM_CD_usedPropertiesChange();
-    void edCfg_COM_Dis_RetransPropertiesChange();
-    void edCfg_RM_Dis_RetransPropertiesChange();
-
     // --- retransmission tables -----------------------------------------------------------------
-    // v.1 grid: station n sits in row n mod 26 of column pair n div 26.
-    static int retRow(int station) { return retrans::row(station); }
-    static int retStationColumn(int station) { return retrans::stationColumn(station); }
-    static int retPartnerColumn(int station) { return retrans::partnerColumn(station); }
     QString partnerOf(int station) const;
     // Confirms entry v in the partner cell of station m; false when refused (cell unchanged).
-    bool V_WG_43_RetColumn2PropertiesValidate(int station, const QString &entry);
-    void actRM_ResetretExecute();
+    bool confirmPartner(int station, const QString &entry);
+    // "Сбросить" of the v.1 table: every station loses its partner.
+    void resetPartners();
     // Confirms an entry in node column 1..6 of an extended-table row.
-    void TV_WG_43_ExtendedRet_RTU1PropertiesValidate(int row, int node, const QString &entry);
-    void actRefreshExtendedRetGridExecute();
+    void confirmRouteNode(int row, int node, const QString &entry);
+    // "Обновить" of the extended table: the routes close up, empty rows go to the end.
+    void packRoutes();
     // Cell looks of the two tables (colour names of the desktop palette): a partner cell is
     // "clSilver" when empty and "clWhite" when filled; an empty node cell is "clMenuBar".
-    static QString TV_WG_43_RetStylesGetContentStyle(const QString &partnerText)
+    static QString partnerCellColour(const QString &partnerText)
     {
         return partnerText.isEmpty() ? QStringLiteral("clSilver") : QStringLiteral("clWhite");
     }
-    static QString TV_WG_43_ExtendedRetCustomDrawCell(const QString &nodeText)
+    static QString routeNodeCellColour(const QString &nodeText)
     {
         return nodeText.isEmpty() ? QStringLiteral("clMenuBar") : QString();
     }

@@ -102,8 +102,8 @@ bool ConfigSession::actReadHexGridToDataW(int editMode)
                 throw WgError(QStringLiteral("Тест.cfg"));
             statusPanel2 = QStringLiteral("Файл конфигурации: ") + lastSaveFileName;
         } catch (const WgError &) {
-            ReportError(QStringLiteral("Ошибка при сохранения фонфигурации в тестовый файл"),
-                        QStringLiteral("TfrmMain.but_EditCfgGridClick"), false);
+            logError(QStringLiteral("Ошибка при сохранения фонфигурации в тестовый файл"),
+                        QStringLiteral("TfrmMain.but_EditCfgGridClick"));
         }
     }
     return true;

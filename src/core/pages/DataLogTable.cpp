@@ -159,7 +159,7 @@ void DataLogTable::Table_Data_Log_filling(TIODevice *rec, int mode, int length, 
         m_rows[i].change = changeText(*rec, dataType, int(i));
 }
 
-std::optional<QString> DataLogTable::cxGridTimeLogPropertiesValidate(TIODevice *rec, int row, const QString &entry)
+std::optional<QString> DataLogTable::validateLogPeriod(TIODevice *rec, int row, const QString &entry)
 {
     if (row < 0 || row >= int(m_rows.size()))
         return kRejected;
@@ -170,7 +170,7 @@ std::optional<QString> DataLogTable::cxGridTimeLogPropertiesValidate(TIODevice *
     return std::nullopt;
 }
 
-std::optional<QString> DataLogTable::cxGridChangeLogPropertiesValidate(TIODevice *rec, int row, const QString &entry)
+std::optional<QString> DataLogTable::validateLogChange(TIODevice *rec, int row, const QString &entry)
 {
     if (row < 0 || row >= int(m_rows.size()))
         return kRejected;

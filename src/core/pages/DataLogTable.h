@@ -32,8 +32,8 @@ public:
     void Table_Data_Log_filling(TIODevice *rec, int mode, int length, int dataType);
 
     // Validators; they return the rejection text, or nothing when the entry was taken.
-    std::optional<QString> cxGridTimeLogPropertiesValidate(TIODevice *rec, int row, const QString &entry);
-    std::optional<QString> cxGridChangeLogPropertiesValidate(TIODevice *rec, int row, const QString &entry);
+    std::optional<QString> validateLogPeriod(TIODevice *rec, int row, const QString &entry);
+    std::optional<QString> validateLogChange(TIODevice *rec, int row, const QString &entry);
 
     const std::vector<Row> &rows() const { return m_rows; }
     bool visible() const { return m_visible; }

@@ -34,8 +34,8 @@ bool DataLogTableModel::setData(const QModelIndex &index, const QVariant &value,
     if (!index.isValid() || role != Qt::EditRole || index.column() == NumberColumn)
         return false;
     const auto rejected = index.column() == PeriodColumn
-        ? m_model.cxGridTimeLogPropertiesValidate(index.row(), value.toString())
-        : m_model.cxGridChangeLogPropertiesValidate(index.row(), value.toString());
+        ? m_model.validateLogPeriod(index.row(), value.toString())
+        : m_model.validateLogChange(index.row(), value.toString());
     m_rejection = rejected.value_or(QString());
     if (rejected)
         return false;

@@ -167,7 +167,7 @@ void IoScannerModel::Refresh_IO_Scanner(TDataw &image, ModuleType moduleType)
         if (m_detailed)
             AddLog(QStringLiteral("Заполнение IO Scanner для ") + typeText + QStringLiteral(" завершено"));
     } catch (const std::exception &e) {
-        ReportError(QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.Refresh_IO_Scanner"), false);
+        logError(QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.Refresh_IO_Scanner"));
     }
 
     m_showing = true;
@@ -181,8 +181,7 @@ void IoScannerModel::Refresh_IO_Scanner(TDataw &image, ModuleType moduleType)
     try {
         m_map.fillGrid();
     } catch (const std::exception &e) {
-        ReportError(QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.Refresh_IO_Scanner.IOScannerStatisticView refresh"),
-                    false);
+        logError(QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.Refresh_IO_Scanner.IOScannerStatisticView refresh"));
     }
 }
 
@@ -268,7 +267,7 @@ void IoScannerModel::Apply_IO_Scanner(TDataw &image)
     }
 }
 
-void IoScannerModel::N23Click(TDataw &image, ModuleType moduleType)
+void IoScannerModel::rebuildUsageMap(TDataw &image, ModuleType moduleType)
 {
     Apply_IO_Scanner(image);
     Refresh_IO_Scanner(image, moduleType);
@@ -364,26 +363,26 @@ void IoScannerModel::Event_Apply_Descriptor()
         Table_Data_Log_filling();
         Apply_Descriptor();
     } catch (const std::exception &e) {
-        ReportError(QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.edIONbrDataLengthPropertiesChange"), false);
+        logError(QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.edIONbrDataLengthPropertiesChange"));
     }
 }
 
-std::optional<QString> IoScannerModel::cxGridTimeLogPropertiesValidate(int row, const QString &entry)
+std::optional<QString> IoScannerModel::validateLogPeriod(int row, const QString &entry)
 {
     TIODevice *rec = m_selected && m_selected->kind == IoScannerNode::Descriptor ? &m_selected->rec : nullptr;
     try {
-        return m_log.cxGridTimeLogPropertiesValidate(rec, row, entry);
+        return m_log.validateLogPeriod(rec, row, entry);
     } catch (const std::exception &e) {
-        ReportError(QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.cxGridTimeLogPropertiesValidate"), false);
+        logError(QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.cxGridTimeLogPropertiesValidate"));
         return QString::fromUtf8(e.what());
     }
 }
 
-std::optional<QString> IoScannerModel::cxGridChangeLogPropertiesValidate(int row, const QString &entry)
+std::optional<QString> IoScannerModel::validateLogChange(int row, const QString &entry)
 {
     TIODevice *rec = m_selected && m_selected->kind == IoScannerNode::Descriptor ? &m_selected->rec : nullptr;
     try {
-        return m_log.cxGridChangeLogPropertiesValidate(rec, row, entry);
+        return m_log.validateLogChange(rec, row, entry);
     } catch (const std::exception &) {
         return DataLogTable::kRejected;
     }
@@ -434,7 +433,7 @@ QStringList IoScannerModel::TV_IO_ScannerMouseDown(IoScannerNode *node)
     return {};
 }
 
-void IoScannerModel::cxPageControl_TreeCaptExit()
+void IoScannerModel::leaveDescriptorTabs()
 {
     if (m_selected)
         Apply_Descriptor();

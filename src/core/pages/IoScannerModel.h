@@ -70,12 +70,12 @@ public:
     void Apply_Descriptor();
     void Event_Apply_Descriptor();
     void Table_Data_Log_filling();
-    void N23Click(TDataw &image, ModuleType moduleType);   // "Обновить" of the usage grid
+    void rebuildUsageMap(TDataw &image, ModuleType moduleType);   // "Обновить" of the usage grid
 
     void TV_IO_ScannerChange(IoScannerNode *node);
     // Right button on a node: selects it and returns the menu items (empty: no menu).
     QStringList TV_IO_ScannerMouseDown(IoScannerNode *node);
-    void cxPageControl_TreeCaptExit();
+    void leaveDescriptorTabs();
     void edIONbrScanner_EnPropertiesChange(bool ticked);
 
     IoScannerNode *addDeviceExecute(IoScannerNode *group);
@@ -85,8 +85,8 @@ public:
     bool DelDeviceExecute(IoScannerNode *device, const Ask &ask);
 
     // Data-log grid validators for the selected descriptor.
-    std::optional<QString> cxGridTimeLogPropertiesValidate(int row, const QString &entry);
-    std::optional<QString> cxGridChangeLogPropertiesValidate(int row, const QString &entry);
+    std::optional<QString> validateLogPeriod(int row, const QString &entry);
+    std::optional<QString> validateLogChange(int row, const QString &entry);
 
     IoScannerNode *root() { return m_root.get(); }
     const IoScannerNode *root() const { return m_root.get(); }

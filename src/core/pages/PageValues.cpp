@@ -135,4 +135,4 @@ QString PropertiesValidate_255(const QString &entry) { return PropertiesValidate
 QString PropertiesValidate_65535(const QString &entry) { return PropertiesValidate(entry, 65535); }
 QString edCfg_PowerTimeoutPropertiesValidate(const QString &entry) { return PropertiesValidate(entry, 2550); }
 QString edCfg_WDT_PeriodPropertiesValidate(const QString &entry) { return PropertiesValidate(entry, 655350); }
-QString cxMaskEdit1PropertiesValidate(const QString &entry) { return pagevalues::padZeros(entry, 4); }
+QString padScannerAddress(const QString &entry) { return pagevalues::padZeros(entry, 4); }

@@ -42,4 +42,4 @@ QString PropertiesValidate_65535(const QString &entry);
 QString edCfg_PowerTimeoutPropertiesValidate(const QString &entry);
 QString edCfg_WDT_PeriodPropertiesValidate(const QString &entry);
 // Address fields of the IO Scanner: left-padded with '0' to 4 characters.
-QString cxMaskEdit1PropertiesValidate(const QString &entry);
+QString padScannerAddress(const QString &entry);

@@ -105,7 +105,7 @@ void apply(const PageStore &s, TDataw &image)
                 applyTables(s, a, b, k);
         });
     } catch (const WgError &e) {
-        ReportError(e.message(), QStringLiteral("TfrmMain.Apply_PV_X"), false);
+        logError(e.message(), QStringLiteral("TfrmMain.Apply_PV_X"));
     }
 }
 

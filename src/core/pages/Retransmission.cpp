@@ -126,7 +126,7 @@ void packRoutes(PageStore &s)
             g.setCell(row, 1, QString::number(count));
         }
     } catch (const WgError &e) {
-        ReportError(e.message(), QStringLiteral("TfrmMain.actRefreshExtendedRetGridExecute"), false);
+        logError(e.message(), QStringLiteral("TfrmMain.actRefreshExtendedRetGridExecute"));
     }
 }
 

@@ -48,7 +48,7 @@ void apply(PageStore &s, TDataw &image)
             }
         });
     } catch (const WgError &e) {
-        ReportError(e.message(), QStringLiteral("TfrmMain.Apply_WG_43"), false);
+        logError(e.message(), QStringLiteral("TfrmMain.Apply_WG_43"));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QMutex>
 
 #include <atomic>
+#include <deque>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -18,7 +19,7 @@
 #endif
 
 namespace {
-QMutex g_mutex; // counter, file line and screen line belong together
+QMutex g_mutex; // counter, screen line and the order of the file lines belong together
 quint32 g_counter = 0;
 std::atomic<bool> g_detailed{false};
 std::atomic<bool> g_fileEnabled{true};
@@ -43,6 +44,38 @@ void appendToFile(const QString &dir, const QDateTime &now, const QByteArray &li
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return; // a file we cannot open is skipped; the screen still gets the line
     f.write(line);
+}
+
+// File lines wait here in counter order. Whoever gets the file lock appends everything pending,
+// so no thread waits while another one writes to the disk (the exchange thread least of all).
+struct PendingLine {
+    QString dir;
+    QDateTime when;
+    QByteArray bytes;
+};
+std::deque<PendingLine> g_pending;   // under g_mutex
+QMutex g_fileMutex;
+
+void drainToFile()
+{
+    while (g_fileMutex.tryLock()) {
+        for (;;) {
+            PendingLine line;
+            {
+                QMutexLocker lock(&g_mutex);
+                if (g_pending.empty())
+                    break;
+                line = std::move(g_pending.front());
+                g_pending.pop_front();
+            }
+            appendToFile(line.dir, line.when, line.bytes);
+        }
+        g_fileMutex.unlock();
+        // A line queued while the lock was being given up has nobody to write it but us.
+        QMutexLocker lock(&g_mutex);
+        if (g_pending.empty())
+            return;
+    }
 }
 } // namespace
 
@@ -84,22 +117,31 @@ quint32 LogHub::counter()
 void AddLog(const QString &text)
 {
     const QString base = LogHub::baseDirectory();
-    QMutexLocker lock(&g_mutex);
-    const QDateTime now = g_clock ? g_clock() : QDateTime::currentDateTime();
-    emit LogHub::instance().screenLine(now.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text);
-    ++g_counter;
-    if (!g_fileEnabled.load())
-        return;
-    const QString line = now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss.zzz")) + QLatin1Char(' ')
-        + QStringLiteral("%1").arg(g_counter, 4, 16, QLatin1Char('0')).toUpper() + QLatin1Char(' ')
-        + QString::number(currentThreadNumber()) + QLatin1Char(' ') + text + QLatin1Char('\n');
-    appendToFile(base, now, cp1251::encode(line));
+    {
+        QMutexLocker lock(&g_mutex);
+        const QDateTime now = g_clock ? g_clock() : QDateTime::currentDateTime();
+        emit LogHub::instance().screenLine(now.toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ') + text);
+        ++g_counter;
+        if (!g_fileEnabled.load())
+            return;
+        const QString line = now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss.zzz")) + QLatin1Char(' ')
+            + QStringLiteral("%1").arg(g_counter, 4, 16, QLatin1Char('0')).toUpper() + QLatin1Char(' ')
+            + QString::number(currentThreadNumber()) + QLatin1Char(' ') + text + QLatin1Char('\n');
+        g_pending.push_back({base, now, cp1251::encode(line)});
+    }
+    drainToFile();
 }
 
 void ReportError(const QString &message, const QString &location, bool raise)
 {
+    if (raise)
+        raiseError(message, location);
+    AddLog(QStringLiteral("%1\n[%2]").arg(message, location));
+}
+
+void raiseError(const QString &message, const QString &location)
+{
     const QString text = QStringLiteral("%1\n[%2]").arg(message, location);
     AddLog(text);
-    if (raise)
-        throw WgError(text);
+    throw WgError(text);
 }

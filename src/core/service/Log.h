@@ -10,8 +10,13 @@
 //   dd.mm.yyyy hh:nn:ss.zzz <counter, >=4 hex digits> <thread id> <text>\n
 void AddLog(const QString &text);
 
-// Logs "message\n[location]"; with raise, throws WgError with the same text.
+// Logs "message\n[location]"; with raise, throws WgError with the same text. Call it through
+// the two names below, which say which of the two a call site means.
 void ReportError(const QString &message, const QString &location, bool raise);
+// Logged only: the handler goes on (exchange routines, appliers that report and continue).
+inline void logError(const QString &message, const QString &location) { ReportError(message, location, false); }
+// Logged, then raised as WgError to the handler that shows the error box.
+[[noreturn]] void raiseError(const QString &message, const QString &location);
 
 class LogHub : public QObject {
     Q_OBJECT

@@ -92,7 +92,7 @@ QString ReadFromReg(const QString &key, const QString &name, const QString &def)
         }
         return v.toString();
     } catch (const std::exception &e) {
-        ReportError(QString::fromUtf8(e.what()), QStringLiteral("ReadFromReg"), true);
+        raiseError(QString::fromUtf8(e.what()), QStringLiteral("ReadFromReg"));
     }
     return def;
 }
@@ -106,7 +106,7 @@ qint64 ReadFromRegInt(const QString &key, const QString &name, qint64 def)
             return 0;
         return readInt(*s, name, def);
     } catch (const std::exception &e) {
-        ReportError(QString::fromUtf8(e.what()), QStringLiteral("ReadFromRegInt"), true);
+        raiseError(QString::fromUtf8(e.what()), QStringLiteral("ReadFromRegInt"));
     }
     return 0;
 }
@@ -131,7 +131,7 @@ void WriteToReg(const QString &key, const QString &name, const QVariant &value)
             s->setValue(n, value.toString());
         }
     } catch (const std::exception &e) {
-        ReportError(QString::fromUtf8(e.what()), QStringLiteral("WriteToReg"), true);
+        raiseError(QString::fromUtf8(e.what()), QStringLiteral("WriteToReg"));
     }
 }
 
@@ -165,7 +165,7 @@ bool ReadPortFromReg(TPortProperties &p)
         p = r;
         return true;
     } catch (const std::exception &e) {
-        ReportError(QString::fromUtf8(e.what()), QStringLiteral("ReadPortFromReg"), false);
+        logError(QString::fromUtf8(e.what()), QStringLiteral("ReadPortFromReg"));
         return false;
     }
 }
@@ -199,7 +199,7 @@ bool WritePortToReg(const TPortProperties &p)
         s->sync();
         return true;
     } catch (const std::exception &e) {
-        ReportError(QString::fromUtf8(e.what()), QStringLiteral("WritePortToReg"), false);
+        logError(QString::fromUtf8(e.what()), QStringLiteral("WritePortToReg"));
         return false;
     }
 }

@@ -7,7 +7,7 @@
 
 void ReportErrorBox(QWidget *parent, const QString &message, const QString &location)
 {
-    ReportError(message, location, false);
+    logError(message, location);
     Prompter::instance().error(parent, QCoreApplication::applicationName(),
                                message + QStringLiteral("\n[") + location + QLatin1Char(']'));
 }

@@ -1,7 +1,7 @@
 #include "diagnostics/DiagnosticsPanel.h"
 
 #include "common/Prompter.h"
-#include "diagnostics/CellColours.h"
+#include "common/CellColours.h"
 #include "diagnostics/LiveTableModel.h"
 #include "exchange/ServiceCommands.h"
 #include "live/ControllerClock.h"
@@ -28,9 +28,6 @@ const QString kPvxDoView = QStringLiteral("PVX_Test_DO");
 const QString kClockRow = QStringLiteral("Часы реал. времени");
 
 // Service command codes of the page buttons.
-constexpr quint8 kCmdReset = 1;
-constexpr quint8 kCmdTestDataFram = 8;
-constexpr quint8 kCmdStackTop = 9;
 
 // Diagnostics pages in page order: type -> page objectName (both PV-X types share one).
 struct PageDef {
@@ -234,9 +231,9 @@ QWidget *DiagnosticsPanel::buildDeviceButtons(const QString &suffix, QWidget *pa
         connect(b, &QPushButton::clicked, this, handler);
         col->addWidget(b);
     };
-    add(QStringLiteral("But_ResetDevice"), QStringLiteral("Перезагрузить модуль"), [this] { m_thread.SetCmd(kCmdReset); });
+    add(QStringLiteral("But_ResetDevice"), QStringLiteral("Перезагрузить модуль"), [this] { m_thread.SetCmd(ServiceCommand::ResetDevice); });
     add(QStringLiteral("But_TestDataFRAM"), QStringLiteral("Тестирование DataFRAM"), [this] { testDataFram(); });
-    add(QStringLiteral("But_GetStackTop"), QStringLiteral("Получить вершину стека"), [this] { m_thread.SetCmd(kCmdStackTop); });
+    add(QStringLiteral("But_GetStackTop"), QStringLiteral("Получить вершину стека"), [this] { m_thread.SetCmd(ServiceCommand::GetProgramStack); });
     return box;
 }
 
@@ -315,11 +312,7 @@ void DiagnosticsPanel::showSnapshot(const Snapshot &s)
     pushStatus();
     pushTables();
     if (const auto clock = m_live.clockLabelText()) {
-        const QString name = ClockLabelName(s.moduleType);
-        // The parameter page's label sits elsewhere in the same window: found by its name.
-        if (auto *label = window()->findChild<QLabel *>(name))
-            label->setText(*clock);
-        emit clockLabelText(name, *clock);
+        emit clockLabelText(ClockLabelName(s.moduleType), *clock);
     }
 }
 
@@ -383,10 +376,7 @@ void DiagnosticsPanel::outputClicked(const QString &viewName, int row, int colum
     if (!mask)
         return;
     // The table stays as it is; the new state shows once the module reports it.
-    if (viewName == kWg03View)
-        m_thread.SetVar1(qint16(*mask));
-    else
-        m_thread.SetVar2(qint16(*mask));
+    m_thread.writeOutputs(viewName == kWg03View ? ModuleType::WG03 : ModuleType::WGXU, qint16(*mask));
 }
 
 void DiagnosticsPanel::wg03Group(DoGroup group)
@@ -394,12 +384,12 @@ void DiagnosticsPanel::wg03Group(DoGroup group)
     const quint16 value = m_live.wg03GroupSwitch(group);
     if (const StatusTable *t = m_live.table(kWg03View))
         m_tables.value(kWg03View).model->setContent(t->rows);
-    m_thread.SetVar1(qint16(value));
+    m_thread.writeOutputs(ModuleType::WG03, qint16(value));
 }
 
 void DiagnosticsPanel::wg03All()
 {
-    m_thread.SetVar1(qint16(m_live.wg03AllOutputs()));
+    m_thread.writeOutputs(ModuleType::WG03, qint16(m_live.wg03AllOutputs()));
 }
 
 void DiagnosticsPanel::testDataFram()
@@ -414,7 +404,7 @@ void DiagnosticsPanel::testDataFram()
         != QMessageBox::Yes)
         return;
     AddLog(QStringLiteral("Тест DataFRAM выполняется..."));
-    m_thread.SetCmd(kCmdTestDataFram);
+    m_thread.SetCmd(ServiceCommand::TestExternalRam);
 }
 
 void DiagnosticsPanel::setSystemTime()

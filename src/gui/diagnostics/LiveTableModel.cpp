@@ -1,6 +1,6 @@
 #include "diagnostics/LiveTableModel.h"
 
-#include "diagnostics/CellColours.h"
+#include "common/CellColours.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -69,10 +69,10 @@ TPassForm::TPassForm(PassFormModel &model, QWidget *parent)
     row->addWidget(app);
     v->addLayout(row);
 
-    connect(app, &QPushButton::clicked, this, &TPassForm::AppClick);
+    connect(app, &QPushButton::clicked, this, &TPassForm::confirmPassword);
     connect(canc, &QPushButton::clicked, this, &TPassForm::reject);
     for (QLineEdit *e : {m_old, m_new, m_new2})
-        connect(e, &QLineEdit::returnPressed, this, &TPassForm::AppClick);
+        connect(e, &QLineEdit::returnPressed, this, &TPassForm::confirmPassword);
     connect(m_splitter, &QToolButton::toggled, this, [this](bool open) {
         if (open)
             m_model.openChangeBox();
@@ -111,7 +111,7 @@ void TPassForm::applyLayout()
     setFixedHeight(m_model.dialogHeight());
 }
 
-void TPassForm::AppClick()
+void TPassForm::confirmPassword()
 {
     m_model.oldText = m_old->text();
     m_model.newText = m_new->text();

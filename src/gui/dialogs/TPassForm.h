@@ -14,7 +14,7 @@ class TPassForm : public QDialog {
 public:
     explicit TPassForm(PassFormModel &model, QWidget *parent = nullptr);
 
-    void AppClick();
+    void confirmPassword();
     void reject() override;   // "Отмена", Escape
 
 protected:

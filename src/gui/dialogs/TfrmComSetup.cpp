@@ -92,7 +92,7 @@ TfrmComSetup::TfrmComSetup(TPortProperties &settings, QWidget *parent)
     ok->setDefault(true);
     v->addWidget(buttons);
     connect(ok, &QPushButton::clicked, this, [this] {
-        Button1Click();
+        applySettings();
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -126,12 +126,12 @@ void TfrmComSetup::FormCreate()
         m_purgeRead->setChecked(m_settings.PurgeComRead);
         m_purgeWrite->setChecked(m_settings.PurgeComWrite);
     } catch (const std::exception &e) {
-        ReportError(QString::fromUtf8(e.what()), QStringLiteral("TfrmComSetup.FormCreate"), false);
+        logError(QString::fromUtf8(e.what()), QStringLiteral("TfrmComSetup.FormCreate"));
         Prompter::instance().error(this, windowTitle(), QStringLiteral("Ошибка при считываение настроек порта"));
     }
 }
 
-void TfrmComSetup::Button1Click()
+void TfrmComSetup::applySettings()
 {
     const TPortProperties copy = m_settings;
     try {

@@ -22,7 +22,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    void Button1Click();
+    void applySettings();
 
     TPortProperties &m_settings;
     QComboBox *m_baud, *m_byteSize, *m_parity, *m_stopBits;

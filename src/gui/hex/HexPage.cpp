@@ -102,7 +102,7 @@ QWidget *HexPage::buildGrid()
     m_gridModel = new HexTableModel(&m_session.hex.cells, gridHeaders(),
                                     [this](int row, int column, const QString &text) {
                                         if (column == CfgGrid::ColSize) {
-                                            CfgGrid::DataColumn_captPropertiesValidate(text);
+                                            CfgGrid::logSizeEntry(text);
                                             return;
                                         }
                                         m_session.hex.setValueCell(row, column, text);
@@ -286,10 +286,10 @@ void HexPage::cellClicked(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    m_session.hex.cxTVCfgCellClick(index.row(), index.column());
+    m_session.hex.selectGridCell(index.row(), index.column());
     for (std::size_t i = 0; i < m_panels.size(); ++i)
         m_panels[i]->setText(m_session.hex.sbHex[i]);
-    m_float->setText(m_session.hex.cxTextEdit11);
+    m_float->setText(m_session.hex.floatText);
 }
 
 void HexPage::floatEdited(const QString &text)
@@ -314,9 +314,9 @@ void HexPage::rangeEdited(int row, int column, const QString &text)
         return;
     keepGridEdits();
     if (column == 0)
-        m_session.hex.cxGridListSizeTableView1Column1PropertiesValidate(m_session.ConfigImage, row, text);
+        m_session.hex.enterRangeStart(m_session.ConfigImage, row, text);
     else
-        m_session.hex.cxGridListSizeTableView1Column2PropertiesValidate(m_session.ConfigImage, row, text);
+        m_session.hex.enterRangeCount(m_session.ConfigImage, row, text);
     // The pages' refresh may merge touching ranges or add the ones a page needs; the list must
     // show the image as it is now, or the next edit would address a block that is gone.
     const int rows = m_session.hex.ranges.rowCount();
@@ -332,7 +332,7 @@ void HexPage::insertRange()
 {
     m_ranges->commitPendingEdit();
     keepGridEdits();
-    m_session.hex.cxGridListSizeTableView1DataControllerAfterInsert(m_session.ConfigImage);
+    m_session.hex.appendRange(m_session.ConfigImage);
     reloadAll();
 }
 
@@ -349,7 +349,7 @@ void HexPage::deleteRange()
 
 void HexPage::rangeClicked(const QModelIndex &index)
 {
-    const int row = m_session.hex.cxGridListSizeTableView1CellDblClick(index.row());
+    const int row = m_session.hex.gridRowOfRange(index.row());
     if (row >= 0)
         m_grid->scrollTo(m_gridModel->index(row, 0), QAbstractItemView::PositionAtTop);
 }

@@ -76,7 +76,7 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     FormCreate();
 
     m_thread->setAttemptCounts(m_props.TryCntRead, m_props.TryCntWrite);
-    m_session.setReadCfg = [this](const TDataw &image) { m_thread->SetReadCfg(image); };
+    m_session.setReadCfg = [this](const TDataw &image) { m_readRequest = m_thread->SetReadCfg(image); };
     m_session.setWriteCfg = [this](const TDataw &image) { m_thread->SetWriteCfg(image); };
     buildDialogs();
     connectExchangeEvents();
@@ -92,10 +92,10 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     connect(actReadCfg_FromCtrl, &QAction::triggered, this, &TfrmMain::actReadCfg_FromCtrlExecute);
     connect(actWriteCfg_ToFile, &QAction::triggered, this, &TfrmMain::actWriteCfg_ToFileExecute);
     connect(actWriteCfg_ToCtrl, &QAction::triggered, this, &TfrmMain::actWriteCfg_ToCtrlExecute);
-    connect(actResetDevice, &QAction::triggered, this, [this] { m_thread->SetCmd(1); });
-    connect(actStopDevice, &QAction::triggered, this, [this] { m_thread->SetCmd(2); });
-    connect(actStartDevice, &QAction::triggered, this, [this] { m_thread->SetCmd(3); });
-    connect(actGetStackTop, &QAction::triggered, this, [this] { m_thread->SetCmd(9); });
+    connect(actResetDevice, &QAction::triggered, this, [this] { m_thread->SetCmd(ServiceCommand::ResetDevice); });
+    connect(actStopDevice, &QAction::triggered, this, [this] { m_thread->SetCmd(ServiceCommand::StopDevice); });
+    connect(actStartDevice, &QAction::triggered, this, [this] { m_thread->SetCmd(ServiceCommand::RunDevice); });
+    connect(actGetStackTop, &QAction::triggered, this, [this] { m_thread->SetCmd(ServiceCommand::GetProgramStack); });
     connect(actTestDataFRAM, &QAction::triggered, this, &TfrmMain::actTestDataFRAMExecute);
     connect(actZeroCounters, &QAction::triggered, this, &TfrmMain::actZeroCountersExecute);
     connect(actSetSN, &QAction::triggered, this, &TfrmMain::actSetSNExecute);
@@ -104,7 +104,7 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     connect(actSettings, &QAction::triggered, this, &TfrmMain::actSettingsExecute);
     connect(actToolbarTestShow, &QAction::triggered, this, &TfrmMain::actToolbarTestShowExecute);
     connect(actCRC, &QAction::triggered, this, &TfrmMain::actCRCExecute);
-    connect(N22, &QAction::triggered, this, &TfrmMain::N22Click);
+    connect(N22, &QAction::triggered, this, &TfrmMain::toggleExtendedFunctions);
     connect(ActExit, &QAction::triggered, this, &QWidget::close);
     connect(m_device, &QComboBox::currentIndexChanged, this, [this] { edDeviceIDPropertiesEditValueChanged(); });
     connect(m_port, &QComboBox::currentTextChanged, this, [this] {
@@ -112,8 +112,8 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
         actPortPropertyEditExecute();
     });
     connect(m_rtu, &QSpinBox::valueChanged, this, [this] { actPortPropertyEditExecute(); });
-    m_port->beforePopup = [this] { refreshPorts(); };
-    connect(m_pages, &QTabWidget::currentChanged, this, &TfrmMain::cxPageControl1PageChanged);
+    m_port->beforePopup = [this] { enumeratePorts([this](const QStringList &ports) { refreshPorts(ports); }); };
+    connect(m_pages, &QTabWidget::currentChanged, this, &TfrmMain::pageTabChanged);
     connect(m_configPages, &ConfigPagesWidget::clockDialogRequested, this, &TfrmMain::openClockDialog);
     connect(m_configPages, &ConfigPagesWidget::imageChanged, this, [this] {
         m_session.RefreshCfgGrid();
@@ -139,8 +139,8 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
 TfrmMain::~TfrmMain()
 {
     m_timer2->stop();
-    if (m_portScan)
-        m_portScan->wait();
+    for (QThread *scan : std::as_const(m_portScans))
+        scan->wait();
     // The thread stops and joins (bounded) before the session it posts into goes away.
     m_thread.reset();
 }
@@ -171,24 +171,25 @@ void TfrmMain::FormCreate()
         const QSignalBlocker blockRtu(m_rtu);
         m_port->setCurrentText(m_props.ComPort);
         m_rtu->setValue(m_props.RTU);
-        startPortScan();
+        enumeratePorts([this](const QStringList &ports) { fillPortList(ports); });
     } catch (const std::exception &e) {
         m_createFailed = true;
         ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.FormCreate"));
     }
 }
 
-void TfrmMain::startPortScan()
+void TfrmMain::enumeratePorts(std::function<void(const QStringList &)> then)
 {
     auto ports = std::make_shared<QStringList>();
-    m_portScan = QThread::create([ports] { EnumComPorts(*ports); });
-    m_portScan->setParent(this);
-    connect(m_portScan, &QThread::finished, this, [this, ports] {
-        m_portScan->deleteLater();
-        m_portScan = nullptr;
-        fillPortList(*ports);
+    QThread *scan = QThread::create([ports] { EnumComPorts(*ports); });
+    scan->setParent(this);
+    m_portScans.append(scan);
+    connect(scan, &QThread::finished, this, [this, scan, ports, then = std::move(then)] {
+        m_portScans.removeOne(scan);
+        scan->deleteLater();
+        then(*ports);
     });
-    m_portScan->start();
+    scan->start();
 }
 
 void TfrmMain::fillPortList(const QStringList &ports)
@@ -274,8 +275,7 @@ void TfrmMain::edDeviceIDPropertiesEditValueChanged()
         if (!match || isController(s.curType()))
             for (QAction *a : {actWritePO, actDeletePO, actResetDevice, actStopDevice, actStartDevice})
                 a->setEnabled(match);
-        if (s.pages.hasControl(QStringLiteral("edCfg_RM_Dis_Retrans")))
-            s.pages.control(QStringLiteral("edCfg_RM_Dis_Retrans")).enabled = s.curType() != ModuleType::WGXR;
+        s.pages.moduleTypeChosen();
     } catch (const std::exception &e) {
         ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.edDeviceIDPropertiesEditValueChanged"));
     }
@@ -292,7 +292,7 @@ void TfrmMain::commitPages()
     m_configPages->commitPendingEdits();
 }
 
-void TfrmMain::cxPageControl1PageChanged(int)
+void TfrmMain::pageTabChanged(int)
 {
     QWidget *now = m_pages->currentWidget();
     if (now == m_lastPage)
@@ -333,11 +333,9 @@ void TfrmMain::refreshHexPage()
     m_hexPage->refresh();
 }
 
-void TfrmMain::refreshPorts()
+void TfrmMain::refreshPorts(const QStringList &ports)
 {
     const QString shown = m_port->currentText();
-    QStringList ports;
-    EnumComPorts(ports);
     const QSignalBlocker block(m_port);
     m_port->clear();
     m_port->addItems(ports);
@@ -362,14 +360,20 @@ void TfrmMain::selectPort(const QString &port)
 
 void TfrmMain::actPortPropertyEditExecute()
 {
-    m_props.ComPort = m_port->currentText();
     if (m_rtu->value() > 255) {
         const QSignalBlocker block(m_rtu);
         m_rtu->setValue(ClampModuleAddress(m_rtu->value()));
     }
+    const bool portChanged = m_props.ComPort != m_port->currentText();
+    m_props.ComPort = m_port->currentText();
     m_props.RTU = quint8(m_rtu->value());
-    if (ActRefreshEnable->isChecked())
+    if (!ActRefreshEnable->isChecked())
+        return;
+    // Another address only changes whom the next request goes to: the port is left alone.
+    if (portChanged)
         m_thread->SetPortProperties(m_props);
+    else
+        m_thread->setModuleAddress(m_props.RTU);
 }
 
 void TfrmMain::but_PortOptionsforTestClick(bool down)
@@ -412,7 +416,7 @@ void TfrmMain::actToolbarTestShowExecute()
         m_tbrTest->show();
 }
 
-void TfrmMain::N22Click()
+void TfrmMain::toggleExtendedFunctions()
 {
     if (m_pass.toggleExtended())
         passForm()->exec();
@@ -423,25 +427,43 @@ void TfrmMain::N22Click()
     N22->setChecked(shown);
 }
 
+// Nothing here waits: the ports are enumerated on a worker, the port opens on the exchange thread,
+// and portOpened() finishes the job when the thread reports.
 void TfrmMain::ActRefreshEnableExecute(bool down)
 {
-    refreshPorts();
-    m_props.RTU = quint8(m_rtu->value());
-    m_props.ComPort = m_port->currentText();
+    m_device->setEnabled(!down);
     if (!down) {
         m_thread->Stop();
-    } else {
-        m_thread->setAttemptCounts(m_props.TryCntRead, m_props.TryCntWrite);
-        if (m_thread->Start(m_props)) {
-            m_pages->setCurrentWidget(m_tsMain);
-        } else {
-            Prompter::instance().warning(this, QStringLiteral("Включение опроса"), PortOpenFailureText(m_props.ComPort));
-            const QSignalBlocker block(ActRefreshEnable);
-            ActRefreshEnable->setChecked(false);
-            down = false;
-        }
+        enumeratePorts([this](const QStringList &ports) { refreshPorts(ports); });
+        return;
     }
-    m_device->setEnabled(!down);
+    enumeratePorts([this](const QStringList &ports) {
+        refreshPorts(ports);
+        if (ActRefreshEnable->isChecked())
+            startExchange();
+    });
+}
+
+void TfrmMain::startExchange()
+{
+    m_props.RTU = quint8(m_rtu->value());
+    m_props.ComPort = m_port->currentText();
+    m_thread->setAttemptCounts(m_props.TryCntRead, m_props.TryCntWrite);
+    m_thread->Start(m_props);
+}
+
+void TfrmMain::portOpened(bool ok)
+{
+    if (!ActRefreshEnable->isChecked())
+        return;   // switched off again while the port was opening
+    if (ok) {
+        m_pages->setCurrentWidget(m_tsMain);
+        return;
+    }
+    Prompter::instance().warning(this, QStringLiteral("Включение опроса"), PortOpenFailureText(m_props.ComPort));
+    const QSignalBlocker block(ActRefreshEnable);
+    ActRefreshEnable->setChecked(false);
+    m_device->setEnabled(true);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *e)

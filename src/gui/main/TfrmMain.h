@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -67,7 +68,7 @@ public:
     void but_PortOptionsforTestClick(bool down);
     void actSettingsExecute();
     void actToolbarTestShowExecute();
-    void N22Click();
+    void toggleExtendedFunctions();
     void But_OpenPOClick();
     void actWritePOExecute();
     void actDeletePOExecute();
@@ -79,7 +80,7 @@ public:
     void actZeroCountersExecute();
     void actSetSNExecute();
     void actAutoSetSnExecute();
-    void ToolButton5Click();
+    void writeTestSelection();
     void EditRealTime();
     void openClockDialog();   // the clock buttons of the pages and the status table's clock row
 
@@ -106,14 +107,17 @@ private:
     void FormCreate();
 
     // helpers
-    void refreshPorts();
-    void startPortScan();
+    // Enumerates the serial ports on a worker, then hands the list to `then` on this thread.
+    void enumeratePorts(std::function<void(const QStringList &)> then);
+    void refreshPorts(const QStringList &ports);
     void fillPortList(const QStringList &ports);
+    void startExchange();
+    void portOpened(bool ok);
     void setIndicator(const QString &text, const QColor &colour);
     void setControllerActionsEnabled(bool on);
     void showOfflineScreen();
     void syncStatusPanel2();
-    void cxPageControl1PageChanged(int index);
+    void pageTabChanged(int index);
     void leavePage(QWidget *page);
     void enterPage(QWidget *page);
     bool applyHexPage();
@@ -140,11 +144,12 @@ private:
     bool m_storedPortRead = false;
     QString m_storedPort;
     bool m_portChosen = false;      // the operator (or --simulate) picked a port before the list was filled
-    QThread *m_portScan = nullptr;  // the first enumeration, off the window's thread
+    QList<QThread *> m_portScans;   // port enumerations, off the window's thread
     QElapsedTimer m_transfer;       // time since the thread became busy (time left)
     bool m_wasBusy = false;
     bool m_pagesOnline = false;
     RequestId m_firmwareRequest = 0;   // the flash in progress (a failure ends with a box)
+    RequestId m_readRequest = 0;       // the configuration read whose image the window takes
     QString m_statusClock;          // the clock row as last decoded (clock dialog)
 
     // widgets and actions

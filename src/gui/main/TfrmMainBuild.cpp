@@ -267,7 +267,7 @@ void TfrmMain::buildTestToolBar()
     connect(open8, &QToolButton::clicked, this, &TfrmMain::actReadCfg_FromFileExecute);
     auto *write5 = button("ToolButton5", QStringLiteral("Записать"),
                           QStringLiteral("Записать в контроллер\r конфигурацию и пользовательскую задачу"));
-    connect(write5, &QToolButton::clicked, this, &TfrmMain::ToolButton5Click);
+    connect(write5, &QToolButton::clicked, this, &TfrmMain::writeTestSelection);
     for (QWidget *w : std::initializer_list<QWidget *>{m_cbxUsrApp, m_userLabel, open9, m_cbxCfg, m_cfgLoaded, open8, write5})
         row1->addWidget(w);
     row1->addStretch();

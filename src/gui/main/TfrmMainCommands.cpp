@@ -57,12 +57,6 @@ void TfrmMain::Timer2Timer()
     m_panel1->setText(QStringLiteral("%1 / %2").arg(s.goodCount).arg(s.errorCount));
     m_thread->setBreakMode(actWriteBreak->isChecked());
 
-    if (auto image = m_thread->takeReadCfg()) {
-        m_session.ConfigImage = *image;
-        m_session.RefreshCfgGrid();
-        refreshHexPage();
-        RefreshControls();
-    }
     syncStatusPanel2();
 
     if (s.online != m_pagesOnline) {   // the pages look their buttons up: only on a change
@@ -231,7 +225,7 @@ void TfrmMain::watchFirmware(RequestId id)
     m_firmwareRequest = id;
 }
 
-void TfrmMain::ToolButton5Click()
+void TfrmMain::writeTestSelection()
 {
     if (m_cbxCfg->isChecked())
         actWriteCfg_ToCtrlExecute();
@@ -308,7 +302,7 @@ void TfrmMain::actTestDataFRAMExecute()
     if (Prompter::instance().question(this, QStringLiteral("Тестирование DataFRAM"), text) != QMessageBox::Yes)
         return;
     AddLog(QStringLiteral("Тест DataFRAM выполняется..."));
-    m_thread->SetCmd(8);
+    m_thread->SetCmd(ServiceCommand::TestExternalRam);
 }
 
 void TfrmMain::actZeroCountersExecute()
@@ -378,6 +372,7 @@ void TfrmMain::connectExchangeEvents()
                 Prompter::instance().warning(this, caption, text);
             });
     connect(&ev, &ExchangeEvents::requestFinished, this, &TfrmMain::requestFinished);
+    connect(&ev, &ExchangeEvents::portOpened, this, [this](bool ok, const QString &) { portOpened(ok); });
     connect(&ev, &ExchangeEvents::configurationRead, this, [this](const QString &text) {
         m_session.statusPanel2 = text;
         syncStatusPanel2();
@@ -399,6 +394,17 @@ void TfrmMain::connectExchangeEvents()
 
 void TfrmMain::requestFinished(const RequestOutcome &o)
 {
+    if (o.kind == RequestKind::ReadConfig && o.id == m_readRequest) {
+        m_readRequest = 0;
+        // The image read becomes the configuration; pages and grid follow it.
+        if (o.result == RequestResult::Ok && o.image) {
+            m_session.ConfigImage = *o.image;
+            m_session.RefreshCfgGrid();
+            refreshHexPage();
+            RefreshControls();
+            syncStatusPanel2();
+        }
+    }
     if (o.kind == RequestKind::Command && !o.memoryTestReport.isEmpty())
         Prompter::instance().information(this, QStringLiteral("Тест DataFRAM"), o.memoryTestReport);
     if (o.kind == RequestKind::Firmware && o.id == m_firmwareRequest) {

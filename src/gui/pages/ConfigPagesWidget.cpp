@@ -217,7 +217,7 @@ QWidget *ConfigPagesWidget::radioPage()
             view->addAction(reset);
             view->setContextMenuPolicy(Qt::ActionsContextMenu);
             connect(reset, &QAction::triggered, this, [this, model] {
-                m_session.pages.actRM_ResetretExecute();
+                m_session.pages.resetPartners();
                 model->reload();
             });
         }
@@ -271,7 +271,7 @@ void ConfigPagesWidget::commitPendingEdits()
     if (!m_tabs) {
         // No widget was ever shown, so nothing is typed anywhere; the descriptor being edited
         // still goes back into the model as leaving the page would.
-        m_exchange->ioScanner().cxPageControl_TreeCaptExit();
+        m_exchange->ioScanner().leaveDescriptorTabs();
         return;
     }
     // An open grid editor: hand its text to the model as leaving the cell would.

@@ -93,9 +93,9 @@ QVariant PageTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::BackgroundRole) {
         const int c = index.column();
         if (m_name == QLatin1String("TV_WG_43_Ret") && c % 2 == 1 && !m_grid->isEmpty(index.row(), c - 1))
-            return QBrush(paletteColour(ConfigPages::TV_WG_43_RetStylesGetContentStyle(m_grid->cell(index.row(), c))));
+            return QBrush(paletteColour(ConfigPages::partnerCellColour(m_grid->cell(index.row(), c))));
         if (m_name == QLatin1String("TV_WG_43_ExtendedRet") && c >= 2)
-            if (const QColor col = paletteColour(ConfigPages::TV_WG_43_ExtendedRetCustomDrawCell(m_grid->cell(index.row(), c)));
+            if (const QColor col = paletteColour(ConfigPages::routeNodeCellColour(m_grid->cell(index.row(), c)));
                 col.isValid())
                 return QBrush(col);
         return {};

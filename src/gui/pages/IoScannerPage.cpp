@@ -212,7 +212,7 @@ IoScannerPage::IoScannerPage(ConfigSession &session, IoScannerModel &model, QWid
     m_usage->addAction(update);
     connect(update, &QAction::triggered, this, [this] {
         commitPendingEdits();
-        m_model.N23Click(m_session.ConfigImage, m_session.pages.moduleType());
+        m_model.rebuildUsageMap(m_session.ConfigImage, m_session.pages.moduleType());
         refresh();
         emit imageChanged();
     });
@@ -233,7 +233,7 @@ IoScannerPage::IoScannerPage(ConfigSession &session, IoScannerModel &model, QWid
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (m_pushing)
             return;
-        m_model.cxPageControl_TreeCaptExit();
+        m_model.leaveDescriptorTabs();
         m_model.TV_IO_ScannerChange(m_treeModel->node(current));
         showSelection();
     });
@@ -463,7 +463,7 @@ void IoScannerPage::commitPendingEdits()
     for (QSpinBox *s : findChildren<QSpinBox *>())
         if (s->hasFocus())
             s->interpretText();
-    m_model.cxPageControl_TreeCaptExit();
+    m_model.leaveDescriptorTabs();
 }
 
 void IoScannerPage::runMenuItem(IoScannerNode *node, const QString &item)

@@ -1,5 +1,5 @@
 #include "common/Prompter.h"
-#include "diagnostics/CellColours.h"
+#include "common/CellColours.h"
 #include "diagnostics/DiagnosticsPanel.h"
 #include "exchange/TReadThread.h"
 #include "live/StatusReport.h"
@@ -290,21 +290,11 @@ void DiagnosticsPanelTest::clockRowClickAndClockLabel()
     panel.showSnapshot(snapshotOf(ModuleType::WG43, block(24, {{1, 0x0020}})));
     QCOMPARE(panel.statusValue(QStringLiteral("Часы реал. времени")), QStringLiteral("Неисправны"));
     QCOMPARE(label.size(), 1);
-
-    // In a window that holds the parameter page, its label shows the clock too (WG-41: lbCfg_COM_RT).
-    QWidget window;
-    auto *pageLabel = new QLabel(&window);
-    pageLabel->setObjectName(QStringLiteral("lbCfg_COM_RT"));
-    auto *inWindow = new DiagnosticsPanel(thread, &window);
-    inWindow->showSnapshot(snapshotOf(ModuleType::WG41, block(24, {{8, 0x1E32}, {9, 0x0C2D}, {10, 0x0F00}, {11, 0x1A03}})));
-    QCOMPARE(pageLabel->text(), QStringLiteral("15.03.2026 12:45:30"));
-    inWindow->showSnapshot(snapshotOf(ModuleType::WG41, block(24, {{1, 0x0020}})));
-    QCOMPARE(pageLabel->text(), QStringLiteral("15.03.2026 12:45:30"));
 }
 
 namespace {
 // The real path: the exchange thread polls wgsim on a pseudo-terminal; the panel's clicks post
-// SetVar1/SetVar2 and the module's output register follows.
+// writeOutputs and the module's output register follows.
 struct LivePanel {
     explicit LivePanel(ModuleType type, int outputRegister)
         : sim([type] {
@@ -320,7 +310,7 @@ struct LivePanel {
         settings.ComPort = sim.endpoint();
         settings.RTU = 247;
         settings.Timeouts.ReadTotalTimeoutConstant = 150;
-        started = started && thread.Start(settings);
+        started = started && thread.startAndWait(settings);
         panel.show();
     }
     ~LivePanel() { thread.Stop(); }

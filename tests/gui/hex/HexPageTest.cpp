@@ -1,5 +1,5 @@
 #include "common/Prompter.h"
-#include "diagnostics/CellColours.h"
+#include "common/CellColours.h"
 #include "hex/HexPage.h"
 #include "pages/ConfigSession.h"
 #include "service/Log.h"
@@ -299,7 +299,7 @@ void HexPageTest::clickOnARangeBringsItsRowIntoView()
     Fixture f(image);
     QVERIFY(f.grid->model()->rowCount() > 150);
     const int record = 30;
-    const int row = f.session.hex.cxGridListSizeTableView1CellDblClick(record);
+    const int row = f.session.hex.gridRowOfRange(record);
     QVERIFY(row > 0);
     f.ranges->scrollTo(f.ranges->model()->index(record, 0));
     f.clickCell(f.ranges, record, 0);

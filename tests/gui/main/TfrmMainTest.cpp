@@ -1,6 +1,7 @@
 // The main window against a simulated module on a pseudo-terminal.
 #include "main/TfrmMain.h"
 
+#include "FakeTransport.h"
 #include "common/FilePrompter.h"
 #include "common/Prompter.h"
 #include "service/Log.h"
@@ -34,6 +35,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -223,12 +226,60 @@ private slots:
 
         m_w->selectPort(m_home->path() + QStringLiteral("/no-such-tty"));
         child<QAction>("ActRefreshEnable")->setChecked(true);
-        QVERIFY(!child<QAction>("ActRefreshEnable")->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(!child<QAction>("ActRefreshEnable")->isChecked(), kWait);
         QVERIFY(child<QComboBox>("edDeviceID")->isEnabled());
         QVERIFY(!m_prompter.boxes.isEmpty());
         QCOMPARE(m_prompter.boxes.last().caption, QStringLiteral("Включение опроса"));
         QVERIFY(m_prompter.boxes.last().text.startsWith(QStringLiteral("Ошибка при открытии порта: ")));
         QVERIFY(m_prompter.boxes.last().text.endsWith(QStringLiteral("\rВероятно порт занят другим процессом")));
+    }
+
+    // An adapter or device server that takes seconds to open: the button returns at once, the
+    // window keeps its refresh going, and the page switches when the port has opened.
+    void exchangeButtonDoesNotWaitForTheOpeningPort()
+    {
+        std::promise<void> release;
+        std::shared_future<void> gate = release.get_future().share();
+        auto opening = std::make_shared<std::atomic<bool>>(false);
+        struct GatedTransport : FakeTransport {
+            std::shared_future<void> gate;
+            std::shared_ptr<std::atomic<bool>> opening;
+            bool open(const TPortProperties &p) override
+            {
+                *opening = true;
+                gate.wait();
+                return FakeTransport::open(p);
+            }
+        };
+        m_w = std::make_unique<TfrmMain>([gate, opening](const QString &) -> std::unique_ptr<Transport> {
+            auto t = std::make_unique<GatedTransport>();
+            t->gate = gate;
+            t->opening = opening;
+            return t;
+        });
+        struct Release {
+            std::promise<void> &p;
+            bool done = false;
+            void operator()() { if (!done) { done = true; p.set_value(); } }
+            ~Release() { (*this)(); }
+        } releaseOnExit{release};
+        m_w->show();
+        m_w->selectPort(QStringLiteral("/dev/ttySLOW0"));
+        QSignalSpy ticks(m_w.get(), &TfrmMain::ticked);
+
+        child<QAction>("ActRefreshEnable")->setChecked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(opening->load(), kWait);   // the exchange thread sits in open()
+        const int before = int(ticks.count());
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= before + 2, kWait);   // and the window goes on
+        QVERIFY(child<QAction>("ActRefreshEnable")->isChecked());
+        QVERIFY(!child<QComboBox>("edDeviceID")->isEnabled());
+        QVERIFY(m_prompter.boxes.isEmpty());
+
+        releaseOnExit();
+        QTRY_COMPARE_WITH_TIMEOUT(child<QTabWidget>("cxPageControl1")->currentWidget()->objectName(),
+                                  QStringLiteral("cxTS_Main"), kWait);
+        QVERIFY(child<QAction>("ActRefreshEnable")->isChecked());
+        QVERIFY(m_prompter.boxes.isEmpty());
     }
 
     void onlineThenSilent()
@@ -485,7 +536,7 @@ private slots:
         newWindow();
         auto *log = child<QListWidget>("Log");
         AddLog(QStringLiteral("первая строка"));
-        ReportError(QStringLiteral("сбой"), QStringLiteral("TfrmMain.Test"), false);
+        logError(QStringLiteral("сбой"), QStringLiteral("TfrmMain.Test"));
         QTRY_VERIFY(log->count() >= 2);
         QVERIFY(log->item(log->count() - 2)->text().endsWith(QStringLiteral("первая строка")));
         QVERIFY(log->item(log->count() - 1)->text().endsWith(QStringLiteral("сбой [TfrmMain.Test]")));

@@ -78,7 +78,7 @@ protected:
     {
         thread = std::make_unique<TReadThread>();
         thread->setAttemptCounts(props.TryCntRead, props.TryCntWrite);
-        ASSERT_TRUE(thread->Start(props));
+        ASSERT_TRUE(thread->startAndWait(props));
         ASSERT_TRUE(thread->waitForPass(10000));
         ASSERT_TRUE(thread->snapshot()->online);
     }
@@ -119,8 +119,9 @@ TEST_F(ConfigOverLine, Wg43TemplateWrittenAndReadBackWithTheModulesDescriptorCou
     for (int n : chunkCounts(sim->takeRequests(), 0x10))
         EXPECT_LE(n, 123);
 
-    ASSERT_EQ(run(thread->SetReadCfg(loadTemplate("43.dcfg"))), RequestResult::Ok);
-    const auto read = thread->takeReadCfg();
+    const RequestId readId = thread->SetReadCfg(loadTemplate("43.dcfg"));
+    ASSERT_EQ(run(readId), RequestResult::Ok);
+    const auto read = thread->outcome(readId).image;
     ASSERT_TRUE(read);
     const auto got = registers(*read);
     EXPECT_EQ(got.size(), 2u + 12 + 13 + 128 + 1024 + 256 + 3 * 32 + 3 * 16);
@@ -153,8 +154,9 @@ TEST_F(ConfigOverLine, SilenceDuringAChunkIsRetriedWithHalfAndAFailedReadIsNotTa
 
     // Every configuration read goes unanswered: the read fails and hands nothing over.
     sim->setFaults({wgsim::parseFault(QStringLiteral("silence@0x03"), &ok)});
-    EXPECT_EQ(run(thread->SetReadCfg({{0xC001, std::vector<std::uint16_t>(2)}})), RequestResult::Failed);
-    EXPECT_FALSE(thread->takeReadCfg());
+    const RequestId readId = thread->SetReadCfg({{0xC001, std::vector<std::uint16_t>(2)}});
+    EXPECT_EQ(run(readId), RequestResult::Failed);
+    EXPECT_FALSE(thread->outcome(readId).image);
     QMutexLocker lock(&logMutex);
     EXPECT_EQ(log.filter(QRegularExpression("^Ошибка при чтении конфигурации из контроллера ")).size(), 1);
 }

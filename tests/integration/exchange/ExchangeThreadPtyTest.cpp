@@ -1,8 +1,11 @@
+#include "exchange/ExchangeEvents.h"
 #include "exchange/TReadThread.h"
 #include "sim/Module.h"
 #include "sim/SimServer.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
+#include <mutex>
 #include <QTest>
 #include <QThread>
 
@@ -42,7 +45,7 @@ TEST(ExchangeThreadLive, PollsOverThePseudoTerminal)
 {
     LiveThread f;
     ASSERT_TRUE(f.ok);
-    ASSERT_TRUE(f.thread->Start(f.settings));
+    ASSERT_TRUE(f.thread->startAndWait(f.settings));
     ASSERT_TRUE(f.until([](const Snapshot &s) { return s.statusValid && s.goodCount >= 4; }));
     const auto s = f.thread->snapshot();
     EXPECT_EQ(s->moduleType, ModuleType::WG43);
@@ -55,7 +58,7 @@ TEST(ExchangeThreadLive, PollsOverTcp)
     LiveThread f(true, ModuleType::WGXR);
     ASSERT_TRUE(f.ok);
     ASSERT_TRUE(f.settings.ComPort.startsWith("tcp://"));
-    ASSERT_TRUE(f.thread->Start(f.settings));
+    ASSERT_TRUE(f.thread->startAndWait(f.settings));
     ASSERT_TRUE(f.until([](const Snapshot &s) { return s.statusValid; }));
     EXPECT_EQ(f.thread->snapshot()->moduleType, ModuleType::WGXR);
     EXPECT_EQ(f.thread->snapshot()->status.size(), 56u);
@@ -65,7 +68,7 @@ TEST(ExchangeThreadLive, StoppedMeansPortClosedAndSilentAndStartResetsCounters)
 {
     LiveThread f;
     ASSERT_TRUE(f.ok);
-    ASSERT_TRUE(f.thread->Start(f.settings));
+    ASSERT_TRUE(f.thread->startAndWait(f.settings));
     ASSERT_TRUE(f.until([](const Snapshot &s) { return s.goodCount >= 4; }));
     f.thread->Stop();
     ASSERT_TRUE(f.until([](const Snapshot &s) { return !s.running; }));
@@ -77,7 +80,7 @@ TEST(ExchangeThreadLive, StoppedMeansPortClosedAndSilentAndStartResetsCounters)
     QThread::msleep(200);
     EXPECT_EQ(f.sim.requestsSeen(), seen);
 
-    ASSERT_TRUE(f.thread->Start(f.settings));
+    ASSERT_TRUE(f.thread->startAndWait(f.settings));
     const auto s = f.thread->snapshot();
     EXPECT_EQ(s->goodCount, 0);
     EXPECT_EQ(s->errorCount, 0);
@@ -88,7 +91,7 @@ TEST(ExchangeThreadLive, NewSettingsApplyBetweenTransactions)
 {
     LiveThread f;
     ASSERT_TRUE(f.ok);
-    ASSERT_TRUE(f.thread->Start(f.settings));
+    ASSERT_TRUE(f.thread->startAndWait(f.settings));
     ASSERT_TRUE(f.until([](const Snapshot &s) { return s.online; }));
     TPortProperties other = f.settings;
     other.RTU = 12;   // nobody answers there
@@ -102,7 +105,7 @@ TEST(ExchangeThreadLive, BreakModeSilencesTheLineForFourHundredMilliseconds)
 {
     LiveThread f;
     ASSERT_TRUE(f.ok);
-    ASSERT_TRUE(f.thread->Start(f.settings));
+    ASSERT_TRUE(f.thread->startAndWait(f.settings));
     ASSERT_TRUE(f.until([](const Snapshot &s) { return s.online; }));
     f.thread->setBreakMode(true);
     // Watch the module's request count: the longest stretch without a request is the break
@@ -128,24 +131,32 @@ TEST(ExchangeThreadLive, BreakModeSilencesTheLineForFourHundredMilliseconds)
     EXPECT_TRUE(f.thread->snapshot()->running);
 }
 
-TEST(ExchangeThreadLive, ConfigurationReadIsHandedBackOnce)
+TEST(ExchangeThreadLive, ConfigurationReadArrivesOnceOnItsOutcome)
 {
     LiveThread f;
     ASSERT_TRUE(f.ok);
     f.sim.module().setReg(0xC001, 0x1234);
-    ASSERT_TRUE(f.thread->Start(f.settings));
+    std::vector<RequestOutcome> finished;
+    std::mutex m;
+    QObject::connect(&f.thread->events(), &ExchangeEvents::requestFinished, &f.thread->events(),
+                     [&](const RequestOutcome &o) {
+                         std::lock_guard lock(m);
+                         finished.push_back(o);
+                     }, Qt::DirectConnection);
+    ASSERT_TRUE(f.thread->startAndWait(f.settings));
     const RequestId id = f.thread->SetReadCfg({{0xC001, {0, 0}}});
     ASSERT_EQ(f.thread->wait(id, 10000), RequestResult::Ok);
-    EXPECT_TRUE(f.thread->snapshot()->readCfgDone);
-    const auto image = f.thread->takeReadCfg();
+    const auto image = f.thread->outcome(id).image;
     ASSERT_NE(image, nullptr);
     ASSERT_FALSE(image->empty());
     EXPECT_EQ(image->front().Start, 0xC001);
     EXPECT_EQ(image->front().Values.front(), 0x1234);
-    EXPECT_EQ(f.thread->takeReadCfg(), nullptr);
-    EXPECT_FALSE(f.thread->snapshot()->readCfgDone);
     f.thread->waitForPass(3000);
-    EXPECT_FALSE(f.thread->snapshot()->readCfgDone);   // the thread's next publish keeps it taken
+    std::lock_guard lock(m);
+    const auto reads = std::count_if(finished.begin(), finished.end(), [&](const RequestOutcome &o) { return o.id == id; });
+    ASSERT_EQ(reads, 1);   // one event for the read, carrying the same image
+    const auto event = std::find_if(finished.begin(), finished.end(), [&](const RequestOutcome &o) { return o.id == id; });
+    EXPECT_EQ(event->image, image);
 }
 
 TEST(ExchangeThreadLive, ShutdownDoesNotWaitForALongAnswerWait)
@@ -154,7 +165,7 @@ TEST(ExchangeThreadLive, ShutdownDoesNotWaitForALongAnswerWait)
     ASSERT_TRUE(f.ok);
     f.sim.setFaults({wgsim::parseFault("silence", nullptr)});
     f.settings.Timeouts.ReadTotalTimeoutConstant = 45000;
-    ASSERT_TRUE(f.thread->Start(f.settings));
+    ASSERT_TRUE(f.thread->startAndWait(f.settings));
     QThread::msleep(100);   // the loop is now inside a read
     QElapsedTimer t;
     t.start();

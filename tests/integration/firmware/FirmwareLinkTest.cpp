@@ -90,7 +90,7 @@ protected:
         p.Timeouts.ReadTotalTimeoutConstant = 300;
         thread = std::make_unique<TReadThread>();
         thread->setAttemptCounts(p.TryCntRead, p.TryCntWrite);
-        ASSERT_TRUE(thread->Start(p));
+        ASSERT_TRUE(thread->startAndWait(p));
         ASSERT_TRUE(thread->waitForPass(10000));
         ASSERT_TRUE(thread->snapshot()->online);
     }
@@ -215,19 +215,19 @@ TEST_F(FirmwareLink, SerialNumberAndClock)
 
 TEST_F(FirmwareLink, ServiceCommandsAndTheirLogLines)
 {
-    struct Case { quint8 code; QString line; };
+    struct Case { ServiceCommand code; QString line; };
     const Case cases[] = {
-        {2, QStringLiteral("Stop Device: OK")},
-        {3, QStringLiteral("Run Device: OK")},
-        {1, QStringLiteral("Reset Device: OK")},
+        {ServiceCommand::StopDevice, QStringLiteral("Stop Device: OK")},
+        {ServiceCommand::RunDevice, QStringLiteral("Run Device: OK")},
+        {ServiceCommand::ResetDevice, QStringLiteral("Reset Device: OK")},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(c.line.toStdString());
         EXPECT_EQ(run(thread->SetCmd(c.code)), RequestResult::Ok);
         EXPECT_EQ(logged(c.line), 1);
         thread->waitForPass(5000); // a reset restarts the module; let it answer again
     }
-    const RequestId stackId = thread->SetCmd(9);
+    const RequestId stackId = thread->SetCmd(ServiceCommand::GetProgramStack);
     EXPECT_EQ(run(stackId), RequestResult::Ok);
     const QByteArray stack = thread->outcome(stackId).stackTop;
     const QStringList lines = logLines();
@@ -237,7 +237,7 @@ TEST_F(FirmwareLink, ServiceCommandsAndTheirLogLines)
 
     QSignalSpy finished(&thread->events(), &ExchangeEvents::requestFinished);
     module().setMemoryFaults(0x05);
-    const RequestId testId = thread->SetCmd(8);
+    const RequestId testId = thread->SetCmd(ServiceCommand::TestExternalRam);
     EXPECT_EQ(run(testId), RequestResult::Failed);
     EXPECT_EQ(thread->outcome(testId).memoryTestReport, QStringLiteral("Ошибка м/с: 1,3"));
     // The event carries the same report. Events cross threads queued, so the
@@ -254,12 +254,12 @@ TEST_F(FirmwareLink, ServiceCommandsAndTheirLogLines)
         return false;
     }, 2000));
     EXPECT_EQ(o.kind, RequestKind::Command);
-    EXPECT_EQ(o.command, 8);
+    EXPECT_EQ(o.command, ServiceCommand::TestExternalRam);
     EXPECT_EQ(o.memoryTestReport, QStringLiteral("Ошибка м/с: 1,3"));
 
     // A silent module: one attempt, no counts, the detailed answer line.
     sim->setFaults(faults("silence@0x6C"));
-    EXPECT_EQ(run(thread->SetCmd(2)), RequestResult::Failed);
+    EXPECT_EQ(run(thread->SetCmd(ServiceCommand::StopDevice)), RequestResult::Failed);
     EXPECT_EQ(logged(QStringLiteral("Stop Device: Ответ: ")), 1);
 }
 
@@ -271,7 +271,7 @@ TEST_F(FirmwareLink, CountersAndOutputs)
     EXPECT_EQ(logged(QStringLiteral("Сброс счетчиков: ОК")), 1);
 
     sim->setFaults(faults("exception:2@0x10"));
-    EXPECT_EQ(run(thread->SetVar2(5)), RequestResult::Failed);
+    EXPECT_EQ(run(thread->writeOutputs(ModuleType::WGXU, 5)), RequestResult::Failed);
     EXPECT_EQ(logged(QStringLiteral("Ошибка при записи переменных в контроллер")), 1);
 }
 

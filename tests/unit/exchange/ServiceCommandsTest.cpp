@@ -36,7 +36,7 @@ TEST_P(FWriteCmdCases, OneAttemptResultAndLogLine)
     else
         fx.port.queueAnswer(c.answer);
 
-    EXPECT_EQ(svc::sendCommand(fx.link, c.code), c.result);
+    EXPECT_EQ(svc::sendCommand(fx.link, ServiceCommand(c.code)), c.result);
     ASSERT_EQ(fx.port.writes().size(), 1); // a single attempt, whatever happened
     EXPECT_EQ(fx.port.writes()[0], F::frame({1, 0x6C, c.code}));
     EXPECT_EQ(fx.logLines.last(), c.logLine);
@@ -69,11 +69,11 @@ TEST_F(CommandTest, StackTopComesOnlyFromAValidAnswer)
 {
     fx.port.queueAnswer(F::frame({1, 0x6C, 9, 5, 0x12, 0x34, 0x56, 0x78, 0x9A}));
     CommandReply reply;
-    EXPECT_TRUE(FWriteCmd(fx.link, 9, &reply));
+    EXPECT_TRUE(FWriteCmd(fx.link, ServiceCommand::GetProgramStack, &reply));
     EXPECT_EQ(reply.stackTop, F::bytes({0x12, 0x34, 0x56, 0x78, 0x9A}));
     fx.port.queueAnswer(F::bytes({1, 0x6C, 9, 5, 1, 2, 3, 4, 5, 0, 0})); // bad CRC: not taken
     CommandReply bad;
-    EXPECT_FALSE(FWriteCmd(fx.link, 9, &bad));
+    EXPECT_FALSE(FWriteCmd(fx.link, ServiceCommand::GetProgramStack, &bad));
     EXPECT_TRUE(bad.stackTop.isEmpty());
 }
 
@@ -81,7 +81,7 @@ TEST_F(CommandTest, RejectedAnswerIsNotLoggedWithoutTheDetailedLog)
 {
     LogHub::setDetailed(false);
     fx.port.queueAnswer(F::frame({1, 0x6C, 2, 1}));
-    EXPECT_FALSE(FWriteCmd(fx.link, 2));
+    EXPECT_FALSE(FWriteCmd(fx.link, ServiceCommand::StopDevice));
     EXPECT_TRUE(fx.logLines.isEmpty());
 }
 
@@ -89,7 +89,7 @@ TEST_F(CommandTest, UnsupportedCodeIsRaisedAndNothingIsSent)
 {
     for (quint8 code : {0, 10}) {
         try {
-            FWriteCmd(fx.link, code);
+            FWriteCmd(fx.link, ServiceCommand(code));
             ADD_FAILURE() << "code " << int(code) << " must raise";
         } catch (const WgError &e) {
             EXPECT_EQ(e.message(), QStringLiteral("FWriteCmd: неподдерживаемая функция: %1\n[TReadThread.FWriteCmd]").arg(code));
@@ -114,7 +114,7 @@ TEST_F(CommandTest, MemoryTestWaitsLongerThenRestoresTheAnswerWaitAndReports)
             fx.port.queueAnswer(c.answer);
         const quint32 before = fx.clock.tickMs();
         CommandReply reply;
-        EXPECT_EQ(FWriteCmd(fx.link, 8, &reply), c.ok);
+        EXPECT_EQ(FWriteCmd(fx.link, ServiceCommand::TestExternalRam, &reply), c.ok);
         EXPECT_EQ(reply.memoryTestReport, c.report);
         EXPECT_TRUE(fx.logged(c.report));
         EXPECT_EQ(fx.port.applied().Timeouts.ReadTotalTimeoutConstant, 500u);

@@ -109,7 +109,7 @@ struct ThreadFixture {
 TEST(ExchangeThread, OnlinePassPublishesIdentificationAndStatus)
 {
     ThreadFixture f;
-    ASSERT_TRUE(f.thread.Start(f.settings));
+    ASSERT_TRUE(f.thread.startAndWait(f.settings));
     ASSERT_TRUE(f.until([](const Snapshot &s) { return s.statusValid; }));
     const auto s = f.thread.snapshot();
     EXPECT_TRUE(s->running);
@@ -138,7 +138,7 @@ TEST(ExchangeThread, SettingsThatTheOpenPortRefusesAreLoggedInTheDetailedLog)
                                      lines << line.mid(line.indexOf(QLatin1Char(' ')) + 1);
                                  },
                                  Qt::DirectConnection);
-    ASSERT_TRUE(f.thread.Start(f.settings));
+    ASSERT_TRUE(f.thread.startAndWait(f.settings));
     f.thread.SetPortProperties(f.settings);
     f.thread.waitForPass(3000);
     f.thread.waitForPass(3000);
@@ -153,10 +153,10 @@ TEST(ExchangeThread, OpenFailureReturnsFalseAndLeavesTheLoopStopped)
 {
     ThreadFixture f;
     f.openFails = true;
-    EXPECT_FALSE(f.thread.Start(f.settings));
+    EXPECT_FALSE(f.thread.startAndWait(f.settings));
     EXPECT_FALSE(f.thread.snapshot()->running);
     f.openFails = false;
-    EXPECT_TRUE(f.thread.Start(f.settings));
+    EXPECT_TRUE(f.thread.startAndWait(f.settings));
 }
 
 struct OfflineCase {
@@ -171,7 +171,7 @@ TEST_P(OfflineDrop, RequestIsDroppedWithItsBox)
 {
     ThreadFixture f;
     f.answering = false;
-    ASSERT_TRUE(f.thread.Start(f.settings));
+    ASSERT_TRUE(f.thread.startAndWait(f.settings));
     const RequestId id = GetParam().post(f.thread);
     EXPECT_EQ(f.thread.wait(id, 5000), RequestResult::DroppedOffline);
     EXPECT_EQ(f.locked(f.boxes), QStringList{GetParam().box});
@@ -186,15 +186,15 @@ INSTANTIATE_TEST_SUITE_P(
         OfflineCase{"readCfg", [](TReadThread &t) { return t.SetReadCfg({{0xC001, {0}}}); }, "Чтение конфигурации" + kOff},
         OfflineCase{"serial", [](TReadThread &t) { return t.SetSN("12345678"); }, "Запись серийного номера" + kOff},
         OfflineCase{"clock", [](TReadThread &t) { return t.SetRealTime({}); }, "Перезагрузка|Контроллер не на связи"},
-        OfflineCase{"command", [](TReadThread &t) { return t.SetCmd(0x0A); }, "Команда: 0A" + kOff}),
+        OfflineCase{"command", [](TReadThread &t) { return t.SetCmd(ServiceCommand(0x0A)); }, "Команда: 0A" + kOff}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ExchangeThread, VariableWritesAndZeroCountersAreTriedWhileOffline)
 {
     ThreadFixture f;
     f.answering = false;
-    ASSERT_TRUE(f.thread.Start(f.settings));
-    const RequestId v1 = f.thread.SetVar1(5);
+    ASSERT_TRUE(f.thread.startAndWait(f.settings));
+    const RequestId v1 = f.thread.writeOutputs(ModuleType::WG03, 5);
     const RequestId z = f.thread.ZeroCounters();
     EXPECT_EQ(f.thread.wait(v1, 10000), RequestResult::Failed);
     EXPECT_EQ(f.thread.wait(z, 10000), RequestResult::Failed);
@@ -205,7 +205,7 @@ TEST(ExchangeThread, StopClosesAndStartReopensWithCountersReset)
 {
     ThreadFixture f;
     f.answering = false;
-    ASSERT_TRUE(f.thread.Start(f.settings));
+    ASSERT_TRUE(f.thread.startAndWait(f.settings));
     ASSERT_TRUE(f.until([](const Snapshot &s) { return s.errorCount >= 2; }));
     f.thread.Stop();
     ASSERT_TRUE(f.until([](const Snapshot &s) { return !s.running; }));
@@ -216,7 +216,7 @@ TEST(ExchangeThread, StopClosesAndStartReopensWithCountersReset)
     EXPECT_EQ(f.locked(f.requests).size(), seen);
 
     f.answering = true;
-    ASSERT_TRUE(f.thread.Start(f.settings));
+    ASSERT_TRUE(f.thread.startAndWait(f.settings));
     EXPECT_EQ(f.locked(f.opened), 2);
     EXPECT_EQ(f.thread.snapshot()->errorCount, 0);
     ASSERT_TRUE(f.until([](const Snapshot &s) { return s.online && s.goodCount > 0; }));
@@ -226,12 +226,12 @@ TEST(ExchangeThread, StopClosesAndStartReopensWithCountersReset)
 TEST(ExchangeThread, RequestsPostedWhileStoppedWaitForTheNextStart)
 {
     ThreadFixture f;
-    const RequestId first = f.thread.SetCmd(2);
-    const RequestId second = f.thread.SetCmd(3);   // same kind: the later data wins
+    const RequestId first = f.thread.SetCmd(ServiceCommand::StopDevice);
+    const RequestId second = f.thread.SetCmd(ServiceCommand::RunDevice);   // same kind: the later data wins
     EXPECT_EQ(f.thread.result(first), RequestResult::Superseded);
     EXPECT_EQ(f.thread.wait(second, 50), RequestResult::Pending);
     f.answering = false;
-    ASSERT_TRUE(f.thread.Start(f.settings));
+    ASSERT_TRUE(f.thread.startAndWait(f.settings));
     EXPECT_EQ(f.thread.wait(second, 5000), RequestResult::DroppedOffline);
     EXPECT_EQ(f.locked(f.boxes), QStringList{"Команда: 03" + kOff});
 }
@@ -239,9 +239,9 @@ TEST(ExchangeThread, RequestsPostedWhileStoppedWaitForTheNextStart)
 TEST(ExchangeThread, EventsTellOnlineChangesAndEveryRequestResultWithItsKind)
 {
     ThreadFixture f;
-    const RequestId superseded = f.thread.SetCmd(2);
-    const RequestId stop = f.thread.SetCmd(2);
-    ASSERT_TRUE(f.thread.Start(f.settings));
+    const RequestId superseded = f.thread.SetCmd(ServiceCommand::StopDevice);
+    const RequestId stop = f.thread.SetCmd(ServiceCommand::StopDevice);
+    ASSERT_TRUE(f.thread.startAndWait(f.settings));
     EXPECT_EQ(f.thread.wait(stop, 5000), RequestResult::Ok);
     f.answering = false;
     const RequestId write = f.thread.SetWriteCfg({{0xC001, {1}}});
@@ -254,7 +254,7 @@ TEST(ExchangeThread, EventsTellOnlineChangesAndEveryRequestResultWithItsKind)
     EXPECT_EQ(done[0].result, RequestResult::Superseded);
     EXPECT_EQ(done[1].id, stop);
     EXPECT_EQ(done[1].kind, RequestKind::Command);
-    EXPECT_EQ(done[1].command, 2);
+    EXPECT_EQ(done[1].command, ServiceCommand::StopDevice);
     EXPECT_EQ(done[2].kind, RequestKind::WriteConfig);
     EXPECT_EQ(done[2].result, RequestResult::DroppedOffline);
     EXPECT_EQ(f.thread.outcome(stop).result, RequestResult::Ok);
@@ -264,11 +264,11 @@ TEST(ExchangeThread, UnexpectedErrorStopsTheExchangeWhichCanStartAgain)
 {
     ThreadFixture f;
     f.throwOnce = true;
-    ASSERT_TRUE(f.thread.Start(f.settings));
+    ASSERT_TRUE(f.thread.startAndWait(f.settings));
     ASSERT_TRUE(f.until([](const Snapshot &s) { return !s.running; }));
     EXPECT_EQ(f.locked(f.failures), QStringList{"boom"});
     EXPECT_EQ(f.locked(f.released), 1);
-    ASSERT_TRUE(f.thread.Start(f.settings));
+    ASSERT_TRUE(f.thread.startAndWait(f.settings));
     EXPECT_TRUE(f.until([](const Snapshot &s) { return s.online; }));
 }
 
@@ -280,7 +280,7 @@ TEST(ExchangeThread, UndefinedModuleIsIdentifiedEveryPassWithoutStatusRequests)
         a += QByteArray::fromHex("0100000105035859 5A");
         return wgsim::withCrc(a);
     };
-    ASSERT_TRUE(f.thread.Start(f.settings));
+    ASSERT_TRUE(f.thread.startAndWait(f.settings));
     ASSERT_TRUE(f.thread.waitForPass(3000));
     ASSERT_TRUE(f.thread.waitForPass(3000));
     const auto s = f.thread.snapshot();

@@ -95,24 +95,24 @@ TEST_F(GridTest, CellClickReadouts)
     image[0].Values[16] = 0xABCD;
     image[0].Values[3] = 0x0012;
     grid.RefreshCfgGrid(image);
-    grid.cxTVCfgCellClick(1, 17);
+    grid.selectGridCell(1, 17);
     EXPECT_EQ(grid.sbHex[0], "Столбец: 16");
     EXPECT_EQ(grid.sbHex[1], "Строка: 1");
     EXPECT_EQ(grid.sbHex[2], "Hex32: ABCD1234");
     EXPECT_EQ(grid.sbHex[3], "UI16: 4660");
     EXPECT_EQ(grid.sbHex[4], "UI32: 2882343476");
 
-    grid.cxTVCfgCellClick(2, 2);   // the next cell is empty: high half 0
+    grid.selectGridCell(2, 2);   // the next cell is empty: high half 0
     EXPECT_EQ(grid.sbHex[2], "Hex32: 0000ABCD");
 
-    grid.cxTVCfgCellClick(1, 5);
+    grid.selectGridCell(1, 5);
     EXPECT_EQ(grid.sbHex[5], "BIN: 0000 0000 0001 0010");
 
     image[0].Values[0] = 0x0000;
     image[0].Values[1] = 0x3FC0;
     grid.RefreshCfgGrid(image);
-    grid.cxTVCfgCellClick(1, 2);
-    EXPECT_EQ(grid.cxTextEdit11, "1,5");
+    grid.selectGridCell(1, 2);
+    EXPECT_EQ(grid.floatText, "1,5");
 }
 
 TEST_F(GridTest, FloatEntryWritesTwoRegisters)
@@ -121,13 +121,13 @@ TEST_F(GridTest, FloatEntryWritesTwoRegisters)
     grid.RefreshCfgGrid(image);
     grid.UpdateFloatValue("1.5");   // no cell clicked yet: ignored
     EXPECT_EQ(grid.cells.cell(1, 2), "7777");
-    grid.cxTVCfgCellClick(1, 2);
+    grid.selectGridCell(1, 2);
     grid.UpdateFloatValue("1,5");
     EXPECT_EQ(grid.cells.cell(1, 2), "0000");
     EXPECT_EQ(grid.cells.cell(1, 3), "3FC0");
     grid.UpdateFloatValue("abc");
     EXPECT_EQ(grid.cells.cell(1, 3), "3FC0");
-    grid.cxTVCfgCellClick(1, 17);   // column 0x0F: high half goes to the next row
+    grid.selectGridCell(1, 17);   // column 0x0F: high half goes to the next row
     grid.UpdateFloatValue("-2");
     EXPECT_EQ(grid.cells.cell(1, 17), "0000");
     EXPECT_EQ(grid.cells.cell(2, 2), "C000");
@@ -135,10 +135,10 @@ TEST_F(GridTest, FloatEntryWritesTwoRegisters)
 
 TEST_F(GridTest, CellValidators)
 {
-    EXPECT_EQ(CfgGrid::DataColumn_0PropertiesValidate(""), "FFFF");
-    EXPECT_EQ(CfgGrid::DataColumn_0PropertiesValidate("12345"), "FFFF");
-    EXPECT_EQ(CfgGrid::DataColumn_0PropertiesValidate("12"), "12");
-    CfgGrid::DataColumn_captPropertiesValidate("0020");
+    EXPECT_EQ(CfgGrid::validateValueEntry(""), "FFFF");
+    EXPECT_EQ(CfgGrid::validateValueEntry("12345"), "FFFF");
+    EXPECT_EQ(CfgGrid::validateValueEntry("12"), "12");
+    CfgGrid::logSizeEntry("0020");
     EXPECT_TRUE(logged("0020"));
 }
 
@@ -146,16 +146,16 @@ TEST_F(GridTest, RangeAddressMustNotOverlap)
 {
     TDataw image{{0x0000, std::vector<std::uint16_t>(16, 0)}, {0x0010, std::vector<std::uint16_t>(16, 0)}};
     grid.RefreshCfgGrid(image);
-    grid.cxGridListSizeTableView1Column1PropertiesValidate(image, 1, "000F");
+    grid.enterRangeStart(image, 1, "000F");
     EXPECT_EQ(warnings.value(0), "Диапазон [000F] не должен пересекаться с уже существующими");
     EXPECT_EQ(image[1].Start, 0x0010);
-    grid.cxGridListSizeTableView1Column1PropertiesValidate(image, 1, "0010");
+    grid.enterRangeStart(image, 1, "0010");
     EXPECT_EQ(warnings.size(), 1);   // touching ranges pass
-    grid.cxGridListSizeTableView1Column1PropertiesValidate(image, 1, "0040");
+    grid.enterRangeStart(image, 1, "0040");
     EXPECT_EQ(image[1].Start, 0x0040);
     EXPECT_EQ(refreshes, 3);
-    grid.cxGridListSizeTableView1Column1PropertiesValidate(image, 1, "");
-    grid.cxGridListSizeTableView1Column1PropertiesValidate(image, 1, "12345");
+    grid.enterRangeStart(image, 1, "");
+    grid.enterRangeStart(image, 1, "12345");
     EXPECT_EQ(warnings.mid(1), QStringList({"Значение должно быть в диапазоне [0,FFFF]", "Значение должно быть в диапазоне [0,FFFF]"}));
 }
 
@@ -163,25 +163,25 @@ TEST_F(GridTest, RangeCountMustNotOverlapOrBeZero)
 {
     TDataw image{{0x0000, seq(16)}, {0x0020, seq(16)}};
     grid.RefreshCfgGrid(image);
-    grid.cxGridListSizeTableView1Column2PropertiesValidate(image, 0, "0000");
-    grid.cxGridListSizeTableView1Column2PropertiesValidate(image, 0, "0021");
+    grid.enterRangeCount(image, 0, "0000");
+    grid.enterRangeCount(image, 0, "0021");
     EXPECT_EQ(warnings, QStringList({"Значение длины должно быть в диапазоне [1,FFFF]", "Диапазон не должен пересекаться с уже существующими"}));
     EXPECT_EQ(image[0].Values.size(), 16u);
-    grid.cxGridListSizeTableView1Column2PropertiesValidate(image, 0, "0020");   // touches: accepted
+    grid.enterRangeCount(image, 0, "0020");   // touches: accepted
     ASSERT_EQ(image[0].Values.size(), 32u);
     EXPECT_EQ(image[0].Values[15], 16);
     EXPECT_EQ(image[0].Values[16], 0);
-    grid.cxGridListSizeTableView1Column2PropertiesValidate(image, 0, "0002");
+    grid.enterRangeCount(image, 0, "0002");
     EXPECT_EQ(image[0].Values, (std::vector<std::uint16_t>{1, 2}));
 }
 
 TEST_F(GridTest, InsertAddsRangeAtZeroUnlessTaken)
 {
     TDataw image;
-    grid.cxGridListSizeTableView1DataControllerAfterInsert(image);
+    grid.appendRange(image);
     EXPECT_EQ(image, (TDataw{{0x0000, {0}}}));
     EXPECT_EQ(grid.ranges.rowCount(), 1);
-    grid.cxGridListSizeTableView1DataControllerAfterInsert(image);
+    grid.appendRange(image);
     EXPECT_EQ(warnings, QStringList({"Диапазон [0: 1] не должен пересекаться с уже существующими"}));
     EXPECT_EQ(image.size(), 1u);
 }
@@ -210,9 +210,9 @@ TEST_F(GridTest, ClickOnRangeScrollsToItsRows)
 {
     TDataw image{{0x0000, std::vector<std::uint16_t>(0x20, 0)}, {0x0100, std::vector<std::uint16_t>(0x18, 0)}, {0x0200, {1}}};
     grid.RefreshCfgGrid(image);   // rows: 0 | 1,2 | 3 | 4,5 | 6 | 7
-    EXPECT_EQ(grid.cxGridListSizeTableView1CellDblClick(0), 3);   // (0x20 + 16) / 16
-    EXPECT_EQ(grid.cxGridListSizeTableView1CellDblClick(1), 5);   // 3 + 2
-    EXPECT_EQ(grid.cxGridListSizeTableView1CellDblClick(2), -1);  // (0x30 + 0x28) / 16 = 5.5 -> 6, + 2 = 8: past the grid
+    EXPECT_EQ(grid.gridRowOfRange(0), 3);   // (0x20 + 16) / 16
+    EXPECT_EQ(grid.gridRowOfRange(1), 5);   // 3 + 2
+    EXPECT_EQ(grid.gridRowOfRange(2), -1);  // (0x30 + 0x28) / 16 = 5.5 -> 6, + 2 = 8: past the grid
 }
 
 TEST(UpdateDiapCfg, MergesTouchingAndOverlappingBlocks)

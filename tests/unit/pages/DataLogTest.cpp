@@ -58,7 +58,7 @@ TEST_F(DataLog, WordDeadBandsByChange)
     EXPECT_EQ(t.changeCaption(), "Зона нечуствительности");
     EXPECT_EQ(t.changeMask(), "\\d{5}");
     EXPECT_EQ(column(true), (QStringList{"10", "0", "500"}));
-    EXPECT_EQ(m.cxGridChangeLogPropertiesValidate(2, "70000"), std::nullopt);
+    EXPECT_EQ(m.validateLogChange(2, "70000"), std::nullopt);
     EXPECT_EQ(column(true), (QStringList{"10", "0", "65535"}));
     roundTrip();
     EXPECT_EQ(fx::reg(img, 0xC212), 65535);
@@ -70,9 +70,9 @@ TEST_F(DataLog, GroupBitsAsSixteenDigits)
     EXPECT_EQ(m.dataLog().changeCaption(), "Изменение (1-не проверять, 0-проверять)");
     EXPECT_EQ(m.dataLog().changeMask(), "[01]{16}");
     EXPECT_EQ(column(true), (QStringList{"0000000000000101", "1000000000000000"}));
-    EXPECT_EQ(m.cxGridChangeLogPropertiesValidate(1, "101"), std::nullopt);
+    EXPECT_EQ(m.validateLogChange(1, "101"), std::nullopt);
     EXPECT_EQ(m.dataLog().rows()[1].change, "0000000000000101");
-    EXPECT_EQ(m.cxGridChangeLogPropertiesValidate(0, "11111111111111111"), DataLogTable::kRejected);   // 17 bits
+    EXPECT_EQ(m.validateLogChange(0, "11111111111111111"), DataLogTable::kRejected);   // 17 bits
     roundTrip();
     EXPECT_EQ(fx::reg(img, 0xC210), 5);
     EXPECT_EQ(fx::reg(img, 0xC211), 5);
@@ -83,7 +83,7 @@ TEST_F(DataLog, DwordAndFloatEntries)
     show(0x2000, 0x0404, {}, {0x5678, 0x1234});
     EXPECT_EQ(m.dataLog().changeMask(), "\\d{10}");
     EXPECT_EQ(column(true), (QStringList{"305419896", "0"}));
-    EXPECT_EQ(m.cxGridChangeLogPropertiesValidate(1, "99999999999"), std::nullopt);
+    EXPECT_EQ(m.validateLogChange(1, "99999999999"), std::nullopt);
     EXPECT_EQ(column(true), (QStringList{"305419896", "4294967295"}));
     roundTrip();
     EXPECT_EQ(fx::reg(img, 0xC212), 0xFFFF);
@@ -91,9 +91,9 @@ TEST_F(DataLog, DwordAndFloatEntries)
 
     show(0x2000, 0x0406);   // two reals
     EXPECT_TRUE(m.dataLog().changeMask().isEmpty());
-    EXPECT_EQ(m.cxGridChangeLogPropertiesValidate(0, "abc"), DataLogTable::kRejected);
+    EXPECT_EQ(m.validateLogChange(0, "abc"), DataLogTable::kRejected);
     EXPECT_EQ(m.dataLog().rows()[0].change, "0") << "a rejected entry leaves the row";
-    EXPECT_EQ(m.cxGridChangeLogPropertiesValidate(1, "2.5"), std::nullopt);
+    EXPECT_EQ(m.validateLogChange(1, "2.5"), std::nullopt);
     roundTrip();
     float f = 2.5f;
     std::uint32_t bits;
@@ -110,8 +110,8 @@ TEST_F(DataLog, BitKeepsOneBitPerItem)
     EXPECT_EQ(m.dataLog().changeCaption(), "Изменение (1-не проверять, 0-проверять)");
     ASSERT_EQ(m.dataLog().rows().size(), 20u);
     EXPECT_EQ(column(true).mid(0, 4), (QStringList{"1", "0", "1", "0"}));
-    EXPECT_EQ(m.cxGridChangeLogPropertiesValidate(17, "1"), std::nullopt);
-    EXPECT_EQ(m.cxGridChangeLogPropertiesValidate(16, "11"), DataLogTable::kRejected);
+    EXPECT_EQ(m.validateLogChange(17, "1"), std::nullopt);
+    EXPECT_EQ(m.validateLogChange(16, "11"), DataLogTable::kRejected);
     roundTrip();
     EXPECT_EQ(fx::reg(img, 0xC210), 0x0005);
     EXPECT_EQ(fx::reg(img, 0xC211), 0x0002);   // item 18 = bit 17
@@ -127,9 +127,9 @@ TEST_F(DataLog, PeriodsOfABitDescriptorBeyondSixteenShowZero)
     ASSERT_EQ(m.dataLog().rows().size(), 20u);
     EXPECT_EQ(column(false).mid(0, 4), (QStringList{"1", "2", "3", "4"}));
     EXPECT_EQ(column(false)[15], "8");
-    EXPECT_EQ(m.cxGridTimeLogPropertiesValidate(18, "300"), std::nullopt);   // clamped, but has no byte
+    EXPECT_EQ(m.validateLogPeriod(18, "300"), std::nullopt);   // clamped, but has no byte
     EXPECT_EQ(m.dataLog().rows()[18].period, "255");
-    EXPECT_EQ(m.cxGridTimeLogPropertiesValidate(0, "-4"), std::nullopt);
+    EXPECT_EQ(m.validateLogPeriod(0, "-4"), std::nullopt);
     roundTrip();
     EXPECT_EQ(fx::reg(img, 0xC208), 0x0200);
     EXPECT_EQ(column(false).mid(16), (QStringList{"0", "0", "0", "0"}));

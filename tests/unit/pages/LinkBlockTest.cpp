@@ -94,8 +94,8 @@ TEST_F(PagesTest, EnteredValuesAreClampedPerControl)
     };
     for (const auto &c : cases)
         EXPECT_EQ(pages.enter(c.name, c.entry), c.kept) << c.name;
-    EXPECT_EQ(cxMaskEdit1PropertiesValidate("12"), "0012");
-    EXPECT_EQ(cxMaskEdit1PropertiesValidate("12345"), "12345");
+    EXPECT_EQ(padScannerAddress("12"), "0012");
+    EXPECT_EQ(padScannerAddress("12345"), "12345");
 }
 
 TEST_F(PagesTest, ProtocolRulesSetGatewayAddressAndMultimasterControls)

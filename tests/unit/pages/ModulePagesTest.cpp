@@ -64,7 +64,7 @@ TEST_F(PagesTest, Wg05ShowsNearestPowerOfTwo)
     const QStringList expected = {"1", "8", "4096", "32768", "1", "1024", "32768", "4"};
     for (int r = 0; r < 8; ++r)
         EXPECT_EQ(pages.grid("TV_WG_05").cell(r, 1), expected[r]) << r;
-    pages.cxGridColumn30PropertiesValidate(image, 2, "16");   // a choice reaches the image at once
+    pages.enterCell(image, "TV_WG_05", 2, int(pages.grid("TV_WG_05").columns().indexOf("cxGridColumn30")), "16");   // a choice reaches the image at once
     EXPECT_EQ(reg(image, 0xC062), 16);
     pages.Apply_Cfg(image, ModuleType::WG05, {});
     EXPECT_EQ(reg(image, 0xC060), 1);
@@ -157,7 +157,7 @@ TEST_F(PagesTest, PvxTablesShowAndWriteBack)
     EXPECT_EQ(reg(image, 0xC079), 12);
     EXPECT_EQ(reg(image, 0xC052), 4096);
 
-    pages.cxGridColumn109PropertiesValidate(image, 0, "64");
+    pages.enterCell(image, "TV_PVX_AI", 0, int(pages.grid("TV_PVX_AI").columns().indexOf("cxGridColumn109")), "64");
     EXPECT_EQ(reg(image, 0xC050), 64);
 }
 

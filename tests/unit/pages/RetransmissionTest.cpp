@@ -44,25 +44,25 @@ TEST_F(PagesTest, V1TableShowsStationsInColumnPairs)
 
 TEST_F(PagesTest, V1PairingIsMutual)
 {
-    pages.V_WG_43_RetColumn2PropertiesValidate(5, "9");
-    pages.V_WG_43_RetColumn2PropertiesValidate(12, "40");
+    pages.confirmPartner(5, "9");
+    pages.confirmPartner(12, "40");
     ASSERT_EQ(pages.partnerOf(9), "5");
     ASSERT_EQ(pages.partnerOf(40), "12");
-    EXPECT_TRUE(pages.V_WG_43_RetColumn2PropertiesValidate(5, "012"));
+    EXPECT_TRUE(pages.confirmPartner(5, "012"));
     EXPECT_EQ(pages.partnerOf(5), "12");
     EXPECT_EQ(pages.partnerOf(12), "5");
     EXPECT_EQ(pages.partnerOf(9), "");
     EXPECT_EQ(pages.partnerOf(40), "");
 
     for (const char *bad : {"255", "0"}) {
-        EXPECT_FALSE(pages.V_WG_43_RetColumn2PropertiesValidate(5, bad));
+        EXPECT_FALSE(pages.confirmPartner(5, bad));
         EXPECT_EQ(pages.partnerOf(5), "12");
     }
     EXPECT_EQ(warnings, QStringList({"Адрес должен быть в диапазоне [1,254]", "Адрес должен быть в диапазоне [1,254]"}));
-    EXPECT_FALSE(pages.V_WG_43_RetColumn2PropertiesValidate(5, "99999999999999999999999"));
+    EXPECT_FALSE(pages.confirmPartner(5, "99999999999999999999999"));
     EXPECT_EQ(pages.partnerOf(5), "12");
 
-    EXPECT_TRUE(pages.V_WG_43_RetColumn2PropertiesValidate(5, ""));   // emptied, nothing else changes
+    EXPECT_TRUE(pages.confirmPartner(5, ""));   // emptied, nothing else changes
     EXPECT_EQ(pages.partnerOf(5), "");
     EXPECT_EQ(pages.partnerOf(12), "5");
 }
@@ -73,7 +73,7 @@ TEST_F(PagesTest, V1ResetThenWriteBackClearsTheTable)
     for (int n = 0; n < 256; ++n)
         setByte(image, 0xC080, n, 0x11);
     pages.RefreshControls(image, ModuleType::WG43);
-    pages.actRM_ResetretExecute();
+    pages.resetPartners();
     EXPECT_EQ(pages.grid("TV_WG_43_Ret").cell(3, 0), "3");   // station cells stay
     pages.Apply_Cfg(image, ModuleType::WG43, {});
     EXPECT_EQ(reg(image, 0xC080), 0x0011);   // byte 0 is not used
@@ -86,7 +86,7 @@ TEST_F(PagesTest, V1TableWrittenOnlyForWg43AndLengthened)
     TDataw image = wg43Image();
     image[3].Values.resize(10);
     pages.RefreshControls(image, ModuleType::WG43);
-    pages.V_WG_43_RetColumn2PropertiesValidate(200, "3");
+    pages.confirmPartner(200, "3");
     pages.Apply_Cfg(image, ModuleType::WG43, {});
     ASSERT_EQ(image[3].Start, 0xC080);
     EXPECT_EQ(image[3].Values.size(), 128u);
@@ -95,7 +95,7 @@ TEST_F(PagesTest, V1TableWrittenOnlyForWg43AndLengthened)
 
     TDataw xr = wg43Image();
     pages.RefreshControls(xr, ModuleType::WGXR);
-    pages.V_WG_43_RetColumn2PropertiesValidate(200, "3");
+    pages.confirmPartner(200, "3");
     pages.Apply_Cfg(xr, ModuleType::WGXR, {});
     EXPECT_EQ(reg(xr, 0xC080 + 100), 0);
 }
@@ -105,14 +105,14 @@ TEST_F(PagesTest, ExtendedNormalisationCompactsNodes)
     PageGrid &g = pages.grid("TV_WG_43_ExtendedRet");
     g.setCell(4, 3, "21");   // node 2
     g.setCell(4, 6, "55");   // node 5
-    pages.actRefreshExtendedRetGridExecute();
+    pages.packRoutes();
     EXPECT_EQ(g.cell(4, 1), "2");
     EXPECT_EQ(g.cell(4, 2), "21");
     EXPECT_EQ(g.cell(4, 3), "55");
     for (int c = 4; c <= 7; ++c)
         EXPECT_EQ(g.cell(4, c), "");
 
-    pages.TV_WG_43_ExtendedRet_RTU1PropertiesValidate(9, 3, "300");
+    pages.confirmRouteNode(9, 3, "300");
     EXPECT_EQ(warnings, QStringList({"Адрес должен быть в диапазоне [0,255]"}));
     EXPECT_EQ(g.cell(9, 2), "1");   // moved to node 1 and counted
     EXPECT_EQ(g.cell(9, 1), "1");

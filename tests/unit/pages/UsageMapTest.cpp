@@ -100,7 +100,7 @@ TEST(UsageMap, RefreshAfterApplyRebuildsTheMap)
     m.editor().masterRef = "0200";
     m.Event_Apply_Descriptor();
     EXPECT_EQ(m.usageMap().rows()[0].address, "0010") << "the map follows the image, not the editor";
-    m.N23Click(img, ModuleType::WG43);
+    m.rebuildUsageMap(img, ModuleType::WG43);
     ASSERT_EQ(m.usageMap().rows().size(), 1u);
     EXPECT_EQ(m.usageMap().rows()[0].address, "0200");
 }

@@ -76,9 +76,9 @@ TEST_F(LogFixture, ReportErrorLogsTwoLinesAndRaisesOnRequest)
 {
     QStringList screen;
     auto c = QObject::connect(&LogHub::instance(), &LogHub::screenLine, [&](const QString &l) { screen << l; });
-    ReportError(QStringLiteral("boom"), QStringLiteral("TReadThread.FWriteCmd"), false);
+    logError(QStringLiteral("boom"), QStringLiteral("TReadThread.FWriteCmd"));
     try {
-        ReportError(QStringLiteral("bad"), QStringLiteral("ReadPortFromReg"), true);
+        raiseError(QStringLiteral("bad"), QStringLiteral("ReadPortFromReg"));
         ADD_FAILURE() << "raise must throw";
     } catch (const WgError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("bad\n[ReadPortFromReg]"));

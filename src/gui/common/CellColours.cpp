@@ -1,4 +1,4 @@
-#include "diagnostics/CellColours.h"
+#include "common/CellColours.h"
 
 #include <QPainter>
 #include <QPalette>
