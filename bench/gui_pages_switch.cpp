@@ -2,7 +2,7 @@
 // with a full tree (112 descriptors) and back, with the apply and refresh the window runs around
 // it, painted offscreen. Prints ms per switch; one frame is 16 ms. WG_BENCH_QUICK=1: few rounds.
 #include "config/ConfigText.h"
-#include "pages/ConfigPagesWidget.h"
+#include "pageviews/ConfigPagesWidget.h"
 #include "pages/ConfigSession.h"
 #include "pages/DataExchangePages.h"
 #include "pages/IoScannerModel.h"

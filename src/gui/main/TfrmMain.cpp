@@ -15,7 +15,7 @@
 #include "hex/HexPage.h"
 #include "main/LogList.h"
 #include "main/NavBar.h"
-#include "pages/ConfigPagesWidget.h"
+#include "pageviews/ConfigPagesWidget.h"
 #include "main/PortComboBox.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"

@@ -12,7 +12,7 @@
 #include "live/StatusReport.h"
 #include "live/WindowRules.h"
 #include "main/LogList.h"
-#include "pages/ConfigPagesWidget.h"
+#include "pageviews/ConfigPagesWidget.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
 #include "service/WgError.h"

@@ -1,9 +1,9 @@
-#include "pages/IoScannerPage.h"
+#include "pageviews/IoScannerPage.h"
 
 #include "common/Prompter.h"
 #include "pages/ConfigSession.h"
 #include "pages/DataLogTableModel.h"
-#include "pages/GridViews.h"
+#include "pageviews/GridViews.h"
 #include "pages/IoScannerModel.h"
 #include "pages/IoScannerTreeModel.h"
 #include "pages/UsageMapTableModel.h"

@@ -1,4 +1,4 @@
-#include "pages/PageForms.h"
+#include "pageviews/PageForms.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // operator and to read registers.
 #include "common/Prompter.h"
 #include "config/ConfigText.h"
-#include "pages/ConfigPagesWidget.h"
+#include "pageviews/ConfigPagesWidget.h"
 #include "pages/ConfigSession.h"
 #include "pages/PageValues.h"
 #include "service/Log.h"

@@ -1,4 +1,4 @@
-#include "pages/PageBinder.h"
+#include "pageviews/PageBinder.h"
 
 #include "pages/ConfigPages.h"
 

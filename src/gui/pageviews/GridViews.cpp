@@ -1,4 +1,4 @@
-#include "pages/GridViews.h"
+#include "pageviews/GridViews.h"
 
 #include "pages/ConfigPages.h"
 #include "pages/PageValues.h"

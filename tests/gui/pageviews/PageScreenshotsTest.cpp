@@ -4,7 +4,7 @@
 
 #include "pages/DataExchangePages.h"
 #include "pages/IoScannerModel.h"
-#include "pages/IoScannerPage.h"
+#include "pageviews/IoScannerPage.h"
 
 #include <QDir>
 #include <QStackedWidget>

@@ -3,9 +3,9 @@
 
 #include "pages/DataExchangePages.h"
 #include "pages/IoScannerModel.h"
-#include "pages/IoScannerPage.h"
+#include "pageviews/IoScannerPage.h"
 #include "pages/IossdModel.h"
-#include "pages/IossdPage.h"
+#include "pageviews/IossdPage.h"
 #include "pages/UsageMapTableModel.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "pages/IossdPage.h"
+#include "pageviews/IossdPage.h"
 
 #include "common/Prompter.h"
 #include "pages/ConfigSession.h"
