@@ -222,8 +222,9 @@ bool CliSession::requireOnline(QTextStream &err)
     return false;
 }
 
-bool CliSession::waitRequest(RequestId id, QTextStream &err, bool showProgress)
+bool CliSession::waitRequest(RequestId id, QTextStream &err, Progress shown)
 {
+    const bool showProgress = shown == Progress::Shown;
     CliProgress progress(err);
     RequestResult r = RequestResult::Pending;
     while ((r = m_thread->wait(id, 100)) == RequestResult::Pending) {

@@ -40,8 +40,9 @@ public:
     static constexpr int kOnlinePasses = 3;
     // Waits (a few passes at most) for the module and reports "the module does not answer" when it stays offline.
     bool requireOnline(QTextStream &err);
-    // Posts nothing itself: waits for request `id`, printing progress while it runs; true when Ok.
-    bool waitRequest(RequestId id, QTextStream &err, bool showProgress);
+    // Posts nothing itself: waits for request `id` (printing its progress while it runs when asked); true when Ok.
+    enum class Progress { Hidden, Shown };
+    bool waitRequest(RequestId id, QTextStream &err, Progress progress);
     // A generous bound for one pass with the current settings (for waits).
     int passBudgetMs() const;
     // Message boxes of the exchange go to stderr unless a command prints their text itself.

@@ -126,7 +126,8 @@ private:
     void showProgress(bool busy, double progress);
     void watchFirmware(RequestId id);
     void requestFinished(const RequestOutcome &outcome);
-    void openUserFile(bool os);
+    enum class UserFile { OperatingSystem, UserTask };
+    void openUserFile(UserFile which);
     QString statusClockText() const;
     QAction *makeAction(const char *name, const QString &text, const QString &hint = {}, const char *icon = nullptr);
 

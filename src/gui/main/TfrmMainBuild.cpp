@@ -258,7 +258,7 @@ void TfrmMain::buildTestToolBar()
     m_userLabel = new QLabel(QStringLiteral("файл задачи пользователя"));
     m_userLabel->setObjectName(QStringLiteral("lbUsrApp"));
     auto *open9 = button("ToolButton9", QStringLiteral("Открыть..."), QStringLiteral("Открыть файл задачи пользователя"));
-    connect(open9, &QToolButton::clicked, this, [this] { openUserFile(false); });
+    connect(open9, &QToolButton::clicked, this, [this] { openUserFile(UserFile::UserTask); });
     m_cbxCfg = new QCheckBox(QStringLiteral("Записать конфигурацию"));
     m_cbxCfg->setObjectName(QStringLiteral("cbxCfg"));
     m_cfgLoaded = new QLabel(QStringLiteral("файл конфигурации"));
@@ -278,7 +278,7 @@ void TfrmMain::buildTestToolBar()
     m_osLabel = new QLabel(QStringLiteral("файл ОС"));
     m_osLabel->setObjectName(QStringLiteral("lbOS"));
     auto *open7 = button("ToolButton7", QStringLiteral("Открыть..."), QStringLiteral("Открыть файл ОС"));
-    connect(open7, &QToolButton::clicked, this, [this] { openUserFile(true); });
+    connect(open7, &QToolButton::clicked, this, [this] { openUserFile(UserFile::OperatingSystem); });
     m_cbxSn = new QCheckBox(QStringLiteral("   Серийный номер"));
     m_cbxSn->setObjectName(QStringLiteral("cbxSn"));
     m_cbxSn->setToolTip(QStringLiteral("Записать серийный номер"));
