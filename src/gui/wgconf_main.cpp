@@ -1,21 +1,12 @@
 // wgconf: the window. Options besides an optional configuration file (*.cfg):
 //   --simulate TYPE      an in-process simulated module on a pseudo-terminal, selected as the port
-//   --screenshot FILE    (hidden) switch the exchange on, wait until the window has settled, save it, quit
-//   --page main|cfg|hex  (hidden, with --screenshot) the page to show
 #include "main/TfrmMain.h"
-
-#include "common/Prompter.h"
 
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QElapsedTimer>
-#include <QTabWidget>
-#include <QTableView>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -35,12 +26,6 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addOption({QStringLiteral("simulate"), QStringLiteral("Start a simulated module of TYPE (WG-43, WG-03, ...) on a pseudo-terminal."),
                       QStringLiteral("TYPE")});
-    QCommandLineOption shot(QStringLiteral("screenshot"), QString(), QStringLiteral("FILE"));
-    shot.setFlags(QCommandLineOption::HiddenFromHelp);
-    QCommandLineOption page(QStringLiteral("page"), QString(), QStringLiteral("PAGE"));
-    page.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(shot);
-    parser.addOption(page);
     parser.addPositionalArgument(QStringLiteral("file.cfg"), QStringLiteral("Configuration file to open."));
     parser.process(app);
 
@@ -78,53 +63,6 @@ int main(int argc, char **argv)
     window.show();
     window.FormShow(parser.positionalArguments());
 
-    if (parser.isSet(shot)) {
-        // Unattended: a box must not stop the picture; the boxes are only recorded.
-        static RecordingPrompter unattended;
-        Prompter::install(&unattended);
-        const QString file = parser.value(shot);
-        const QString pageName = parser.value(page);
-        auto *exchange = window.findChild<QAction *>(QStringLiteral("ActRefreshEnable"));
-        exchange->setChecked(true);
-        auto *pages = window.findChild<QTabWidget *>(QStringLiteral("cxPageControl1"));
-        auto started = std::make_shared<QElapsedTimer>();
-        started->start();
-        auto *poll = new QTimer(&window);
-        QObject::connect(poll, &QTimer::timeout, &window, [&, started, poll, file, pageName, pages] {
-            const auto s = window.thread().snapshot();
-            const bool ready = s->identified && s->statusValid;
-            if (!ready && started->elapsed() < 20000)
-                return;
-            static int settle = 0;
-            if (settle == 0) {
-                if (pageName == QLatin1String("cfg"))
-                    pages->setCurrentIndex(1);
-                else if (pageName == QLatin1String("hex")) {
-                    pages->setCurrentIndex(2);
-                    // A value cell in focus, so the picture shows its read-outs too.
-                    if (auto *grid = window.findChild<QTableView *>(QStringLiteral("cxTVCfg"))) {
-                        for (int r = 0; r < grid->model()->rowCount(); ++r) {
-                            const QModelIndex cell = grid->model()->index(r, 3);
-                            if (!cell.data().toString().trimmed().isEmpty()) {
-                                grid->setFocus();
-                                grid->setCurrentIndex(cell);
-                                break;
-                            }
-                        }
-                    }
-                }
-            }
-            // Two more refresh ticks so tables and the indicator show the module.
-            if (++settle < 12)
-                return;
-            poll->stop();
-            const bool ok = window.grab().save(file);
-            std::fprintf(stderr, "wgconf: %s %s\n", ok ? "saved" : "could not save", qPrintable(file));
-            window.close();
-            QCoreApplication::exit(ok ? 0 : 1);
-        });
-        poll->start(250);
-    }
     const int rc = app.exec();
     windowOwner.reset();   // the exchange thread lets go of the port before the simulated module goes
 #ifdef WGCONF_HAVE_SIM

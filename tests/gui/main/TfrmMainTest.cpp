@@ -4,6 +4,7 @@
 #include "FakeTransport.h"
 #include "common/FilePrompter.h"
 #include "common/Prompter.h"
+#include "RecordingPrompter.h"
 #include "service/Log.h"
 #include "service/Paths.h"
 #include "service/RegStore.h"
