@@ -4,6 +4,8 @@
 //   --page main|cfg|hex  (hidden, with --screenshot) the page to show
 #include "main/TfrmMain.h"
 
+#include "main/AppSetup.h"
+
 #include "common/Prompter.h"
 
 #include "service/Log.h"
@@ -27,8 +29,6 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Конфигуратор контроллеров серий WG"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Конфигуратор контроллеров серий WG"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Configurator of the WG controllers and I/O modules"));
@@ -42,7 +42,11 @@ int main(int argc, char **argv)
     parser.addOption(shot);
     parser.addOption(page);
     parser.addPositionalArgument(QStringLiteral("file.cfg"), QStringLiteral("Configuration file to open."));
+    QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("Interface language: ru or en (default: the setting, else the system's)."),
+                            QStringLiteral("LANG"));
+    parser.addOption(lang);
     parser.process(app);
+    appsetup::setupApplication(parser.value(lang));
 
     auto windowOwner = std::make_unique<TfrmMain>();
     TfrmMain &window = *windowOwner;

@@ -233,7 +233,7 @@ QWidget *page(const Row *rows, int count)
 
 } // namespace
 
-QString clockButtonText() { return QStringLiteral("Установить часы…"); }
+QString clockButtonText() { return QStringLiteral("Установка времени контроллера"); }
 
 void build(QWidget *page, const Row *rows, int count)
 {
