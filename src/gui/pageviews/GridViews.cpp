@@ -1,5 +1,7 @@
 #include "pageviews/GridViews.h"
 
+#include "common/RangeSpinBox.h"
+
 #include "pages/ConfigPages.h"
 #include "pages/PageValues.h"
 
@@ -135,7 +137,7 @@ QWidget *GridColumnDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     const GridColumn c = m_column(index.column());
     switch (c.editor) {
     case GridColumn::Spin: {
-        auto *s = new QSpinBox(parent);
+        auto *s = new RangeSpinBox(parent);
         s->setRange(0, c.max);
         s->setFrame(false);
         return s;

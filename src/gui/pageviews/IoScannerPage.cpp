@@ -1,5 +1,7 @@
 #include "pageviews/IoScannerPage.h"
 
+#include "common/RangeSpinBox.h"
+
 #include "common/Prompter.h"
 #include "pages/ConfigSession.h"
 #include "pages/DataLogTableModel.h"
@@ -161,7 +163,7 @@ void addLabelled(QFormLayout *f, const QString &text, QWidget *field)
 
 QSpinBox *spin(const char *name, int max)
 {
-    auto *s = named<QSpinBox>(name);
+    auto *s = named<RangeSpinBox>(name);
     s->setRange(0, max);
     s->setKeyboardTracking(false);
     return s;

@@ -43,6 +43,11 @@ void PageBinder::bind()
                 connect(line, &QLineEdit::textEdited, this, [this, n, spin] {
                     if (m_pushing || spin->cleanText().isEmpty())
                         return;
+                    // A number past the range waits for its confirmation, which brings it into range.
+                    bool ok = false;
+                    const qint64 typed = spin->cleanText().toLongLong(&ok);
+                    if (!ok || typed < spin->minimum() || typed > spin->maximum())
+                        return;
                     m_pages.enter(n, spin->cleanText());
                     afterEdit(n);
                 });

@@ -1,5 +1,7 @@
 #include "pageviews/PageForms.h"
 
+#include "common/RangeSpinBox.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -90,7 +92,7 @@ QString u(const char *s) { return QString::fromUtf8(s); }
 
 QSpinBox *spinBox(const Row &r)
 {
-    auto *s = new QSpinBox;
+    auto *s = new RangeSpinBox;
     s->setObjectName(u(r.name));
     s->setRange(0, r.max);
     s->setSingleStep(r.step);
