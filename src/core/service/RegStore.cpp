@@ -71,6 +71,12 @@ qint64 ranged(qint64 v, qint64 lo, qint64 hi)
 } // namespace
 
 namespace regstore {
+QString location()
+{
+    QMutexLocker lock(&g_mutex);
+    return openStore(kRegKey)->fileName();
+}
+
 void setDirectoryForTests(const QString &dir)
 {
     QMutexLocker lock(&g_mutex);

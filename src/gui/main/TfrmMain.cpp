@@ -107,6 +107,7 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     connect(actCRC, &QAction::triggered, this, &TfrmMain::actCRCExecute);
     connect(N22, &QAction::triggered, this, &TfrmMain::toggleExtendedFunctions);
     connect(ActExit, &QAction::triggered, this, &QWidget::close);
+    connect(actAbout, &QAction::triggered, this, &TfrmMain::showAbout);
     connect(m_device, &QComboBox::currentIndexChanged, this, [this] { edDeviceIDPropertiesEditValueChanged(); });
     connect(m_port, &QComboBox::currentTextChanged, this, [this] {
         m_portChosen = true;

@@ -11,6 +11,7 @@
 #include "main/NavBar.h"
 #include "pageviews/ConfigPagesWidget.h"
 #include "main/PortComboBox.h"
+#include "main/LayoutMnemonics.h"
 #include "service/ModuleTypes.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -84,54 +86,76 @@ QAction *TfrmMain::makeAction(const char *name, const QString &text, const QStri
 
 void TfrmMain::buildActions()
 {
-    ActRefreshEnable = makeAction("ActRefreshEnable", QStringLiteral("Поиск контроллера"),
+    ActRefreshEnable = makeAction("ActRefreshEnable", QStringLiteral("&Поиск контроллера"),
                                   QStringLiteral("Обмен с контроллером"), "network-transmit-receive");
     ActRefreshEnable->setCheckable(true);
-    actWriteBreak = makeAction("actWriteBreak", QStringLiteral("Break"),
+    actWriteBreak = makeAction("actWriteBreak", QStringLiteral("&Break"),
                                QStringLiteral("Режим \"break\" - блокировка обмена по шине ZeBus"), "process-stop");
     actWriteBreak->setCheckable(true);
-    actPortOptionsforTest = makeAction("actPortOptionsforTest", QStringLiteral("Настройки связи по умолчанию"),
+    actPortOptionsforTest = makeAction("actPortOptionsforTest", QStringLiteral("Настройки связи по &умолчанию"),
                                        QStringLiteral("Настройки связи по умолчанию"), "network-idle");
     actPortOptionsforTest->setCheckable(true);
-    actOpenPO = makeAction("actOpenPO", QStringLiteral("Открыть файл ПО"), QStringLiteral("Открыть файл ПО"),
+    actOpenPO = makeAction("actOpenPO", QStringLiteral("&Открыть файл ПО"), QStringLiteral("Открыть файл ПО"),
                            "document-open");
-    actWritePO = makeAction("actWritePO", QStringLiteral("Запись ПО в контроллер"),
+    actWritePO = makeAction("actWritePO", QStringLiteral("&Запись ПО в контроллер"),
                             QStringLiteral("Запись ПО в контроллер"), "system-software-install");
-    actDeletePO = makeAction("actDeletePO", QStringLiteral("Удаление пользовательской задачи"),
+    actDeletePO = makeAction("actDeletePO", QStringLiteral("&Удаление пользовательской задачи"),
                              QStringLiteral("Удаление ПО из контроллера"), "edit-delete");
-    actReadCfg_FromFile = makeAction("actReadCfg_FromFile", QStringLiteral("Чтение из файла"),
+    actReadCfg_FromFile = makeAction("actReadCfg_FromFile", QStringLiteral("&Чтение из файла"),
                                      QStringLiteral("Чтение конфигурации из файла"), "document-open");
-    actReadCfg_FromCtrl = makeAction("actReadCfg_FromCtrl", QStringLiteral("Чтение из контроллера"),
+    actReadCfg_FromCtrl = makeAction("actReadCfg_FromCtrl", QStringLiteral("Чтение из &контроллера"),
                                      QStringLiteral("Чтение конфигурации из контроллера"), "go-down");
-    actWriteCfg_ToFile = makeAction("actWriteCfg_ToFile", QStringLiteral("Запись в файл"),
+    actWriteCfg_ToFile = makeAction("actWriteCfg_ToFile", QStringLiteral("&Запись в файл"),
                                     QStringLiteral("Запись конфигурации в файл"), "document-save");
-    actWriteCfg_ToCtrl = makeAction("actWriteCfg_ToCtrl", QStringLiteral("Запись в контроллер"),
+    actWriteCfg_ToCtrl = makeAction("actWriteCfg_ToCtrl", QStringLiteral("Запись в к&онтроллер"),
                                     QStringLiteral("Запись конфигурации в контроллер"), "go-up");
-    actStartDevice = makeAction("actStartDevice", QStringLiteral("Запустить модуль"), QStringLiteral("Запустить модуль"),
+    actStartDevice = makeAction("actStartDevice", QStringLiteral("З&апустить модуль"), QStringLiteral("Запустить модуль"),
                                 "media-playback-start");
-    actResetDevice = makeAction("actResetDevice", QStringLiteral("Перезагрузить модуль"),
+    actResetDevice = makeAction("actResetDevice", QStringLiteral("&Перезагрузить модуль"),
                                 QStringLiteral("Перезагрузить модуль"), "view-refresh");
-    actStopDevice = makeAction("actStopDevice", QStringLiteral("Остановить модуль"), QStringLiteral("Остановить модуль"),
+    actStopDevice = makeAction("actStopDevice", QStringLiteral("О&становить модуль"), QStringLiteral("Остановить модуль"),
                                "media-playback-stop");
     actSetSN = makeAction("actSetSN", QStringLiteral("Замена серийного номера"), QStringLiteral("Замена серийного номера"));
-    actSettings = makeAction("actSettings", QStringLiteral("Настройки соединения"), QStringLiteral("Настройки соединения"),
+    actSettings = makeAction("actSettings", QStringLiteral("&Настройки соединения"), QStringLiteral("Настройки соединения"),
                              "preferences-system");
     actToolbarTestShow = makeAction("actToolbarTestShow", QStringLiteral("Панель тестирования"));
     actToolbarTestShow->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+T")));
     actCRC = makeAction("actCRC", QStringLiteral("CRC"), QStringLiteral("Контрольные суммы"));
     actCRC->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+S")));
-    ActExit = makeAction("ActExit", QStringLiteral("Выход"), QStringLiteral("Выход"));
+    ActExit = makeAction("ActExit", QStringLiteral("В&ыход"), QStringLiteral("Выход"));
     N22 = makeAction("N22", QStringLiteral("Расширенные функции"), QStringLiteral("Закрыто паролем"), "dialog-password");
     N22->setCheckable(true);
     N22->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+N")));
-    actZeroCounters = makeAction("actZeroCounters", QStringLiteral("Сброс счетчиков"), QStringLiteral("Сброс счетчиков"));
-    actTestDataFRAM = makeAction("actTestDataFRAM", QStringLiteral("Тестирование DataFRAM"),
+    actZeroCounters = makeAction("actZeroCounters", QStringLiteral("Сброс с&четчиков"), QStringLiteral("Сброс счетчиков"));
+    actTestDataFRAM = makeAction("actTestDataFRAM", QStringLiteral("&Тестирование DataFRAM"),
                                  QStringLiteral("Тестирование DataFRAM"));
-    actGetStackTop = makeAction("actGetStackTop", QStringLiteral("Получить вершину стека"),
+    actGetStackTop = makeAction("actGetStackTop", QStringLiteral("Получить &вершину стека"),
                                 QStringLiteral("Получить вершину стека"));
     actAutoSetSn = makeAction("actAutoSetSn", QStringLiteral("Записать"),
                               QStringLiteral("Записать в контроллер \rОС и серийный номер"), "system-software-install");
-    actEditRealTime = makeAction("actEditRealTime", QStringLiteral("Установить текущее системное время"));
+    actEditRealTime = makeAction("actEditRealTime", QStringLiteral("Установить текущее системное вр&емя"));
+    actAbout = makeAction("actAbout", QStringLiteral("&О программе"));
+    // Every command of the tool bar has a key; the standard ones where they fit.
+    const std::pair<QAction *, QKeySequence> keys[] = {
+        {ActRefreshEnable, QKeySequence(Qt::Key_F5)},
+        {actWriteBreak, QKeySequence(QStringLiteral("Ctrl+B"))},
+        {actPortOptionsforTest, QKeySequence(QStringLiteral("Ctrl+D"))},
+        {actSettings, QKeySequence(QStringLiteral("Ctrl+P"))},
+        {actOpenPO, QKeySequence(QStringLiteral("Ctrl+Shift+O"))},
+        {actWritePO, QKeySequence(QStringLiteral("Ctrl+Shift+F"))},
+        {actDeletePO, QKeySequence(QStringLiteral("Ctrl+Shift+Del"))},
+        {actReadCfg_FromFile, QKeySequence::Open},
+        {actReadCfg_FromCtrl, QKeySequence(QStringLiteral("Ctrl+R"))},
+        {actWriteCfg_ToFile, QKeySequence::Save},
+        {actWriteCfg_ToCtrl, QKeySequence(QStringLiteral("Ctrl+Shift+W"))},
+        {actStartDevice, QKeySequence(Qt::Key_F9)},
+        {actStopDevice, QKeySequence(QStringLiteral("Shift+F9"))},
+        {actResetDevice, QKeySequence(QStringLiteral("Ctrl+F9"))},
+        {ActExit, QKeySequence(QStringLiteral("Ctrl+Q"))},
+        {actAbout, QKeySequence(Qt::Key_F1)},
+    };
+    for (const auto &[action, key] : keys)
+        action->setShortcut(key);   // shown beside the item in the menus
     // Shortcuts of hidden menus and panels work from anywhere in the window.
     for (QAction *a : {actToolbarTestShow, actCRC, N22})
         addAction(a);
@@ -208,6 +232,11 @@ void TfrmMain::buildMenu()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
+    // The exchange and the link: every tool-bar command has its menu item (keyboard users).
+    QMenu *link = bar->addMenu(QStringLiteral("&Связь"));
+    link->setObjectName(QStringLiteral("mnuLink"));
+    for (QAction *a : {ActRefreshEnable, actWriteBreak, actPortOptionsforTest, actSettings})
+        link->addAction(a);
     QMenu *ctrl = bar->addMenu(QStringLiteral("&Контроллер"));
     ctrl->setObjectName(QStringLiteral("N1"));
     ctrl->addAction(actOpenPO);
@@ -230,7 +259,11 @@ void TfrmMain::buildMenu()
     m_windowsMenu->setObjectName(QStringLiteral("N21"));
     m_windowsMenu->addAction(N22);
     m_windowsMenu->menuAction()->setVisible(false);
+    QMenu *help = bar->addMenu(QStringLiteral("&Помощь"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    help->addAction(actAbout);
     bar->addAction(ActExit);
+    LayoutMnemonics::install(bar);
 }
 
 void TfrmMain::buildTestToolBar()
