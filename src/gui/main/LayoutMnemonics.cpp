@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
@@ -52,6 +53,21 @@ void LayoutMnemonics::install(QMenuBar *bar)
             if (a->isVisible() && a->isEnabled()) {
                 bar->setActiveAction(a);
             }
+        });
+    }
+}
+
+void LayoutMnemonics::installOnLabels(QWidget *root)
+{
+    const auto labels = root->findChildren<QLabel *>();
+    for (QLabel *l : labels) {
+        const QChar latin = latinOnKey(mnemonicOf(l->text()));
+        if (!l->buddy() || latin.isNull() || !latin.isLetter())
+            continue;
+        auto *sc = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(latin.toUpper().unicode()))), root);
+        connect(sc, &QShortcut::activated, l, [l] {
+            if (QWidget *b = l->buddy(); b && b->isVisible() && b->isEnabled())
+                b->setFocus(Qt::ShortcutFocusReason);
         });
     }
 }

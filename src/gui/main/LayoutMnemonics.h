@@ -2,6 +2,7 @@
 #include <QObject>
 
 class QMenuBar;
+class QWidget;
 
 // Menu mnemonics are Cyrillic letters ("&Контроллер"); with a Latin keyboard layout active the
 // key under "К" types "r" and Qt would not find the mnemonic. This makes the key at the same place
@@ -12,6 +13,8 @@ class LayoutMnemonics : public QObject {
 public:
     // Installs itself on the bar and every menu on it (call after the menus are built).
     static void install(QMenuBar *bar);
+    // The same for the labels under `root` whose mnemonic moves the focus to their buddy field.
+    static void installOnLabels(QWidget *root);
 
     // The Cyrillic letter on the key that types `latin` in a QWERTY layout (lower case), or a null
     // QChar.

@@ -226,6 +226,7 @@ void TfrmMain::buildToolBar()
     add(actStartDevice, "But_StartDevice");
     add(actResetDevice, "But_ResetDevice");
     add(actStopDevice, "But_StopDevice");
+    LayoutMnemonics::installOnLabels(m_toolBar);
 }
 
 void TfrmMain::buildMenu()
@@ -259,7 +260,7 @@ void TfrmMain::buildMenu()
     m_windowsMenu->setObjectName(QStringLiteral("N21"));
     m_windowsMenu->addAction(N22);
     m_windowsMenu->menuAction()->setVisible(false);
-    QMenu *help = bar->addMenu(QStringLiteral("&Помощь"));
+    QMenu *help = bar->addMenu(QStringLiteral("Помо&щь"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     help->addAction(actAbout);
     bar->addAction(ActExit);
