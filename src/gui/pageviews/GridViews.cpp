@@ -1,10 +1,12 @@
 #include "pageviews/GridViews.h"
 
+#include "common/CellColours.h"
 #include "common/RangeSpinBox.h"
 
 #include "pages/ConfigPages.h"
 #include "pages/PageValues.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
@@ -35,18 +37,6 @@ GridColumn list(const QString &caption, const QStringList &items, int width = 12
     return {caption, GridColumn::List, 0, items, {}, width};
 }
 GridColumn mask(const QString &caption, const QString &re, int width = 60) { return {caption, GridColumn::Mask, 0, {}, re, width}; }
-
-// Colours of the desktop palette the pages name.
-QColor paletteColour(const QString &name)
-{
-    if (name == QLatin1String("clSilver"))
-        return QColor(192, 192, 192);
-    if (name == QLatin1String("clWhite"))
-        return QColor(Qt::white);
-    if (name == QLatin1String("clMenuBar"))
-        return QColor(240, 240, 240);
-    return {};
-}
 
 } // namespace
 
@@ -88,18 +78,31 @@ PageTableModel::PageTableModel(const QString &gridName, PageGrid *grid, Commit c
 {
 }
 
+QColor PageTableModel::cellColour(const QModelIndex &index) const
+{
+    const int c = index.column();
+    const QPalette palette = QApplication::palette();
+    if (m_name == QLatin1String("TV_WG_43_Ret") && c % 2 == 1 && !m_grid->isEmpty(index.row(), c - 1))
+        return cellcolours::named(ConfigPages::partnerCellColour(m_grid->cell(index.row(), c)), palette);
+    if (m_name == QLatin1String("TV_WG_43_ExtendedRet") && c >= 2)
+        return cellcolours::named(ConfigPages::routeNodeCellColour(m_grid->cell(index.row(), c)), palette);
+    return {};
+}
+
 QVariant PageTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
     if (role == Qt::BackgroundRole) {
         const int c = index.column();
-        if (m_name == QLatin1String("TV_WG_43_Ret") && c % 2 == 1 && !m_grid->isEmpty(index.row(), c - 1))
-            return QBrush(paletteColour(ConfigPages::partnerCellColour(m_grid->cell(index.row(), c))));
-        if (m_name == QLatin1String("TV_WG_43_ExtendedRet") && c >= 2)
-            if (const QColor col = paletteColour(ConfigPages::routeNodeCellColour(m_grid->cell(index.row(), c)));
-                col.isValid())
-                return QBrush(col);
+        if (const QColor col = cellColour(index); col.isValid())
+            return QBrush(col);
+        return {};
+    }
+    if (role == Qt::ForegroundRole) {
+        // Text on a coloured cell is chosen for that colour, not for the palette's base.
+        if (const QColor col = cellColour(index); col.isValid())
+            return QBrush(cellcolours::textOn(col));
         return {};
     }
     if (role == Qt::TextAlignmentRole)

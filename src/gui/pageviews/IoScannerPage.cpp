@@ -1,5 +1,6 @@
 #include "pageviews/IoScannerPage.h"
 
+#include "common/CellColours.h"
 #include "common/RangeSpinBox.h"
 
 #include "common/Prompter.h"
@@ -83,16 +84,21 @@ public:
 class UsageColours : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
+    QColor colour(const QModelIndex &index) const
+    {
+        const QString style = QIdentityProxyModel::data(index, UsageMapTableModel::StyleRole).toString();
+        if (style == QLatin1String("style_IOScannerStatistic_good"))
+            return cellcolours::green();
+        if (style == QLatin1String("style_IOScannerStatistic_collision"))
+            return cellcolours::red();
+        return cellcolours::silver();
+    }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role == Qt::BackgroundRole) {
-            const QString style = QIdentityProxyModel::data(index, UsageMapTableModel::StyleRole).toString();
-            if (style == QLatin1String("style_IOScannerStatistic_good"))
-                return QColor(0, 255, 0);
-            if (style == QLatin1String("style_IOScannerStatistic_collision"))
-                return QColor(255, 0, 0);
-            return QColor(192, 192, 192);
-        }
+        if (role == Qt::BackgroundRole)
+            return colour(index);
+        if (role == Qt::ForegroundRole)
+            return cellcolours::textOn(colour(index));
         if (role == Qt::ToolTipRole)
             return {};   // the hint follows the pointer instead
         if (role == Qt::TextAlignmentRole)
