@@ -239,6 +239,7 @@ void TfrmMain::FormShow(const QStringList &arguments)
         m_session.statusPanel2 = QStringLiteral("Файл конфигурации: ") + file->shownName;
     m_session.RefreshCfgGrid();
     refreshHexPage();
+    m_hexPage->showFirstAddress();
     RefreshControls();
     syncStatusPanel2();
     if (!r.ok)

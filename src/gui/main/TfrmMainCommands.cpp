@@ -5,6 +5,7 @@
 #include "common/ErrorBox.h"
 #include "common/FilePrompter.h"
 #include "common/Prompter.h"
+#include "hex/HexPage.h"
 #include "exchange/CheckSums.h"
 #include "exchange/ServiceCommands.h"
 #include "firmware/HexFile.h"
@@ -258,6 +259,7 @@ void TfrmMain::actReadCfg_FromFileExecute()
         return;
     }
     refreshHexPage();
+    m_hexPage->showFirstAddress();
     RefreshControls();
 }
 
@@ -405,6 +407,7 @@ void TfrmMain::requestFinished(const RequestOutcome &o)
             m_session.ConfigImage = *o.image;
             m_session.RefreshCfgGrid();
             refreshHexPage();
+            m_hexPage->showFirstAddress();
             RefreshControls();
             syncStatusPanel2();
         }

@@ -213,6 +213,29 @@ private slots:
         QVERIFY(grid->rowAt(0) <= 1);
     }
 
+    // After a file is loaded the grid shows its first address again, wherever it was scrolled to.
+    void hexGridBackToTheFirstAddress()
+    {
+        QByteArray text;
+        for (int a = 0xC000; a < 0xC800; a += 32) {
+            text += QByteArray::number(a, 16).toUpper() + ": ";
+            for (int k = 0; k < 32; ++k)
+                text += QByteArray(k ? ", " : "") + "0001";
+            text += "\r\n";
+        }
+        const QString path = writeFile(QStringLiteral("long.cfg"), text);
+        newWindow();
+        m_w->FormShow({path});
+        auto *grid = child<QTableView>("cxTVCfg");
+        QTRY_VERIFY(grid->isVisible());
+        grid->scrollToBottom();
+        QVERIFY(grid->rowAt(0) > 10);
+        m_files.openAnswers << path;
+        child<QAction>("actReadCfg_FromFile")->trigger();
+        QVERIFY(m_prompter.boxes.isEmpty());
+        QCOMPARE(grid->rowAt(0), 0);
+    }
+
     // The captions stand alone: nothing is appended to them by Qt; the icon is the desktop file's.
     void captionsIconAndAbout()
     {
