@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QLabel>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -92,7 +93,17 @@ void ConfigPagesWidget::buildPages()
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("cxPageControl2"));
     m_tabs->setUsesScrollButtons(true);
+    m_exchangeUnused = new QLabel(
+        QStringLiteral("WG-46 не читает и не записывает таблицы IO Scanner и IOSSD: они показаны серыми, только для просмотра."),
+        this);
+    m_exchangeUnused->setObjectName(QStringLiteral("lblExchangeUnused"));
+    m_exchangeUnused->setWordWrap(true);
+    m_exchangeUnused->setContentsMargins(6, 4, 6, 4);
+    m_exchangeUnused->hide();
+    layout()->addWidget(m_exchangeUnused);
     layout()->addWidget(m_tabs);
+    // The line is for the two greyed tabs only.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { updateExchangeTabs(); });
 
     m_ioScanner = new IoScannerPage(m_session, m_exchange->ioScanner());
     m_iossd = new IossdPage(m_session, m_exchange->iossd());
@@ -243,6 +254,8 @@ void ConfigPagesWidget::updateExchangeTabs()
     const bool handled = DataExchangePages::handles(type);
     m_ioScanner->setEnabled(handled);
     m_iossd->setEnabled(handled);
+    QWidget *current = m_tabs->currentWidget();
+    m_exchangeUnused->setVisible(controller && !handled && (current == m_ioScanner || current == m_iossd));
 }
 
 void ConfigPagesWidget::refresh()

@@ -89,6 +89,28 @@ QColor PageTableModel::cellColour(const QModelIndex &index) const
     return {};
 }
 
+QString PageTableModel::millisecondsReadout(const QModelIndex &index) const
+{
+    const int c = index.column();
+    if (c < 0 || c >= int(m_columns.size()))
+        return {};
+    // Durations counted in steps of 2/9 ms (0,22(2)) or 10 ms, read out in milliseconds as the
+    // link pages do beside their character counts.
+    const QString &caption = m_columns[std::size_t(c)].caption;
+    double step = 0;
+    if (caption.endsWith(QStringLiteral("х0,22(2)мс")))
+        step = 2.0 / 9.0;
+    else if (caption.endsWith(QStringLiteral("х10мс")))
+        step = 10.0;
+    bool ok = false;
+    const int count = m_grid->cell(index.row(), c).trimmed().toInt(&ok);
+    if (step == 0 || !ok)
+        return {};
+    QString ms = QString::number(count * step, 'f', 2);
+    ms.replace(QLatin1Char('.'), pagevalues::decimalSeparator());
+    return ms + QStringLiteral(" мс");
+}
+
 QVariant PageTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
@@ -107,6 +129,9 @@ QVariant PageTableModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
+    if (role == Qt::ToolTipRole)
+        if (const QString ms = millisecondsReadout(index); !ms.isEmpty())
+            return ms;
     return PageGridModel::data(index, role);
 }
 
@@ -210,7 +235,7 @@ QTableView *makeTableView(const QString &objectName, QAbstractItemModel *model, 
     QHeaderView *h = v->horizontalHeader();
     h->setDefaultAlignment(Qt::Alignment::fromInt(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
     h->setMinimumHeight(v->fontMetrics().height() * 4 + 10);
-    h->setStretchLastSection(true);
+    h->setStretchLastSection(false);   // a last column of ~400 px says nothing more
     for (int c = 0; c < columns; ++c) {
         const GridColumn col = layout(c);
         // Widths are for a 13-pixel font; larger fonts (150 % scaling) widen them alike.

@@ -39,6 +39,7 @@ public:
 
 private:
     QColor cellColour(const QModelIndex &index) const;   // invalid: the palette's own
+    QString millisecondsReadout(const QModelIndex &index) const;   // empty: not a count of time steps
     QString m_name;
     PageGrid *m_grid;
     std::vector<GridColumn> m_columns;
