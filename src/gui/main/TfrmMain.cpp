@@ -51,7 +51,7 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
 {
     initIcons();
     setObjectName(QStringLiteral("TfrmMain"));
-    setWindowTitle(QStringLiteral("Конфигуратор контроллеров серии WG"));
+    setWindowTitle(tr("Конфигуратор контроллеров серии WG"));
     setMinimumSize(800, 600);
 
     // The exchange thread first: the diagnostics views post their requests on it. It exists even

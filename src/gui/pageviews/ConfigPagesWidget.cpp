@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -110,7 +111,8 @@ void ConfigPagesWidget::buildPages()
     connect(m_ioScanner, &IoScannerPage::imageChanged, this, &ConfigPagesWidget::imageChanged);
     connect(m_iossd, &IossdPage::imageChanged, this, &ConfigPagesWidget::imageChanged);
 
-    m_tabs->addTab(scrolled(QStringLiteral("TS_System"), pageforms::systemBusPage()), QStringLiteral("Системная шина"));
+    m_tabs->addTab(scrolled(QStringLiteral("TS_System"), pageforms::systemBusPage()),
+                    QCoreApplication::translate("pages", QT_TRANSLATE_NOOP("pages", "Системная шина")));
     m_tabs->addTab(m_ioScanner, QStringLiteral("IO Scanner"));
     m_tabs->addTab(gridPage(QStringLiteral("cxTS_Cfg_01"), QStringLiteral("TV_WG_01")), QStringLiteral("WG-01"));
     m_tabs->addTab(gridPage(QStringLiteral("cxTS_Cfg_03"), QStringLiteral("TV_WG_03")), QStringLiteral("WG-03"));
