@@ -51,6 +51,9 @@ bool appliesAtOnce(const QString &grid, int column)
 
 } // namespace
 
+// The one page caption the pages give in words (the others are type names).
+static const char *const kSystemBusCaption = QT_TRANSLATE_NOOP("pages", "Системная шина");
+
 ConfigPagesWidget::ConfigPagesWidget(ConfigSession &session, QWidget *parent, Build build)
     : QWidget(parent), m_session(session), m_exchange(std::make_unique<DataExchangePages>())
 {
@@ -112,7 +115,7 @@ void ConfigPagesWidget::buildPages()
     connect(m_iossd, &IossdPage::imageChanged, this, &ConfigPagesWidget::imageChanged);
 
     m_tabs->addTab(scrolled(QStringLiteral("TS_System"), pageforms::systemBusPage()),
-                    QCoreApplication::translate("pages", QT_TRANSLATE_NOOP("pages", "Системная шина")));
+                    QCoreApplication::translate("pages", kSystemBusCaption));
     m_tabs->addTab(m_ioScanner, QStringLiteral("IO Scanner"));
     m_tabs->addTab(gridPage(QStringLiteral("cxTS_Cfg_01"), QStringLiteral("TV_WG_01")), QStringLiteral("WG-01"));
     m_tabs->addTab(gridPage(QStringLiteral("cxTS_Cfg_03"), QStringLiteral("TV_WG_03")), QStringLiteral("WG-03"));
