@@ -238,9 +238,12 @@ void TfrmMain::FormShow(const QStringList &arguments)
     if (r.ok)
         m_session.statusPanel2 = QStringLiteral("Файл конфигурации: ") + file->shownName;
     m_session.RefreshCfgGrid();
+    RefreshControls();
+    // The pages merge touching and repeated blocks: the grid and the range list show the result,
+    // or the next apply of the grid would bring the old blocks back.
+    m_session.RefreshCfgGrid();
     refreshHexPage();
     m_hexPage->showFirstAddress();
-    RefreshControls();
     syncStatusPanel2();
     if (!r.ok)
         Prompter::instance().error(this, windowTitle(), r.error);

@@ -205,9 +205,13 @@ private slots:
         newWindow();
         m_w->FormShow({path});
         QVERIFY2(m_prompter.boxes.isEmpty(), qPrintable(lastBoxText()));
-        QCOMPARE(m_w->session().ConfigImage.size(), std::size_t(200000));
+        // Blocks at the same address merge (the first one read wins): one block per even address,
+        // and the range list shows the blocks the image holds.
+        QCOMPARE(m_w->session().ConfigImage.size(), std::size_t(32768));
+        QCOMPARE(m_w->session().ConfigImage[1].Start, quint16(2));
+        QCOMPARE(m_w->session().ConfigImage[1].Values, std::vector<quint16>{1});
         auto *ranges = child<QTableView>("cxGridListSizeTableView1");
-        QCOMPARE(ranges->model()->rowCount(), 200000);
+        QCOMPARE(ranges->model()->rowCount(), 32768);
         // The grid starts at the first address.
         auto *grid = child<QTableView>("cxTVCfg");
         QVERIFY(grid->rowAt(0) <= 1);
