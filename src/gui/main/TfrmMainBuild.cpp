@@ -421,10 +421,12 @@ void TfrmMain::buildPages()
     m_split->setObjectName(QStringLiteral("cxSplitter1"));
     m_split->addWidget(m_pages);
     m_split->addWidget(m_log);
-    m_split->setStretchFactor(0, 4);
+    m_split->setStretchFactor(0, 3);
     m_split->setStretchFactor(1, 1);
     m_split->setChildrenCollapsible(false);
     m_log->setMinimumHeight(3 * 17);
+    // About eight lines at the start size; the splitter gives it more or less.
+    m_split->setSizes({560, m_log->fontMetrics().lineSpacing() * 8 + 2 * m_log->frameWidth()});
 
     auto *navSplit = new QSplitter(Qt::Horizontal);
     navSplit->setObjectName(QStringLiteral("cxSplitterNav"));
