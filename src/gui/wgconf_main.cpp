@@ -2,6 +2,8 @@
 //   --simulate TYPE      an in-process simulated module on a pseudo-terminal, selected as the port
 #include "main/TfrmMain.h"
 
+#include "main/AppSetup.h"
+
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
 
@@ -18,8 +20,6 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Конфигуратор контроллеров серий WG"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Конфигуратор контроллеров серий WG"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Configurator of the WG controllers and I/O modules"));
@@ -27,7 +27,11 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("simulate"), QStringLiteral("Start a simulated module of TYPE (WG-43, WG-03, ...) on a pseudo-terminal."),
                       QStringLiteral("TYPE")});
     parser.addPositionalArgument(QStringLiteral("file.cfg"), QStringLiteral("Configuration file to open."));
+    QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("Interface language: ru or en (default: the setting, else the system's)."),
+                            QStringLiteral("LANG"));
+    parser.addOption(lang);
     parser.process(app);
+    appsetup::setupApplication(parser.value(lang));
 
     auto windowOwner = std::make_unique<TfrmMain>();
     TfrmMain &window = *windowOwner;

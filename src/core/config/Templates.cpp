@@ -103,5 +103,9 @@ ReadDefConResult ReadDefCon(std::optional<ModuleType> moduleType, const QString 
 
 bool SaveTemplate(std::optional<ModuleType> moduleType, const QString &appName, const TDataw &image)
 {
+    // An empty image is one that was never loaded (a start with no type chosen): it must not
+    // shadow the shipped template.
+    if (image.empty())
+        return false;
     return Write_DataW_To_File(TemplatePath(TemplateFileName(moduleType, appName)), image);
 }

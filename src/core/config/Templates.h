@@ -40,5 +40,6 @@ struct ReadDefConResult {
 // file errors are reported with "TfrmMain.ReadDefCon".
 ReadDefConResult ReadDefCon(std::optional<ModuleType> moduleType, const QString &selectorText, const QString &appName, TDataw &image);
 
-// Saves the image as the template of the given identity (through Write_DataW_To_File).
+// Saves the image as the template of the given identity (through Write_DataW_To_File). An empty
+// image is never written (false): it would replace a template with nothing.
 bool SaveTemplate(std::optional<ModuleType> moduleType, const QString &appName, const TDataw &image);

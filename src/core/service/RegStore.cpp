@@ -71,6 +71,12 @@ qint64 ranged(qint64 v, qint64 lo, qint64 hi)
 } // namespace
 
 namespace regstore {
+QString location()
+{
+    QMutexLocker lock(&g_mutex);
+    return openStore(kRegKey)->fileName();
+}
+
 void setDirectoryForTests(const QString &dir)
 {
     QMutexLocker lock(&g_mutex);
@@ -130,6 +136,10 @@ void WriteToReg(const QString &key, const QString &name, const QVariant &value)
         default:
             s->setValue(n, value.toString());
         }
+        // The store writes its file on sync: a folder that cannot be written shows only here.
+        s->sync();
+        if (s->status() != QSettings::NoError)
+            throw WgError(QStringLiteral("Нет доступа к разделу реестра"));
     } catch (const std::exception &e) {
         raiseError(QString::fromUtf8(e.what()), QStringLiteral("WriteToReg"));
     }
@@ -197,6 +207,8 @@ bool WritePortToReg(const TPortProperties &p)
         put(QStringLiteral("PurgeComRead"), p.PurgeComRead ? 1 : 0);
         put(QStringLiteral("PurgeComWrite"), p.PurgeComWrite ? 1 : 0);
         s->sync();
+        if (s->status() != QSettings::NoError)
+            throw WgError(QStringLiteral("Нет доступа к разделу реестра"));
         return true;
     } catch (const std::exception &e) {
         logError(QString::fromUtf8(e.what()), QStringLiteral("WritePortToReg"));

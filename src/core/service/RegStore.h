@@ -17,6 +17,8 @@ bool ReadPortFromReg(TPortProperties &p);
 bool WritePortToReg(const TPortProperties &p);
 
 namespace regstore {
+// Where the values live (the INI file, or the registry key on Windows), for the operator.
+QString location();
 // Points the store at an INI file in `dir` (tests); empty restores the normal store.
 void setDirectoryForTests(const QString &dir);
 }

@@ -86,6 +86,14 @@ HexPage::HexPage(ConfigSession &session, QWidget *parent) : QWidget(parent), m_s
     refresh();
 }
 
+void HexPage::showFirstAddress()
+{
+    m_grid->scrollToTop();
+    m_ranges->scrollToTop();
+    if (m_gridModel->rowCount() > 0)
+        m_grid->selectionModel()->setCurrentIndex(m_gridModel->index(0, CfgGrid::ColValue0), QItemSelectionModel::NoUpdate);
+}
+
 QWidget *HexPage::buildGrid()
 {
     auto *left = new QWidget;

@@ -83,6 +83,7 @@ public:
     void writeTestSelection();
     void EditRealTime();
     void openClockDialog();   // the clock buttons of the pages and the status table's clock row
+    void showAbout();
 
 signals:
     void ticked();   // after every Timer2 tick
@@ -185,6 +186,7 @@ private:
     QAction *actStartDevice, *actResetDevice, *actStopDevice, *actSetSN, *actSettings;
     QAction *actToolbarTestShow, *actCRC, *ActExit, *N22, *actZeroCounters, *actTestDataFRAM;
     QAction *actGetStackTop, *actAutoSetSn, *actEditRealTime, *actPortOptionsforTest;
+    QAction *actAbout;
 
     TfrmComSetup *m_comSetup = nullptr;
     TfrmInputStr *m_inputStr = nullptr;
