@@ -35,6 +35,7 @@ class TPassForm;
 class ConfigPagesWidget;
 class DiagnosticsPanel;
 class HexPage;
+class FieldTools;
 
 // The main window "Конфигуратор контроллеров серии WG". It owns the configuration session and
 // the exchange thread, shows what the thread publishes on each Timer2 tick, and turns the
@@ -83,6 +84,13 @@ public:
     void writeTestSelection();
     void EditRealTime();
     void openClockDialog();   // the clock buttons of the pages and the status table's clock row
+    // The field work ("Сервис" menu; TfrmMainField.cpp).
+    void actFindModuleExecute();
+    void actBackupsExecute();
+    void actCompareWithModuleExecute();
+    void actCompareWithFileExecute();
+    void actLinkTestExecute();
+    FieldTools &fieldTools() { return *m_field; }
 
 signals:
     void ticked();   // after every Timer2 tick
@@ -104,6 +112,7 @@ private:
     TfrmInputTime *inputTime();
     TPassForm *passForm();
     void connectExchangeEvents();
+    void buildFieldTools();
     void FormCreate();
 
     // helpers
@@ -189,4 +198,5 @@ private:
     TfrmInputStr *m_inputStr = nullptr;
     TfrmInputTime *m_inputTime = nullptr;
     TPassForm *m_passForm = nullptr;
+    FieldTools *m_field = nullptr;
 };
