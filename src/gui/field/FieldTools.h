@@ -2,19 +2,18 @@
 #include "exchange/ExchangeEvents.h"
 #include "field/Backup.h"
 #include "field/ConfigDiff.h"
+#include "field/BackupsDialog.h"
+#include "field/ConfigDiffDialog.h"
+#include "field/DiffMarks.h"
 #include "field/FieldHost.h"
+#include "field/LinkTestDialog.h"
+#include "field/ModuleSearchDialog.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 #include <map>
-
-class BackupsDialog;
-class ConfigDiffDialog;
-class DiffMarks;
-class LinkTestDialog;
-class ModuleSearchDialog;
 
 // The field work of the window — finding a module, backups, comparing configurations, the link
 // test — on the same core objects as the command line. The window owns one and calls it from

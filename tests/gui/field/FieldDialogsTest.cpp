@@ -51,13 +51,6 @@ void doubleClickRow(QTableWidget *t, int row)
     QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, r.center());
 }
 
-int rowWith(QTableWidget *t, int column, const QString &text)
-{
-    for (int r = 0; r < t->rowCount(); ++r)
-        if (t->item(r, column) && t->item(r, column)->text() == text)
-            return r;
-    return -1;
-}
 } // namespace
 
 class FieldDialogsTest : public QObject {
