@@ -34,6 +34,10 @@ struct Shown {
     QString section;
     QString item;
     QString value;
+    QString page;      // where the window shows it
+    QString control;
+    int row = -1;
+    int column = -1;
     friend bool operator==(const Shown &, const Shown &) = default;
 };
 using View = std::map<QString, Shown>;   // ordered by a key that keeps pages together
@@ -72,7 +76,7 @@ PageState show(TDataw image, ModuleType type, const QString &app, bool withExcha
         const QString caption = pages.control(c.page).text;
         const QString value = c.kind == K::Check ? (c.checked ? QStringLiteral("да") : QStringLiteral("нет")) : c.text;
         s.view[QStringLiteral("%1/%2/%3").arg(visible.indexOf(c.page), 2, 10, QLatin1Char('0')).arg(0).arg(name)] = {
-            caption, ControlLabel(name), value};
+            caption, ControlLabel(name), value, c.page, name, -1, -1};
     }
     for (const auto &[name, g] : pages.grids()) {
         if (!visible.contains(g.page()))
@@ -87,7 +91,7 @@ PageState show(TDataw image, ModuleType type, const QString &app, bool withExcha
                            .arg(r, 4, 10, QLatin1Char('0'))
                            .arg(col, 3, 10, QLatin1Char('0'))] = {
                     caption, QStringLiteral("%1, строка %2, %3").arg(ControlLabel(name)).arg(r + 1).arg(ControlLabel(g.columns()[col])),
-                    g.cell(r, col)};
+                    g.cell(r, col), g.page(), name, r, col};
     }
     if (withExchange) {
         const IoScannerModel &io = exchange.ioScanner();
@@ -120,7 +124,7 @@ void diffViews(const View &a, const View &b, std::vector<DiffEntry> &out)
         const QString va = p.first ? p.first->value : kAbsent;
         const QString vb = p.second ? p.second->value : kAbsent;
         if (va != vb)
-            out.push_back({x->section, x->item, va, vb});
+            out.push_back({x->section, x->item, va, vb, x->page, x->control, x->row, x->column});
     }
 }
 
@@ -153,14 +157,26 @@ std::vector<std::pair<QString, QString>> descriptorFields(const TIODevice &d)
 void diffDataExchange(const PageState &a, const PageState &b, std::vector<DiffEntry> &out)
 {
     const QString io = QStringLiteral("IO Scanner");
-    auto add = [&](const QString &section, const QString &item, const QString &va, const QString &vb) {
-        if (va != vb)
-            out.push_back({section, item, va, vb});
+    const QString ioPage = QStringLiteral("TS_Cfg_IO_Scanner");
+    const QString ioTree = QStringLiteral("TV_IO_Scanner");
+    const QString ssdPage = QStringLiteral("tsIOSSD");
+    const QString ssdGrid = QStringLiteral("TV_IOSSD");
+    struct Where {
+        QString page, control;
+        int row = -1, column = -1;
     };
-    add(io, ControlLabel(QStringLiteral("edIONbrScanner_En")), yesNo(a.scannerOn), yesNo(b.scannerOn));
-    add(io, ControlLabel(QStringLiteral("edIONbrDescripts")), QString::number(a.descriptors.size()), QString::number(b.descriptors.size()));
-    add(io, ControlLabel(QStringLiteral("edIONbrRepeatOnErr")), QString::number(a.repeats), QString::number(b.repeats));
-    add(io, ControlLabel(QStringLiteral("edIONbrComment")), a.comment, b.comment);
+    auto add = [&](const QString &section, const QString &item, const QString &va, const QString &vb, const Where &w) {
+        if (va != vb)
+            out.push_back({section, item, va, vb, w.page, w.control, w.row, w.column});
+    };
+    auto scannerField = [&](const char *name, const QString &va, const QString &vb) {
+        const QString control = QString::fromLatin1(name);
+        add(io, ControlLabel(control), va, vb, {ioPage, control});
+    };
+    scannerField("edIONbrScanner_En", yesNo(a.scannerOn), yesNo(b.scannerOn));
+    scannerField("edIONbrDescripts", QString::number(a.descriptors.size()), QString::number(b.descriptors.size()));
+    scannerField("edIONbrRepeatOnErr", QString::number(a.repeats), QString::number(b.repeats));
+    scannerField("edIONbrComment", a.comment, b.comment);
     const std::size_t n = std::max(a.descriptors.size(), b.descriptors.size());
     for (std::size_t k = 0; k < n; ++k) {
         const TIODevice *da = k < a.descriptors.size() ? &a.descriptors[k] : nullptr;
@@ -170,23 +186,25 @@ void diffDataExchange(const PageState &a, const PageState &b, std::vector<DiffEn
         const TIODevice &any = db ? *db : *da;
         const QString where = QStringLiteral("%1 / %2").arg(ioscanner::deviceCaption(any), ioscanner::descriptorCaption(any));
         if (!da || !db) {
-            out.push_back({io, where, da ? QStringLiteral("есть") : kAbsent, db ? QStringLiteral("есть") : kAbsent});
+            add(io, where, da ? QStringLiteral("есть") : kAbsent, db ? QStringLiteral("есть") : kAbsent, {ioPage, ioTree, int(k)});
             continue;
         }
         const auto fa = descriptorFields(*da);
         const auto fb = descriptorFields(*db);
         for (std::size_t f = 0; f < fa.size(); ++f)
-            add(io, where + QStringLiteral(": ") + fa[f].first, fa[f].second, fb[f].second);
+            add(io, where + QStringLiteral(": ") + fa[f].first, fa[f].second, fb[f].second, {ioPage, ioTree, int(k)});
     }
     const QString ssd = QStringLiteral("IOSSD");
     for (int h = 0; h < IossdModel::HeaderCount; ++h)
-        add(ssd, IossdModel::headerName(IossdModel::Header(h)), a.iossdHeader[std::size_t(h)], b.iossdHeader[std::size_t(h)]);
+        add(ssd, IossdModel::headerName(IossdModel::Header(h)), a.iossdHeader[std::size_t(h)], b.iossdHeader[std::size_t(h)],
+            {ssdPage, ssdPage});
     const std::size_t rows = std::max(a.iossdText.size(), b.iossdText.size());
     for (std::size_t r = 0; r < rows; ++r) {
         for (int c = 0; c < IossdModel::ColumnCount; ++c) {
             const QString va = r < a.iossdText.size() ? a.iossdText[r][c] : kAbsent;
             const QString vb = r < b.iossdText.size() ? b.iossdText[r][c] : kAbsent;
-            add(ssd, QStringLiteral("Дескриптор %1: %2").arg(r + 1).arg(IossdModel::columnCaption(IossdModel::Column(c))), va, vb);
+            add(ssd, QStringLiteral("Дескриптор %1: %2").arg(r + 1).arg(IossdModel::columnCaption(IossdModel::Column(c))), va, vb,
+                {ssdPage, ssdGrid, int(r), c});
         }
     }
 }
@@ -210,6 +228,17 @@ void setRegister(TDataw &image, unsigned reg, std::optional<quint16> v)
 }
 
 } // namespace
+
+TDataw OverlayValues(const TDataw &layout, const TDataw &values)
+{
+    const RegMap got = registerMap(values);
+    TDataw out = layout;
+    for (TDatawRec &b : out)
+        for (std::size_t k = 0; k < b.Values.size(); ++k)
+            if (const auto it = got.find(unsigned(b.Start + k)); it != got.end())
+                b.Values[k] = it->second;
+    return out;
+}
 
 ConfigDiff DiffConfigs(const TDataw &a, const TDataw &b, ModuleType moduleType, const QString &appName)
 {
@@ -244,7 +273,7 @@ ConfigDiff DiffConfigs(const TDataw &a, const TDataw &b, ModuleType moduleType, 
             shown = show(one, moduleType, appName, false).view != base;
         }
         if (!shown)
-            d.registers.push_back({QString(), hex4(r), va ? hex4(*va) : kAbsent, vb ? hex4(*vb) : kAbsent});
+            d.registers.push_back({QString(), hex4(r), va ? hex4(*va) : kAbsent, vb ? hex4(*vb) : kAbsent, QString(), QString(), -1, -1});
     }
     return d;
 }

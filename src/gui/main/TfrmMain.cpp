@@ -81,6 +81,7 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     m_session.setWriteCfg = [this](const TDataw &image) { m_thread->SetWriteCfg(image); };
     buildDialogs();
     connectExchangeEvents();
+    buildFieldTools();
 
     // Bindings of the controls.
     connect(ActRefreshEnable, &QAction::toggled, this, &TfrmMain::ActRefreshEnableExecute);

@@ -35,6 +35,7 @@ class TPassForm;
 class ConfigPagesWidget;
 class DiagnosticsPanel;
 class HexPage;
+class FieldTools;
 
 // The main window "Конфигуратор контроллеров серии WG". It owns the configuration session and
 // the exchange thread, shows what the thread publishes on each Timer2 tick, and turns the
@@ -84,6 +85,13 @@ public:
     void EditRealTime();
     void openClockDialog();   // the clock buttons of the pages and the status table's clock row
     void showAbout();
+    // The field work ("Сервис" menu; TfrmMainField.cpp).
+    void actFindModuleExecute();
+    void actBackupsExecute();
+    void actCompareWithModuleExecute();
+    void actCompareWithFileExecute();
+    void actLinkTestExecute();
+    FieldTools &fieldTools() { return *m_field; }
 
 signals:
     void ticked();   // after every Timer2 tick
@@ -105,6 +113,7 @@ private:
     TfrmInputTime *inputTime();
     TPassForm *passForm();
     void connectExchangeEvents();
+    void buildFieldTools();
     void FormCreate();
 
     // helpers
@@ -192,4 +201,5 @@ private:
     TfrmInputStr *m_inputStr = nullptr;
     TfrmInputTime *m_inputTime = nullptr;
     TPassForm *m_passForm = nullptr;
+    FieldTools *m_field = nullptr;
 };
