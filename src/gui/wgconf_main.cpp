@@ -65,7 +65,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "wgconf: cannot start the simulated module: %s\n", qPrintable(err));
             return 1;
         }
-        window.selectPort(sim->endpoint());
+        window.selectTemporaryPort(sim->endpoint());
         AddLog(QStringLiteral("Имитатор модуля %1 на %2").arg(ModuleInfo(o.moduleType).selectorText, sim->endpoint()));
     }
 #else

@@ -358,6 +358,14 @@ void TfrmMain::selectPort(const QString &port)
     actPortPropertyEditExecute();
 }
 
+void TfrmMain::selectTemporaryPort(const QString &port)
+{
+    TPortProperties stored;
+    m_savedPort = ReadPortFromReg(stored) ? stored.ComPort : QString();
+    m_temporaryPort = port;
+    selectPort(port);
+}
+
 void TfrmMain::actPortPropertyEditExecute()
 {
     if (m_rtu->value() > 255) {
@@ -482,6 +490,8 @@ void TfrmMain::closeEvent(QCloseEvent *e)
         WriteToReg(kRegKey, QStringLiteral("RTU"), m_rtu->value());
         WriteToReg(kRegKey, QStringLiteral("StartPointer"), QStringLiteral("0"));
         m_props.ComPort = m_port->currentText();
+        if (!m_temporaryPort.isEmpty() && m_props.ComPort == m_temporaryPort)
+            m_props.ComPort = m_savedPort;
         if (!WritePortToReg(m_props))
             Prompter::instance().warning(this, windowTitle(), QStringLiteral("Не удалось сохранить настройки порта"));
     } catch (const std::exception &ex) {
