@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -229,11 +230,15 @@ int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err, Jso
         for (const CliOptionInfo &o : cmd->options)
             parser.addOption(QCommandLineOption(o.names, o.description, o.valueName));
 
-    bool jsonOption = false;
+    // Every command takes --json: one without an answer of its own reports its outcome as
+    // {"format": 1, "command": ..., "ok": true, "messages": [...]} (what it would have printed).
+    bool ownJson = false;
     if (cmd)
         for (const CliOptionInfo &o : cmd->options)
-            jsonOption = jsonOption || o.names.contains(QStringLiteral("json"));
-    json.wanted = jsonOption && arguments.contains(QStringLiteral("--json"));
+            ownJson = ownJson || o.names.contains(QStringLiteral("json"));
+    if (cmd && !ownJson)
+        parser.addOption(QCommandLineOption(QStringLiteral("json"), QStringLiteral("Print the outcome as JSON.")));
+    json.wanted = cmd && arguments.contains(QStringLiteral("--json"));
     if (json.wanted)
         rawOutput();   // the JSON writer escapes what must be escaped; nothing else rewrites it
 
@@ -291,7 +296,10 @@ int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err, Jso
     QString port;
     std::unique_ptr<CliSession> session;
     int sessionExit = kExitOk;
-    CliContext ctx{parser, pos, out, err, {}, {}, {}, {}};
+    QString captured;
+    QTextStream capture(&captured);
+    const bool outcomeJson = json.wanted && !ownJson;
+    CliContext ctx{parser, pos, outcomeJson ? capture : out, err, {}, {}, {}, {}};
     for (const QString &name : parser.optionNames())
         ctx.defined << name;
     for (const QCommandLineOption &o : commonOptions())
@@ -301,6 +309,8 @@ int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err, Jso
             ctx.defined << o.names();
     for (const CliOptionInfo &o : cmd->options)
         ctx.defined << o.names;
+    if (!ownJson)
+        ctx.defined.removeAll(QStringLiteral("json"));   // the command itself prints as without it
     ctx.command = cmd;
     bool takesStdin = std::any_of(ctx.args.begin(), ctx.args.end(), [](const QString &a) { return a == QLatin1String("-"); });
     for (const CliOptionInfo &o : cmd->options)
@@ -349,6 +359,20 @@ int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err, Jso
     }
     session.reset();
     QObject::disconnect(verboseLines);
+    if (outcomeJson && rc == kExitOk) {
+        capture.flush();
+        QJsonObject o;
+        o.insert(QStringLiteral("format"), 1);
+        o.insert(QStringLiteral("command"), cmd->name);
+        o.insert(QStringLiteral("ok"), true);
+        if (link)
+            o.insert(QStringLiteral("port"), port);
+        QStringList lines = captured.split(QLatin1Char('\n'));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        o.insert(QStringLiteral("messages"), QJsonArray::fromStringList(lines));
+        out << QJsonDocument(o).toJson(QJsonDocument::Indented);
+    }
     out.flush();
     err.flush();
     if (json.wanted && rc != kExitOk && !json.printedOut)
