@@ -62,6 +62,9 @@ private:
 // Parses the link options into p (after the saved settings were read); false + message on a bad value.
 bool applyLinkOptions(const QCommandLineParser &parser, TPortProperties &p, QString *why);
 
+// No port given and none saved: the first serial port present; false + message when there is none.
+bool resolveDefaultPort(TPortProperties &p, QString *why);
+
 // --type of the file commands: a template base name first ("01" is WG-01, not the type with
 // index 1), then every form ParseModuleType takes.
 std::optional<ModuleType> parseTypeOption(const QString &text);

@@ -27,6 +27,7 @@ bool loadFile(CliContext &ctx, const QString &path, TDataw &image)
     const ConfigReadResult r = ReadConfigFile(path, image);
     if (r.ok)
         return true;
+    ctx.errorKind = QStringLiteral("bad_file");
     if (r.opened)
         ctx.err << "wgconf-cli: " << path << ":" << r.lineNumber << ": " << r.error << "\n";
     else

@@ -6,6 +6,7 @@
 
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
+#include "service/Version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -17,13 +18,51 @@
 #include "sim/SimServer.h"
 #endif
 
+namespace {
+const char kHelp[] =
+    "Usage: wgconf [options] [file.cfg]\n"
+    "The configurator of the WG controllers and I/O modules (Modbus RTU): the window.\n"
+    "\n"
+    "Options:\n"
+    "  --simulate TYPE  start a simulated module of TYPE (WG-43, WG-03, ...) on a pseudo-terminal,\n"
+    "                   chosen as the port for this run only (it is not saved)\n"
+    "  -h, --help       show this help\n"
+    "  --version        show the version\n"
+    "  Qt's own options (-platform, -style, ...) are taken as well.\n"
+    "\n"
+    "Arguments:\n"
+    "  file.cfg         configuration file to open\n"
+    "\n"
+    "wgconf-cli(1) is the same engine on the command line.\n";
+
+// --help and --version answer before the window system is touched, so they work without a display.
+int earlyAnswer(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--")
+            break;
+        if (a == "-h" || a == "--help" || a == "-help") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("wgconf %s\n", qPrintable(wgversion::text()));
+            return 0;
+        }
+    }
+    return -1;
+}
+} // namespace
+
 int main(int argc, char **argv)
 {
+    if (const int rc = earlyAnswer(argc, argv); rc >= 0)
+        return rc;
     QApplication app(argc, argv);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Configurator of the WG controllers and I/O modules"));
-    parser.addHelpOption();
     parser.addOption({QStringLiteral("simulate"), QStringLiteral("Start a simulated module of TYPE (WG-43, WG-03, ...) on a pseudo-terminal."),
                       QStringLiteral("TYPE")});
     parser.addPositionalArgument(QStringLiteral("file.cfg"), QStringLiteral("Configuration file to open."));
@@ -54,7 +93,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "wgconf: cannot start the simulated module: %s\n", qPrintable(err));
             return 1;
         }
-        window.selectPort(sim->endpoint());
+        window.selectTemporaryPort(sim->endpoint());
         AddLog(QStringLiteral("Имитатор модуля %1 на %2").arg(ModuleInfo(o.moduleType).selectorText, sim->endpoint()));
     }
 #else
