@@ -13,13 +13,23 @@ const ModuleType kTypes[] = {ModuleType::WG01, ModuleType::WG03, ModuleType::WG0
 
 QString typeName(ModuleType t) { return ModuleInfo(t).selectorText; }
 
+// On a tab the module type shows (every tab between the widget and the pages is shown).
+bool onShownTab(QWidget *w)
+{
+    for (QWidget *p = w; p && p->parentWidget(); p = p->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(p->parentWidget()->parentWidget()))
+            if (!tabs->isTabVisible(tabs->indexOf(p)) || !tabs->isTabEnabled(tabs->indexOf(p)) || !p->isEnabled())
+                return false;
+    return true;
+}
+
 // The spin boxes an operator can type into now (enabled, on a page that is shown).
 QStringList typableSpins(PagesGui &g)
 {
     QStringList names;
     const auto spins = g.widget->findChildren<QSpinBox *>();
     for (QSpinBox *s : spins)
-        if (!s->objectName().isEmpty() && s->isEnabled() && !s->isReadOnly() && g.shown(s->objectName()))
+        if (!s->objectName().isEmpty() && s->isEnabled() && !s->isReadOnly() && g.shown(s->objectName()) && onShownTab(s))
             names << s->objectName();
     names.removeDuplicates();
     return names;
@@ -32,7 +42,7 @@ QList<QPair<QString, int>> spinColumns(PagesGui &g)
     QList<QPair<QString, int>> found;
     const auto views = g.widget->findChildren<QTableView *>();
     for (QTableView *v : views) {
-        if (v->objectName().isEmpty() || !g.shown(v->objectName()) || v->model()->rowCount() == 0)
+        if (v->objectName().isEmpty() || !g.shown(v->objectName()) || !onShownTab(v) || v->model()->rowCount() == 0)
             continue;
         for (int c = 0; c < v->model()->columnCount(); ++c) {
             const QModelIndex i = v->model()->index(0, c);
@@ -106,6 +116,7 @@ void RangeEntryTest::gridSpinCellsOfEveryPage()
             g.loadTemplate(type);
             auto *view = g.find<QTableView>(grid);
             // The editor's maximum, read from an open editor.
+            PagesGui::reveal(view);
             view->setCurrentIndex(view->model()->index(0, column));
             view->edit(view->model()->index(0, column));
             auto *editor = qobject_cast<QSpinBox *>(PagesGui::openEditor(view));
