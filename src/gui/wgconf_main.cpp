@@ -2,6 +2,8 @@
 //   --simulate TYPE      an in-process simulated module on a pseudo-terminal, selected as the port
 //   --screenshot FILE    (hidden) switch the exchange on, wait until the window has settled, save it, quit
 //   --page main|cfg|hex  (hidden, with --screenshot) the page to show
+//   --palette dark       (hidden) a dark palette, as on a dark desktop
+//   --lang ru|en         the interface language
 #include "main/TfrmMain.h"
 
 #include "main/AppSetup.h"
@@ -39,14 +41,20 @@ int main(int argc, char **argv)
     shot.setFlags(QCommandLineOption::HiddenFromHelp);
     QCommandLineOption page(QStringLiteral("page"), QString(), QStringLiteral("PAGE"));
     page.setFlags(QCommandLineOption::HiddenFromHelp);
+    // (hidden) "dark": the Fusion style with a dark palette, to look at the window as on a dark desktop
+    QCommandLineOption palette(QStringLiteral("palette"), QString(), QStringLiteral("NAME"));
+    palette.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(shot);
     parser.addOption(page);
+    parser.addOption(palette);
     parser.addPositionalArgument(QStringLiteral("file.cfg"), QStringLiteral("Configuration file to open."));
     QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("Interface language: ru or en (default: the setting, else the system's)."),
                             QStringLiteral("LANG"));
     parser.addOption(lang);
     parser.process(app);
     appsetup::setupApplication(parser.value(lang));
+    if (parser.value(palette) == QLatin1String("dark"))
+        appsetup::useDarkPalette();
 
     auto windowOwner = std::make_unique<TfrmMain>();
     TfrmMain &window = *windowOwner;
