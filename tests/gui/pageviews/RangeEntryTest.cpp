@@ -72,6 +72,7 @@ private slots:
     void gridSpinCellsOfEveryPage();
     void knownRegisters();
     void ipOctetPast255IsRefused();
+    void countsReadOutInMilliseconds();
 };
 
 void RangeEntryTest::spinBoxesOfEveryPage()
@@ -181,6 +182,21 @@ void RangeEntryTest::ipOctetPast255IsRefused()
     g.type(QStringLiteral("edCfg_42_IP_Addr_0"), QStringLiteral("255"));
     QVERIFY(g.leave());
     QCOMPARE(g.reg(0xC043) & 0xFF, 255);
+}
+
+// Columns counted in 0,22(2) ms or 10 ms steps read out their time as the link pages do.
+void RangeEntryTest::countsReadOutInMilliseconds()
+{
+    PagesGui g;
+    g.loadTemplate(ModuleType::WG01);
+    auto *wg01 = g.find<QTableView>(QStringLiteral("TV_WG_01"));
+    PagesGui::typeCell(wg01, 0, 1, QStringLiteral("9"));
+    QCOMPARE(wg01->model()->index(0, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("2,00 мс"));
+    QVERIFY(wg01->model()->index(0, 3).data(Qt::ToolTipRole).toString().isEmpty());   // not a time
+    g.loadTemplate(ModuleType::WG03);
+    auto *wg03 = g.find<QTableView>(QStringLiteral("TV_WG_03"));
+    PagesGui::typeCell(wg03, 0, 4, QStringLiteral("5"));
+    QCOMPARE(wg03->model()->index(0, 4).data(Qt::ToolTipRole).toString(), QStringLiteral("50,00 мс"));
 }
 
 QTEST_MAIN(RangeEntryTest)
