@@ -1,5 +1,6 @@
 // wgconf: the window. Options besides an optional configuration file (*.cfg):
 //   --simulate TYPE      an in-process simulated module on a pseudo-terminal, selected as the port
+//   --lang ru|en         the interface language
 #include "main/TfrmMain.h"
 
 #include "main/AppSetup.h"

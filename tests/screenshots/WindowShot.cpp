@@ -1,7 +1,8 @@
 // wgconf-shot: a picture of the window for the documentation. Starts a simulated module of TYPE on a
 // pseudo-terminal, switches the exchange on, waits until the window has settled on the page asked
 // for, saves the window to FILE and quits. Boxes are recorded, never shown, so nothing stops it.
-//   wgconf-shot --simulate TYPE [--page main|cfg|hex] FILE
+//   wgconf-shot --simulate TYPE [--page main|cfg|hex] [--lang ru|en] [--palette dark] FILE
+#include "main/AppSetup.h"
 #include "main/TfrmMain.h"
 
 #include "RecordingPrompter.h"
@@ -43,18 +44,22 @@ void focusFirstValue(TfrmMain &window)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Конфигуратор контроллеров серий WG"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Saves a picture of the window online with a simulated module."));
     parser.addHelpOption();
     parser.addOption({QStringLiteral("simulate"), QStringLiteral("Module type to simulate."), QStringLiteral("TYPE")});
     parser.addOption({QStringLiteral("page"), QStringLiteral("main, cfg or hex."), QStringLiteral("PAGE"), QStringLiteral("main")});
+    parser.addOption({QStringLiteral("lang"), QStringLiteral("Interface language: ru or en."), QStringLiteral("LANG")});
+    parser.addOption({QStringLiteral("palette"), QStringLiteral("dark: the Fusion style with a dark palette."), QStringLiteral("NAME")});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The picture to write (.png)."));
     parser.process(app);
+    appsetup::setupApplication(parser.value(QStringLiteral("lang")));
+    if (parser.value(QStringLiteral("palette")) == QLatin1String("dark"))
+        appsetup::useDarkPalette();
     const std::optional<ModuleType> type = ParseModuleType(parser.value(QStringLiteral("simulate")));
     if (parser.positionalArguments().size() != 1 || !type || *type == ModuleType::Undefined) {
-        std::fprintf(stderr, "usage: wgconf-shot --simulate TYPE [--page main|cfg|hex] FILE\n");
+        std::fprintf(stderr, "usage: wgconf-shot --simulate TYPE [--page main|cfg|hex] [--lang ru|en] [--palette dark] FILE\n");
         return 2;
     }
     const QString file = parser.positionalArguments().constFirst();

@@ -11,4 +11,6 @@ QString chooseLanguage(const QString &forced = {});
 void installTranslations(const QString &language);
 // Names (WM_CLASS and the desktop file are "wgconf"), the window icon, the language.
 void setupApplication(const QString &forcedLanguage = {});
+// The Fusion style with a dark palette (screenshots of the window as on a dark desktop).
+void useDarkPalette();
 }

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -176,18 +177,21 @@ QWidget *ConfigPagesWidget::gridPage(const QString &pageName, const QString &gri
 
 namespace {
 // A link page: its form (scrolled) above its table, in a vertical splitter.
-QWidget *formAboveTable(const QString &pageName, QWidget *formWidget, QWidget *table, int formStretch, int tableStretch)
+QWidget *formAboveTable(const QString &pageName, QWidget *formWidget, QWidget *table, int formStretch, int tableStretch,
+                        Qt::Orientation orientation = Qt::Vertical)
 {
     auto *page = new QWidget;
     page->setObjectName(pageName);
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
-    auto *split = new QSplitter(Qt::Vertical);
+    auto *split = new QSplitter(orientation);
     split->setChildrenCollapsible(false);
     auto *form = new QScrollArea;
     form->setWidgetResizable(true);
     form->setFrameShape(QFrame::NoFrame);
     form->setWidget(formWidget);
+    if (orientation == Qt::Horizontal)   // the form keeps its width; the table takes the rest
+        form->setMinimumWidth(formWidget->sizeHint().width() + form->verticalScrollBar()->sizeHint().width());
     split->addWidget(form);
     split->addWidget(table);
     split->setStretchFactor(0, formStretch);
@@ -238,7 +242,8 @@ QWidget *ConfigPagesWidget::radioPage()
             });
         }
     }
-    return formAboveTable(QStringLiteral("cxTS_Cfg_43"), form, stack, 1, 1);
+    // Beside the table, so the whole form (its switches last) is in view without scrolling.
+    return formAboveTable(QStringLiteral("cxTS_Cfg_43"), form, stack, 0, 1, Qt::Horizontal);
 }
 
 void ConfigPagesWidget::reloadGrids()

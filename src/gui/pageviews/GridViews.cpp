@@ -116,7 +116,6 @@ QVariant PageTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid())
         return {};
     if (role == Qt::BackgroundRole) {
-        const int c = index.column();
         if (const QColor col = cellColour(index); col.isValid())
             return QBrush(col);
         return {};

@@ -57,6 +57,8 @@ class KeyboardSessionTest : public QObject {
         for (int i = 0; i < limit; ++i) {
             if (QWidget *f = QApplication::focusWidget(); f && reached(f))
                 return true;
+            if (qEnvironmentVariableIsSet("WG_TEST_FOCUS"))
+                qDebug() << "focus" << QApplication::focusWidget();
             key(Qt::Key_Tab);
         }
         return false;
@@ -136,6 +138,9 @@ private slots:
                     : Qt::Key_Left);
             QVERIFY(pages->currentIndex() != before);
         }
+        // The page is built when first opened; it shows once the event loop has turned, as it does
+        // between two key presses of a person.
+        QTRY_VERIFY(m_w->findChild<QSpinBox *>(QStringLiteral("edCfg_PowerTimeout"))->isVisible());
         // The start delay: typed past its maximum, confirmed with Enter.
         QVERIFY(tabUntil([](QWidget *f) {
             return f->objectName() == QLatin1String("edCfg_PowerTimeout")

@@ -100,8 +100,8 @@ private slots:
         appsetup::installTranslations(QStringLiteral("ru"));
         QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::No);
         QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
-        QCOMPARE(box.button(QDialogButtonBox::Yes)->text(), QStringLiteral("Да"));
-        QCOMPARE(box.button(QDialogButtonBox::No)->text(), QStringLiteral("Нет"));
+        QCOMPARE(box.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Да"));
+        QCOMPARE(box.button(QDialogButtonBox::No)->text(), QStringLiteral("&Нет"));
     }
 
     void languageFromSettingThenLocale()

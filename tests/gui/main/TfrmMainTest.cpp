@@ -632,7 +632,7 @@ private slots:
         f.close();
         m_w->FormShow({path});
         QCOMPARE(m_w->session().ConfigImage.size(), std::size_t(1));
-        QCOMPARE(child<QLabel>("dxStatusBarPanel2")->text(), QStringLiteral("Файл конфигурации: ") + path.mid(1));
+        QCOMPARE(child<QLabel>("dxStatusBarPanel2")->text(), QStringLiteral("Файл конфигурации: ") + path);   // as given
         QVERIFY(!m_w->session().CfgJustLoaded);
         m_w->FormShow({path.toUpper()});   // ".CFG" is not a configuration file name
         QCOMPARE(m_w->session().ConfigImage.size(), std::size_t(1));

@@ -249,7 +249,9 @@ private slots:
         QVERIFY(!QApplication::windowIcon().isNull());
         newWindow();
         QCOMPARE(m_w->windowTitle(), QStringLiteral("Конфигуратор контроллеров серии WG"));
-        QTest::keyClick(m_w.get(), Qt::Key_F1);
+        m_w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_w.get(), Qt::Key_F1);
         QCOMPARE(m_prompter.boxes.size(), 1);
         QCOMPARE(m_prompter.boxes[0].caption, QStringLiteral("О программе"));
         QVERIFY(m_prompter.boxes[0].text.contains(QStringLiteral("Версия ")));

@@ -2,6 +2,8 @@
 // tables and the template round trip, driven through the widgets.
 #include "PagesGuiFixture.h"
 
+#include <QApplication>
+
 #include "pages/DataExchangePages.h"
 
 #include <QAction>
@@ -362,7 +364,9 @@ void LinkAndModulePagesTest::extendedTableNormalisesOnEachNodeEntry()
     QCOMPARE(PagesGui::cell(ext, 3, 3), QStringLiteral("9"));
     QCOMPARE(PagesGui::cell(ext, 3, 6), QString());
     QCOMPARE(PagesGui::cell(ext, 3, 1), QStringLiteral("2"));
-    QCOMPARE(ext->model()->index(3, 4).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(240, 240, 240));
+    // "clMenuBar": the desktop palette's window colour.
+    QCOMPARE(ext->model()->index(3, 4).data(Qt::BackgroundRole).value<QBrush>().color(),
+             QApplication::palette().color(QPalette::Active, QPalette::Window));
 
     g.prompter.boxes.clear();
     PagesGui::typeCell(ext, 4, 2, QStringLiteral("300"));

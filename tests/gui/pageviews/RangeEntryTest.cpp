@@ -13,13 +13,23 @@ const ModuleType kTypes[] = {ModuleType::WG01, ModuleType::WG03, ModuleType::WG0
 
 QString typeName(ModuleType t) { return ModuleInfo(t).selectorText; }
 
+// On a tab the module type shows (every tab between the widget and the pages is shown).
+bool onShownTab(QWidget *w)
+{
+    for (QWidget *p = w; p && p->parentWidget(); p = p->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(p->parentWidget()->parentWidget()))
+            if (!tabs->isTabVisible(tabs->indexOf(p)) || !tabs->isTabEnabled(tabs->indexOf(p)) || !p->isEnabled())
+                return false;
+    return true;
+}
+
 // The spin boxes an operator can type into now (enabled, on a page that is shown).
 QStringList typableSpins(PagesGui &g)
 {
     QStringList names;
     const auto spins = g.widget->findChildren<QSpinBox *>();
     for (QSpinBox *s : spins)
-        if (!s->objectName().isEmpty() && s->isEnabled() && !s->isReadOnly() && g.shown(s->objectName()))
+        if (!s->objectName().isEmpty() && s->isEnabled() && !s->isReadOnly() && g.shown(s->objectName()) && onShownTab(s))
             names << s->objectName();
     names.removeDuplicates();
     return names;
@@ -32,7 +42,7 @@ QList<QPair<QString, int>> spinColumns(PagesGui &g)
     QList<QPair<QString, int>> found;
     const auto views = g.widget->findChildren<QTableView *>();
     for (QTableView *v : views) {
-        if (v->objectName().isEmpty() || !g.shown(v->objectName()) || v->model()->rowCount() == 0)
+        if (v->objectName().isEmpty() || !g.shown(v->objectName()) || !onShownTab(v) || v->model()->rowCount() == 0)
             continue;
         for (int c = 0; c < v->model()->columnCount(); ++c) {
             const QModelIndex i = v->model()->index(0, c);
@@ -62,6 +72,7 @@ private slots:
     void gridSpinCellsOfEveryPage();
     void knownRegisters();
     void ipOctetPast255IsRefused();
+    void countsReadOutInMilliseconds();
 };
 
 void RangeEntryTest::spinBoxesOfEveryPage()
@@ -106,6 +117,7 @@ void RangeEntryTest::gridSpinCellsOfEveryPage()
             g.loadTemplate(type);
             auto *view = g.find<QTableView>(grid);
             // The editor's maximum, read from an open editor.
+            PagesGui::reveal(view);
             view->setCurrentIndex(view->model()->index(0, column));
             view->edit(view->model()->index(0, column));
             auto *editor = qobject_cast<QSpinBox *>(PagesGui::openEditor(view));
@@ -170,6 +182,21 @@ void RangeEntryTest::ipOctetPast255IsRefused()
     g.type(QStringLiteral("edCfg_42_IP_Addr_0"), QStringLiteral("255"));
     QVERIFY(g.leave());
     QCOMPARE(g.reg(0xC043) & 0xFF, 255);
+}
+
+// Columns counted in 0,22(2) ms or 10 ms steps read out their time as the link pages do.
+void RangeEntryTest::countsReadOutInMilliseconds()
+{
+    PagesGui g;
+    g.loadTemplate(ModuleType::WG01);
+    auto *wg01 = g.find<QTableView>(QStringLiteral("TV_WG_01"));
+    PagesGui::typeCell(wg01, 0, 1, QStringLiteral("9"));
+    QCOMPARE(wg01->model()->index(0, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("2,00 мс"));
+    QVERIFY(wg01->model()->index(0, 3).data(Qt::ToolTipRole).toString().isEmpty());   // not a time
+    g.loadTemplate(ModuleType::WG03);
+    auto *wg03 = g.find<QTableView>(QStringLiteral("TV_WG_03"));
+    PagesGui::typeCell(wg03, 0, 4, QStringLiteral("5"));
+    QCOMPARE(wg03->model()->index(0, 4).data(Qt::ToolTipRole).toString(), QStringLiteral("50,00 мс"));
 }
 
 QTEST_MAIN(RangeEntryTest)
