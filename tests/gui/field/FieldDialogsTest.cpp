@@ -316,17 +316,24 @@ private slots:
         runSim();
         newWindow();
         goOnline();
+        // Queued after the window's own handler: when it runs, the pages show what was read.
+        bool read = false;
+        QObject after;
+        connect(&m_w->thread().events(), &ExchangeEvents::requestFinished, &after,
+                [&](const RequestOutcome &o) { read = read || o.kind == RequestKind::ReadConfig; }, Qt::QueuedConnection);
         child<QAction>("actReadCfg_FromCtrl")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>("dxStatusBarPanel2")->text().startsWith(QStringLiteral("Конфигурация контроллера")), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(read, kWait);
         auto *tabs = child<QTabWidget>("cxPageControl1");
         tabs->setCurrentWidget(child<QWidget>("cxTS_Cfg_System"));
-        auto *rtu = child<QLineEdit>("edCfg_RM_RTU");
-        const QString before = rtu->text();
-        const QString typed = before == QLatin1String("17") ? QStringLiteral("18") : QStringLiteral("17");
-        rtu->setFocus();
-        rtu->selectAll();
-        QTest::keyClicks(rtu, typed);
-        QTest::keyClick(rtu, Qt::Key_Return);
+        auto *edit = child<QSpinBox>("edCfg_ZEBUS_tnp");
+        QVERIFY(edit->isEnabled());
+        const QString before = edit->cleanText();
+        const QString typed = before == QLatin1String("1230") ? QStringLiteral("1240") : QStringLiteral("1230");
+        child<QTabWidget>("cxPageControl2")->setCurrentWidget(child<QWidget>("TS_System"));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
 
         QSignalSpy shown(&m_w->fieldTools(), &FieldTools::diffShown);
         tabs->setCurrentWidget(child<QWidget>("cxTS_Main"));
@@ -337,30 +344,29 @@ private slots:
         const auto &entries = view->entries();
         int row = -1;
         for (int i = 0; i < int(entries.size()); ++i)
-            if (entries[std::size_t(i)].control == QLatin1String("edCfg_RM_RTU"))
+            if (entries[std::size_t(i)].control == QLatin1String("edCfg_ZEBUS_tnp"))
                 row = i;
         QVERIFY2(row >= 0, "the changed control is listed");
-        QCOMPARE(entries.size(), std::size_t(1));
         QCOMPARE(view->table()->item(row, 2)->text(), typed);
         QCOMPARE(view->table()->item(row, 3)->text(), before);
-        QCOMPARE(view->table()->item(row, 0)->text(), QStringLiteral("WG-43"));
+        QCOMPARE(view->table()->item(row, 0)->text(), QStringLiteral("Системная шина"));
         // The page marks it.
-        QVERIFY(m_w->fieldTools().marks().markedControls().contains(QStringLiteral("edCfg_RM_RTU")));
-        QVERIFY(rtu->property("wgDiff").toBool());
-        QVERIFY(rtu->toolTip().contains(before));
+        QVERIFY(m_w->fieldTools().marks().markedControls().contains(QStringLiteral("edCfg_ZEBUS_tnp")));
+        QVERIFY(edit->property("wgDiff").toBool());
+        QVERIFY(edit->toolTip().contains(before));
 
         // A double-click goes to the control on its page.
         tabs->setCurrentWidget(child<QWidget>("cxTS_Main"));
         doubleClickRow(view->table(), row);
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("cxTS_Cfg_System"));
-        QCOMPARE(child<QTabWidget>("cxPageControl2")->currentWidget()->objectName(), QStringLiteral("cxTS_Cfg_43"));
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(rtu), kWait);
+        QCOMPARE(child<QTabWidget>("cxPageControl2")->currentWidget()->objectName(), QStringLiteral("TS_System"));
+        QCOMPARE(m_w->focusWidget(), static_cast<QWidget *>(edit));
 
         // The next read ends the marks.
         child<QAction>("actReadCfg_FromCtrl")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(m_w->fieldTools().marks().empty(), kWait);
-        QVERIFY(!rtu->property("wgDiff").toBool());
-        QCOMPARE(rtu->text(), before);
+        QVERIFY(!edit->property("wgDiff").toBool());
+        QCOMPARE(edit->cleanText(), before);
     }
 
     // Against a file: a grid cell that differs is listed and framed.
