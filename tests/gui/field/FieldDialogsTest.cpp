@@ -470,6 +470,78 @@ private slots:
         QVERIFY(child<QPushButton>(dlg, "btnLinkStart")->isEnabled());
         QVERIFY(!child<QPushButton>(dlg, "btnLinkApply")->isEnabled());
     }
+
+    // The dialogs as a person sees them, into WG_SCREENSHOT_DIR (scripts/screenshots-field.sh).
+    void screenshots()
+    {
+        if (!qEnvironmentVariableIsSet("WG_SCREENSHOT_DIR"))
+            QSKIP("WG_SCREENSHOT_DIR not set");
+        const QDir dir(qEnvironmentVariable("WG_SCREENSHOT_DIR"));
+        auto shoot = [&](QWidget *w, const char *file) {
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            QVERIFY(w->grab().save(dir.filePath(QString::fromLatin1(file))));
+        };
+        startSim(ModuleType::WG43, 247);
+        m_sim->addModule(ModuleType::WG01, 5, QStringLiteral("Насосная 2"));
+        m_sim->addModule(ModuleType::WG41, 12);
+        runSim();
+        newWindow();
+        m_w->resize(1100, 760);
+
+        child<QAction>("actFindModule")->trigger();
+        auto *scan = m_w->fieldTools().searchDialog();
+        child<QLineEdit>(scan, "edScanBauds")->setText(QStringLiteral("115200"));
+        child<QCheckBox>(scan, "cbScanParityEven")->setChecked(false);
+        child<QLineEdit>(scan, "edScanAddresses")->setText(QStringLiteral("1-16,247"));
+        scan->start();
+        QTRY_VERIFY_WITH_TIMEOUT(!scan->running() && child<QPushButton>(scan, "btnScanStart")->isEnabled(), kWait);
+        shoot(scan, "field-scan.png");
+        scan->reject();
+
+        goOnline();
+        takeBackup();
+        m_sim->module().setReg(0xC001, 0x0001);
+        takeBackup();
+        child<QAction>("actBackups")->trigger();
+        auto *backups = m_w->fieldTools().backupsDialog();
+        shoot(backups, "field-backups.png");
+        backups->reject();
+
+        bool read = false;
+        QObject after;
+        connect(&m_w->thread().events(), &ExchangeEvents::requestFinished, &after,
+                [&](const RequestOutcome &o) { read = read || o.kind == RequestKind::ReadConfig; }, Qt::QueuedConnection);
+        child<QAction>("actReadCfg_FromCtrl")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(read, kWait);
+        child<QTabWidget>("cxPageControl1")->setCurrentWidget(child<QWidget>("cxTS_Cfg_System"));
+        child<QTabWidget>("cxPageControl2")->setCurrentWidget(child<QWidget>("TS_System"));
+        auto *edit = child<QSpinBox>("edCfg_ZEBUS_tnp");
+        edit->setValue(edit->value() + 100);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QSignalSpy shown(&m_w->fieldTools(), &FieldTools::diffShown);
+        child<QAction>("actCompareWithModule")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kWait);
+        shoot(m_w->fieldTools().diffDialog(), "field-diff.png");
+        shoot(m_w.get(), "field-diff-marks.png");
+        m_w->fieldTools().diffDialog()->reject();
+
+        child<QAction>("ActRefreshEnable")->setChecked(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_w->thread().isRunning(), kWait);   // no status poll takes the faults
+        bool ok = false;
+        m_sim->setFaults({wgsim::parseFault(QStringLiteral("silence@0x03#3"), &ok), wgsim::parseFault(QStringLiteral("late:12@0x03#20"), &ok),
+                          wgsim::parseFault(QStringLiteral("badcrc@0x03#6"), &ok)});
+        TPortProperties p = m_w->portProperties();
+        p.Timeouts.ReadTotalTimeoutConstant = 100;
+        m_w->fieldTools().host().usePortProperties(p);
+        child<QAction>("actLinkTest")->trigger();
+        auto *link = m_w->fieldTools().linkTestDialog();
+        child<QSpinBox>(link, "edLinkCount")->setValue(200);
+        link->start();
+        QTRY_VERIFY_WITH_TIMEOUT(link->report().has_value(), kWait);
+        shoot(link, "field-linktest.png");
+        link->reject();
+    }
 };
 
 QTEST_MAIN(FieldDialogsTest)
