@@ -213,8 +213,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(child<QComboBox>("edDeviceID")->currentIndex(), index(ModuleType::WG01), kWait);
     }
 
-    // A double-click while the scan still runs stops it and goes online with that module.
-    void doubleClickDuringTheScanStopsItAndGoesOnline()
+    // Enter on a module while the scan still runs (the keyboard's double-click) stops the scan and
+    // goes online with that module.
+    void choosingDuringTheScanStopsItAndGoesOnline()
     {
         startSim(ModuleType::WG43, 3);
         runSim();
@@ -227,7 +228,9 @@ private slots:
         auto *table = child<QTableWidget>(dlg, "TV_ScanFound");
         QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 1, kWait);
         QVERIFY(dlg->running());
-        doubleClickRow(table, 0);
+        table->setFocus();
+        table->setCurrentCell(0, 0);
+        QTest::keyClick(table, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!dlg->isVisible(), kWait);
         QCOMPARE(int(m_w->portProperties().RTU), 3);
         QVERIFY(child<QAction>("ActRefreshEnable")->isChecked());
