@@ -46,7 +46,7 @@ public:
         bytes += r.size();
         return r;
     }
-    void purge(bool rx, bool tx) override { m_inner->purge(rx, tx); }
+    void purge(Buffer which) override { m_inner->purge(which); }
     bool setBreak(bool on) override { return m_inner->setBreak(on); }
 
     qint64 bytes = 0;

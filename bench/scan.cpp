@@ -43,7 +43,7 @@ public:
             ++m_c.timeouts;
         return r;
     }
-    void purge(bool rx, bool tx) override { m_inner->purge(rx, tx); }
+    void purge(Buffer which) override { m_inner->purge(which); }
     bool setBreak(bool on) override { return m_inner->setBreak(on); }
 
 private:

@@ -4,7 +4,9 @@ set -euo pipefail
 PKGS=(build-essential cmake ninja-build ccache pkg-config
       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6serialport6-dev libgl-dev
       libgtest-dev libgmock-dev googletest
-      libmodbus-dev mbpoll socat xvfb xauth fonts-dejavu-core)
+      libmodbus-dev mbpoll socat xvfb xauth fonts-dejavu-core
+      qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
+      libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql postgresql)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"${JOBS:-2}" --target wgconf
+cmake --build build -j"${JOBS:-2}" --target wgconf-shot
 mkdir -p docs
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
@@ -14,7 +14,7 @@ cp templates/*.dcfg "$home/data/"
 shot() { # TYPE PAGE FILE
   HOME="$home" XDG_CONFIG_HOME="$home/config" WGCONF_HOME="$home/data" \
     xvfb-run -a -s "-screen 0 1280x900x24" \
-    build/bin/wgconf --simulate "$1" --page "$2" --screenshot "docs/$3"
+    build/bin/wgconf-shot --simulate "$1" --page "$2" "docs/$3"
 }
 shot WG-43 main window-wg43.png
 shot WG-03 main window-wg03.png

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -145,8 +146,33 @@ ConfigReadResult TakeConfigLines(TDataw &image, const QStringList &lines)
     return r;
 }
 
+QString ConfigFileRefusal(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("Файл не найден: ") + path;
+    if (info.isDir())
+        return QStringLiteral("Это папка, а не файл: ") + path;
+    // A FIFO or a device would block the reader (or never end): only a regular file is read.
+    if (!info.isFile())
+        return QStringLiteral("Это не обычный файл: ") + path;
+    if (info.size() > kMaxConfigFileBytes)
+        return QStringLiteral("Файл слишком велик для файла конфигурации: %1 байт (не более %2): %3")
+            .arg(info.size())
+            .arg(kMaxConfigFileBytes)
+            .arg(path);
+    if (!info.isReadable())
+        return QStringLiteral("Нет доступа к файлу: ") + path;
+    return {};
+}
+
 ConfigReadResult ReadConfigFile(const QString &path, TDataw &image)
 {
+    if (QString refusal = ConfigFileRefusal(path); !refusal.isEmpty()) {
+        ConfigReadResult r;
+        r.error = std::move(refusal);
+        return r;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         ConfigReadResult r;

@@ -182,10 +182,10 @@ Answer Link::transact(const QByteArray &request, const AnswerShape &shape, const
         return answer;
     const QByteArray frame = withCrc(request);
     if (m_settings.PurgeComWrite)
-        m_port->purge(false, true);
+        m_port->purge(Transport::Buffer::Sent);
     // Also after a failed check: the rest of a rejected or late answer would shift every later one.
     if (m_settings.PurgeComRead || m_stale)
-        m_port->purge(true, false);
+        m_port->purge(Transport::Buffer::Received);
     m_stale = false;
     const int pause = pauseBeforeSendMs(m_settings.Dcb.BaudRate);
     sleepMs(pause);

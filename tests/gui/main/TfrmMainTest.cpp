@@ -4,6 +4,7 @@
 #include "FakeTransport.h"
 #include "common/FilePrompter.h"
 #include "common/Prompter.h"
+#include "RecordingPrompter.h"
 #include "service/Log.h"
 #include "service/Paths.h"
 #include "service/RegStore.h"
@@ -539,7 +540,7 @@ private slots:
         logError(QStringLiteral("сбой"), QStringLiteral("TfrmMain.Test"));
         QTRY_VERIFY(log->count() >= 2);
         QVERIFY(log->item(log->count() - 2)->text().endsWith(QStringLiteral("первая строка")));
-        QVERIFY(log->item(log->count() - 1)->text().endsWith(QStringLiteral("сбой [TfrmMain.Test]")));
+        QVERIFY(log->item(log->count() - 1)->text().endsWith(QStringLiteral("сбой\n[TfrmMain.Test]")));   // its lines kept
         log->item(log->count() - 2)->setSelected(true);
         child<QAction>("LogCopy")->trigger();
         QVERIFY(QApplication::clipboard()->text().endsWith(QStringLiteral("первая строка")));

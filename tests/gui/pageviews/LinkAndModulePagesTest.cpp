@@ -237,7 +237,7 @@ void LinkAndModulePagesTest::ioModuleGridsApplyOnLeaveOrAtOnce()
     QCOMPARE(wg01->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Настройка защелкиваемого фронта"));
     PagesGui::typeCell(wg01, 3, 4, QStringLiteral("фронт"));
     PagesGui::typeCell(wg01, 0, 1, QStringLiteral("500"));
-    PagesGui::typeCell(wg01, 2, 3, QStringLiteral("300"));   // the spin edit stops at 255
+    PagesGui::typeCell(wg01, 2, 3, QStringLiteral("300"));   // past the maximum: 255 is stored
     QCOMPARE(g.reg(0xC078), std::uint16_t(0x0005));
     // A cell editor still open when the page is left hands its text over.
     const QModelIndex pending = wg01->model()->index(7, 2);
@@ -251,7 +251,7 @@ void LinkAndModulePagesTest::ioModuleGridsApplyOnLeaveOrAtOnce()
     QCOMPARE(g.reg(0xC06F), std::uint16_t(77));
     QCOMPARE(g.reg(0xC078), std::uint16_t(0x000D));
     QCOMPARE(g.reg(0xC060), std::uint16_t(500));
-    QCOMPARE(g.reg(0xC072), std::uint16_t(30));
+    QCOMPARE(g.reg(0xC072), std::uint16_t(255));
 
     // WG-03: a mode choice sets its bit at the next apply.
     g.load(ModuleType::WG03, kSystem + QStringLiteral("C060: ") + zeros(12) + QStringLiteral("\n"));

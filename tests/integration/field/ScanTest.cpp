@@ -34,8 +34,8 @@ TEST(Scan, FindsTwoModulesSharingOneLine)
     EXPECT_EQ(addressesOf(r), (QList<int>{5, 9}));
     const QJsonArray mods = r.json().object().value("modules").toArray();
     ASSERT_EQ(mods.size(), 2);
-    EXPECT_EQ(mods[0].toObject().value("module_name").toString(), QStringLiteral("WG-43"));
-    EXPECT_EQ(mods[1].toObject().value("module_name").toString(), QStringLiteral("WG-01"));
+    EXPECT_EQ(mods[0].toObject().value("module_type").toString(), QStringLiteral("WG-43"));
+    EXPECT_EQ(mods[1].toObject().value("module_type").toString(), QStringLiteral("WG-01"));
     // Every address of the list was asked once: silence costs one request, not the retries.
     EXPECT_EQ(r.json().object().value("probes").toInt(), 12);
 
