@@ -1,5 +1,6 @@
 #include "field/ConfigDiffDialog.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -38,7 +39,11 @@ ConfigDiffDialog::ConfigDiffDialog(QWidget *parent) : QDialog(parent)
             emit reveal(m_entries[std::size_t(row)]);
     };
     connect(m_table, &QTableWidget::cellDoubleClicked, this, go);
-    connect(m_table, &QTableWidget::cellActivated, this, go);
+    auto *enter = new QAction(m_table);
+    enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    enter->setShortcutContext(Qt::WidgetShortcut);
+    m_table->addAction(enter);
+    connect(enter, &QAction::triggered, this, [this, go] { go(m_table->currentRow(), 0); });
     resize(760, 480);
 }
 

@@ -265,6 +265,9 @@ bool DiffMarks::reveal(QTabWidget *pages, const DiffEntry &entry)
             area->ensureWidgetVisible(w);
             break;
         }
+    // The pages are in the main window, the list in a dialog beside it: the window comes forward.
+    pages->window()->raise();
+    pages->window()->activateWindow();
     w->setFocus(Qt::OtherFocusReason);
     return true;
 }

@@ -56,7 +56,9 @@ void LatencyHistogram::paintEvent(QPaintEvent *)
     const QFontMetrics fm = fontMetrics();
     const int left = fm.horizontalAdvance(QStringLiteral("0000")) + 6;
     const int bottom = height() - fm.height() - 6;
-    const QRect plot(left, fm.height() / 2 + 4, width() - left - 8, bottom - fm.height() / 2 - 4);
+    // Room on the right for the last axis label, which carries the unit.
+    const int right = fm.horizontalAdvance(QStringLiteral("0000 мс")) / 2 + 4;
+    const QRect plot(left, fm.height() / 2 + 4, width() - left - right, bottom - fm.height() / 2 - 4);
     p.setPen(pal.color(QPalette::Text));
     p.drawLine(plot.bottomLeft(), plot.bottomRight());
     p.drawLine(plot.bottomLeft(), plot.topLeft());
@@ -80,11 +82,15 @@ void LatencyHistogram::paintEvent(QPaintEvent *)
     // Axis labels every few bins, in milliseconds.
     const int every = std::max(1, int(std::ceil(fm.horizontalAdvance(QStringLiteral("00000")) / barW)));
     p.setPen(pal.color(QPalette::Text));
+    int last = 0;
+    for (int i = 0; i <= n; i += every)
+        last = i;
     for (int i = 0; i <= n; i += every) {
         const int x = plot.left() + int(i * barW);
         p.drawLine(x, plot.bottom(), x, plot.bottom() + 3);
-        const QString t = QString::number(i * w, 'g', 4);
-        p.drawText(QRect(x - 40, plot.bottom() + 3, 80, fm.height()), Qt::AlignHCenter, t);
+        QString t = QString::number(i * w, 'g', 4);
+        if (i == last)
+            t += QStringLiteral(" ") + tr("мс");
+        p.drawText(QRect(x - 50, plot.bottom() + 3, 100, fm.height()), Qt::AlignHCenter, t);
     }
-    p.drawText(QRect(plot.right() - 60, plot.bottom() + 3, 60, fm.height()), Qt::AlignRight, tr("мс"));
 }

@@ -22,6 +22,7 @@ class QThread;
 class LinkTestDialog : public QDialog {
     Q_OBJECT
 public:
+    void reject() override;   // also ends a run in progress and gives the line back
     LinkTestDialog(const FieldHost &host, QWidget *parent = nullptr);
     ~LinkTestDialog() override;
 
@@ -34,7 +35,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void reject() override;
 
 private:
     void answered(AnswerKind k, double ms);

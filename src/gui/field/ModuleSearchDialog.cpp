@@ -4,6 +4,7 @@
 #include "live/WindowRules.h"
 #include "service/Log.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -121,7 +122,11 @@ ModuleSearchDialog::ModuleSearchDialog(const FieldHost &host, QWidget *parent)
     connect(m_stop, &QPushButton::clicked, this, &ModuleSearchDialog::stop);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { goOnline(row); });
     // Enter on a found module goes online as the double-click does.
-    connect(m_table, &QTableWidget::cellActivated, this, [this](int row, int) { goOnline(row); });
+    auto *enter = new QAction(m_table);
+    enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    enter->setShortcutContext(Qt::WidgetShortcut);
+    m_table->addAction(enter);
+    connect(enter, &QAction::triggered, this, [this] { goOnline(m_table->currentRow()); });
     resize(640, 480);
 }
 

@@ -25,6 +25,7 @@ class QThread;
 class ModuleSearchDialog : public QDialog {
     Q_OBJECT
 public:
+    void reject() override;   // also ends a run in progress and gives the line back
     ModuleSearchDialog(const FieldHost &host, QWidget *parent = nullptr);
     ~ModuleSearchDialog() override;
 
@@ -37,7 +38,6 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
-    void reject() override;
 
 private:
     std::optional<ScanPlan> plan();

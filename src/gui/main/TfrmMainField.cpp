@@ -73,20 +73,20 @@ void TfrmMain::buildFieldTools()
     };
     m_field = new FieldTools(std::move(host), this);
 
-    auto *menu = new QMenu(QStringLiteral("&Сервис"), this);
+    auto *menu = new QMenu(tr("&Сервис"), this);
     menu->setObjectName(QStringLiteral("mnuService"));
     auto item = [&](const char *name, const QString &text, void (TfrmMain::*slot)()) {
         QAction *a = makeAction(name, text);
         connect(a, &QAction::triggered, this, slot);
         menu->addAction(a);
     };
-    item("actFindModule", QStringLiteral("&Найти модуль…"), &TfrmMain::actFindModuleExecute);
-    item("actBackups", QStringLiteral("&Резервные копии…"), &TfrmMain::actBackupsExecute);
+    item("actFindModule", tr("&Найти модуль…"), &TfrmMain::actFindModuleExecute);
+    item("actBackups", tr("&Резервные копии…"), &TfrmMain::actBackupsExecute);
     menu->addSeparator();
-    item("actCompareWithModule", QStringLiteral("Сравнить с &модулем"), &TfrmMain::actCompareWithModuleExecute);
-    item("actCompareWithFile", QStringLiteral("Сравнить с &файлом…"), &TfrmMain::actCompareWithFileExecute);
+    item("actCompareWithModule", tr("Сравнить с &модулем"), &TfrmMain::actCompareWithModuleExecute);
+    item("actCompareWithFile", tr("Сравнить с &файлом…"), &TfrmMain::actCompareWithFileExecute);
     menu->addSeparator();
-    item("actLinkTest", QStringLiteral("&Проверка связи…"), &TfrmMain::actLinkTestExecute);
+    item("actLinkTest", tr("&Проверка связи…"), &TfrmMain::actLinkTestExecute);
     // Before "Выход" when it sits on the menu bar itself.
     QMenuBar *bar = menuBar();
     bar->insertMenu(bar->actions().contains(ActExit) ? ActExit : nullptr, menu);

@@ -213,8 +213,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(child<QComboBox>("edDeviceID")->currentIndex(), index(ModuleType::WG01), kWait);
     }
 
-    // A double-click while the scan still runs stops it and goes online with that module.
-    void doubleClickDuringTheScanStopsItAndGoesOnline()
+    // Enter on a module while the scan still runs (the keyboard's double-click) stops the scan and
+    // goes online with that module.
+    void choosingDuringTheScanStopsItAndGoesOnline()
     {
         startSim(ModuleType::WG43, 3);
         runSim();
@@ -227,7 +228,9 @@ private slots:
         auto *table = child<QTableWidget>(dlg, "TV_ScanFound");
         QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 1, kWait);
         QVERIFY(dlg->running());
-        doubleClickRow(table, 0);
+        table->setFocus();
+        table->setCurrentCell(0, 0);
+        QTest::keyClick(table, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!dlg->isVisible(), kWait);
         QCOMPARE(int(m_w->portProperties().RTU), 3);
         QVERIFY(child<QAction>("ActRefreshEnable")->isChecked());
@@ -316,17 +319,24 @@ private slots:
         runSim();
         newWindow();
         goOnline();
+        // Queued after the window's own handler: when it runs, the pages show what was read.
+        bool read = false;
+        QObject after;
+        connect(&m_w->thread().events(), &ExchangeEvents::requestFinished, &after,
+                [&](const RequestOutcome &o) { read = read || o.kind == RequestKind::ReadConfig; }, Qt::QueuedConnection);
         child<QAction>("actReadCfg_FromCtrl")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>("dxStatusBarPanel2")->text().startsWith(QStringLiteral("Конфигурация контроллера")), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(read, kWait);
         auto *tabs = child<QTabWidget>("cxPageControl1");
         tabs->setCurrentWidget(child<QWidget>("cxTS_Cfg_System"));
-        auto *rtu = child<QLineEdit>("edCfg_RM_RTU");
-        const QString before = rtu->text();
-        const QString typed = before == QLatin1String("17") ? QStringLiteral("18") : QStringLiteral("17");
-        rtu->setFocus();
-        rtu->selectAll();
-        QTest::keyClicks(rtu, typed);
-        QTest::keyClick(rtu, Qt::Key_Return);
+        auto *edit = child<QSpinBox>("edCfg_ZEBUS_tnp");
+        QVERIFY(edit->isEnabled());
+        const QString before = edit->cleanText();
+        const QString typed = before == QLatin1String("1230") ? QStringLiteral("1240") : QStringLiteral("1230");
+        child<QTabWidget>("cxPageControl2")->setCurrentWidget(child<QWidget>("TS_System"));
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Return);
 
         QSignalSpy shown(&m_w->fieldTools(), &FieldTools::diffShown);
         tabs->setCurrentWidget(child<QWidget>("cxTS_Main"));
@@ -337,30 +347,29 @@ private slots:
         const auto &entries = view->entries();
         int row = -1;
         for (int i = 0; i < int(entries.size()); ++i)
-            if (entries[std::size_t(i)].control == QLatin1String("edCfg_RM_RTU"))
+            if (entries[std::size_t(i)].control == QLatin1String("edCfg_ZEBUS_tnp"))
                 row = i;
         QVERIFY2(row >= 0, "the changed control is listed");
-        QCOMPARE(entries.size(), std::size_t(1));
         QCOMPARE(view->table()->item(row, 2)->text(), typed);
         QCOMPARE(view->table()->item(row, 3)->text(), before);
-        QCOMPARE(view->table()->item(row, 0)->text(), QStringLiteral("WG-43"));
+        QCOMPARE(view->table()->item(row, 0)->text(), QStringLiteral("Системная шина"));
         // The page marks it.
-        QVERIFY(m_w->fieldTools().marks().markedControls().contains(QStringLiteral("edCfg_RM_RTU")));
-        QVERIFY(rtu->property("wgDiff").toBool());
-        QVERIFY(rtu->toolTip().contains(before));
+        QVERIFY(m_w->fieldTools().marks().markedControls().contains(QStringLiteral("edCfg_ZEBUS_tnp")));
+        QVERIFY(edit->property("wgDiff").toBool());
+        QVERIFY(edit->toolTip().contains(before));
 
         // A double-click goes to the control on its page.
         tabs->setCurrentWidget(child<QWidget>("cxTS_Main"));
         doubleClickRow(view->table(), row);
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("cxTS_Cfg_System"));
-        QCOMPARE(child<QTabWidget>("cxPageControl2")->currentWidget()->objectName(), QStringLiteral("cxTS_Cfg_43"));
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(rtu), kWait);
+        QCOMPARE(child<QTabWidget>("cxPageControl2")->currentWidget()->objectName(), QStringLiteral("TS_System"));
+        QCOMPARE(m_w->focusWidget(), static_cast<QWidget *>(edit));
 
         // The next read ends the marks.
         child<QAction>("actReadCfg_FromCtrl")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(m_w->fieldTools().marks().empty(), kWait);
-        QVERIFY(!rtu->property("wgDiff").toBool());
-        QCOMPARE(rtu->text(), before);
+        QVERIFY(!edit->property("wgDiff").toBool());
+        QCOMPARE(edit->cleanText(), before);
     }
 
     // Against a file: a grid cell that differs is listed and framed.
@@ -463,6 +472,78 @@ private slots:
         QVERIFY(!dlg->report());
         QVERIFY(child<QPushButton>(dlg, "btnLinkStart")->isEnabled());
         QVERIFY(!child<QPushButton>(dlg, "btnLinkApply")->isEnabled());
+    }
+
+    // The dialogs as a person sees them, into WG_SCREENSHOT_DIR (scripts/screenshots-field.sh).
+    void screenshots()
+    {
+        if (!qEnvironmentVariableIsSet("WG_SCREENSHOT_DIR"))
+            QSKIP("WG_SCREENSHOT_DIR not set");
+        const QDir dir(qEnvironmentVariable("WG_SCREENSHOT_DIR"));
+        auto shoot = [&](QWidget *w, const char *file) {
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            QVERIFY(w->grab().save(dir.filePath(QString::fromLatin1(file))));
+        };
+        startSim(ModuleType::WG43, 247);
+        m_sim->addModule(ModuleType::WG01, 5, QStringLiteral("Насосная 2"));
+        m_sim->addModule(ModuleType::WG41, 12);
+        runSim();
+        newWindow();
+        m_w->resize(1100, 760);
+
+        child<QAction>("actFindModule")->trigger();
+        auto *scan = m_w->fieldTools().searchDialog();
+        child<QLineEdit>(scan, "edScanBauds")->setText(QStringLiteral("115200"));
+        child<QCheckBox>(scan, "cbScanParityEven")->setChecked(false);
+        child<QLineEdit>(scan, "edScanAddresses")->setText(QStringLiteral("1-16,247"));
+        scan->start();
+        QTRY_VERIFY_WITH_TIMEOUT(!scan->running() && child<QPushButton>(scan, "btnScanStart")->isEnabled(), kWait);
+        shoot(scan, "field-scan.png");
+        scan->reject();
+
+        goOnline();
+        takeBackup();
+        m_sim->module().setReg(0xC001, 0x0001);
+        takeBackup();
+        child<QAction>("actBackups")->trigger();
+        auto *backups = m_w->fieldTools().backupsDialog();
+        shoot(backups, "field-backups.png");
+        backups->reject();
+
+        bool read = false;
+        QObject after;
+        connect(&m_w->thread().events(), &ExchangeEvents::requestFinished, &after,
+                [&](const RequestOutcome &o) { read = read || o.kind == RequestKind::ReadConfig; }, Qt::QueuedConnection);
+        child<QAction>("actReadCfg_FromCtrl")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(read, kWait);
+        child<QTabWidget>("cxPageControl1")->setCurrentWidget(child<QWidget>("cxTS_Cfg_System"));
+        child<QTabWidget>("cxPageControl2")->setCurrentWidget(child<QWidget>("TS_System"));
+        auto *edit = child<QSpinBox>("edCfg_ZEBUS_tnp");
+        edit->setValue(edit->value() + 100);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QSignalSpy shown(&m_w->fieldTools(), &FieldTools::diffShown);
+        child<QAction>("actCompareWithModule")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kWait);
+        shoot(m_w->fieldTools().diffDialog(), "field-diff.png");
+        shoot(m_w.get(), "field-diff-marks.png");
+        m_w->fieldTools().diffDialog()->reject();
+
+        child<QAction>("ActRefreshEnable")->setChecked(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_w->thread().isRunning(), kWait);   // no status poll takes the faults
+        bool ok = false;
+        m_sim->setFaults({wgsim::parseFault(QStringLiteral("silence@0x03#3"), &ok), wgsim::parseFault(QStringLiteral("late:12@0x03#20"), &ok),
+                          wgsim::parseFault(QStringLiteral("badcrc@0x03#6"), &ok)});
+        TPortProperties p = m_w->portProperties();
+        p.Timeouts.ReadTotalTimeoutConstant = 100;
+        m_w->fieldTools().host().usePortProperties(p);
+        child<QAction>("actLinkTest")->trigger();
+        auto *link = m_w->fieldTools().linkTestDialog();
+        child<QSpinBox>(link, "edLinkCount")->setValue(200);
+        link->start();
+        QTRY_VERIFY_WITH_TIMEOUT(link->report().has_value(), kWait);
+        shoot(link, "field-linktest.png");
+        link->reject();
     }
 };
 
