@@ -382,7 +382,12 @@ int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err, Jso
             for (const QString &a : ctx.args)
                 if (!a.isEmpty() && json.firstMessage.startsWith(a + QLatin1Char(':')))
                     kind = QStringLiteral("bad_file");
-        printJsonError(out, errorKindFor(kind, rc), json.firstMessage, link ? port : QString());
+        QString message = json.firstMessage;
+        if (message.isEmpty()) {   // a result printed as text (verify-config's count of differences)
+            const QStringList lines = captured.trimmed().split(QLatin1Char('\n'));
+            message = lines.last();
+        }
+        printJsonError(out, errorKindFor(kind, rc), message, link ? port : QString());
     }
     return rc;
 }
