@@ -50,6 +50,9 @@ foreach(c ${wg_components})
 endforeach()
 
 install(FILES ${WG_PKG_DIR}/wgconf-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT cli)
+# The JSON contract scripts are written against: its description and a schema per command.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/json.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/wgconf-cli COMPONENT cli)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/schemas DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/wgconf-cli COMPONENT cli)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/completion/wgconf-cli.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME wgconf-cli COMPONENT cli)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/completion/_wgconf-cli

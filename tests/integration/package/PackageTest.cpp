@@ -109,7 +109,8 @@ TEST_F(Package, ThreePackagesThatLintianFindsNothingWrongWith)
     for (const char *path : {"usr/bin/wgconf-cli", "usr/bin/wgsim", "usr/bin/wgconf", "usr/share/wgconf/templates/43.dcfg",
                              "usr/share/man/man1/wgconf-cli.1.gz", "usr/share/man/man1/wgsim.1.gz",
                              "usr/share/man/man1/wgconf.1.gz", "usr/share/doc/wgconf-cli/copyright",
-                             "usr/share/doc/wgconf/changelog.Debian.gz", "usr/share/applications/wgconf.desktop",
+                             "usr/share/doc/wgconf/changelog.Debian.gz",
+                             "usr/share/doc/wgconf-cli/json.md", "usr/share/doc/wgconf-cli/schemas/status.json", "usr/share/applications/wgconf.desktop",
                              "usr/share/icons/hicolor/48x48/apps/wgconf.png",
                              "usr/share/bash-completion/completions/wgconf-cli", "usr/share/zsh/vendor-completions/_wgconf-cli"})
         EXPECT_TRUE(QFileInfo::exists(root() + "/" + path)) << path;
