@@ -375,8 +375,20 @@ int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err, Jso
     }
     out.flush();
     err.flush();
-    if (json.wanted && rc != kExitOk && !json.printedOut)
-        printJsonError(out, errorKindFor(ctx.errorKind, rc), json.firstMessage, link ? port : QString());
+    if (json.wanted && rc != kExitOk && !json.printedOut) {
+        QString kind = ctx.errorKind;
+        // "FILE: ..." or "FILE:LINE: ...": the file given was refused.
+        if (kind.isEmpty() && rc == kExitUsage)
+            for (const QString &a : ctx.args)
+                if (!a.isEmpty() && json.firstMessage.startsWith(a + QLatin1Char(':')))
+                    kind = QStringLiteral("bad_file");
+        QString message = json.firstMessage;
+        if (message.isEmpty()) {   // a result printed as text (verify-config's count of differences)
+            const QStringList lines = captured.trimmed().split(QLatin1Char('\n'));
+            message = lines.last();
+        }
+        printJsonError(out, errorKindFor(kind, rc), message, link ? port : QString());
+    }
     return rc;
 }
 

@@ -294,6 +294,7 @@ QJsonObject ConfigDiff::toJson() const
         return a;
     };
     QJsonObject o;
+    o.insert(QStringLiteral("format"), 1);
     o.insert(QStringLiteral("pages"), list(pages, true));
     o.insert(QStringLiteral("data_exchange"), list(dataExchange, true));
     o.insert(QStringLiteral("registers"), list(registers, false));

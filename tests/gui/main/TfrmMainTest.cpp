@@ -655,6 +655,29 @@ private slots:
         QCOMPARE(child<QComboBox>("edDeviceID")->currentIndex(), 1);
     }
 
+    // A simulated module's pseudo-terminal lives only as long as the run: it is never saved as the
+    // user's port; a port chosen afterwards is.
+    void temporaryPortIsNotSaved()
+    {
+        TPortProperties stored;
+        QVERIFY(ReadPortFromReg(stored));
+        stored.ComPort = QStringLiteral("/dev/ttyUSB7");
+        QVERIFY(WritePortToReg(stored));
+        newWindow();
+        m_w->selectTemporaryPort(QStringLiteral("/dev/pts/77"));
+        m_w->close();
+        TPortProperties p;
+        QVERIFY(ReadPortFromReg(p));
+        QCOMPARE(p.ComPort, QStringLiteral("/dev/ttyUSB7"));
+
+        newWindow();
+        m_w->selectTemporaryPort(QStringLiteral("/dev/pts/77"));
+        m_w->selectPort(QStringLiteral("/dev/ttyUSB9"));
+        m_w->close();
+        QVERIFY(ReadPortFromReg(p));
+        QCOMPARE(p.ComPort, QStringLiteral("/dev/ttyUSB9"));
+    }
+
     void defaultLinkToggle()
     {
         newWindow();
