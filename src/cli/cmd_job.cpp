@@ -69,6 +69,12 @@ int runJob(CliContext &ctx)
     }
     // Everything the job reads and the database are checked before the link is opened.
     auto job = std::make_unique<ProductionJob>(spec);
+    CliProgress progress(ctx.err);
+    job->notice = [&](const QString &text) {
+        progress.finish();
+        ctx.err << "wgconf-cli: " << text << "\n";
+        ctx.err.flush();
+    };
     bool usage = false;
     if (!job->prepare(ctx.value(QStringLiteral("database")), &why, &usage)) {
         ctx.err << "wgconf-cli: " << why << "\n";
@@ -78,14 +84,8 @@ int runJob(CliContext &ctx)
     if (!session)
         return kExitFailed;
     job->setThread(session->thread());
-    CliProgress progress(ctx.err);
     job->tick = [&](double p) { progress.update(p); };
     job->stepStarted = [&](const QString &) { progress.finish(); };
-    job->notice = [&](const QString &text) {
-        progress.finish();
-        ctx.err << "wgconf-cli: " << text << "\n";
-        ctx.err.flush();
-    };
     const bool repeat = ctx.isSet(QStringLiteral("repeat"));
     const bool json = ctx.isSet(QStringLiteral("json"));
     StopOnSignals stopOnSignals;

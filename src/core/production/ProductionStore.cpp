@@ -38,8 +38,12 @@ bool run(QSqlQuery &q, const QString &sql, const QVariantList &args, QString *er
         *error = reason(q.lastError());
         return false;
     }
-    for (int i = 0; i < args.size(); ++i)
-        q.bindValue(i, args[i]);
+    for (int i = 0; i < args.size(); ++i) {
+        // An empty text is '', not NULL: only nullText() stores NULL.
+        const QVariant &a = args[i];
+        const bool emptyText = !a.isNull() && a.metaType() == QMetaType::fromType<QString>() && a.toString().isNull();
+        q.bindValue(i, emptyText ? QVariant(QStringLiteral("")) : a);
+    }
     if (!q.exec()) {
         *error = reason(q.lastError());
         return false;
