@@ -67,7 +67,7 @@ double timeStore(const DatabaseTarget &target, const QString &product, int units
     QString why;
     SerialRange range;
     bool created = false;
-    if (!store.open(target, &why) || !store.ensureRange(product, 1, 99999999, std::nullopt, &range, &created, &why)) {
+    if (!store.open(target, &why) || !store.ensureRange(product, 1, 999999, std::nullopt, &range, &created, &why)) {
         std::fprintf(stderr, "bench_production: %s\n", qPrintable(why));
         return -1;
     }
@@ -173,7 +173,7 @@ int main(int argc, char **argv)
             return 1;
         }
         const int total = benches * each;
-        std::printf("  %7d  %9.0f  %8.3f ms\n", benches, total / seconds, double(waitTotal.load()) / total);
+        std::printf("  %7d  %9.0f  %8.3f ms\n", benches, total / seconds, double(waitTotal.load()) / 1000.0 / total);
     }
     return 0;
 }

@@ -566,7 +566,7 @@ UnitReport ProductionJob::runUnit(const std::atomic<bool> *stop)
         // Taken and recorded as this unit's before it goes to the module: whatever happens next,
         // the number is never given to another unit.
         QString serial, dbWhy;
-        if (!m_store->issueSerial(rec.id, m_range.id, &serial, &dbWhy, &m_serialWaitMs)) {
+        if (!m_store->issueSerial(rec.id, m_range.id, &serial, &dbWhy, &m_serialWaitUs)) {
             *detail = kDb + dbWhy;
             return false;
         }

@@ -94,7 +94,7 @@ public:
     QString reportError() const { return m_reportError; }
     ProductionStore &store() { return *m_store; }
     const SerialRange &range() const { return m_range; }
-    qint64 lastSerialWaitMs() const { return m_serialWaitMs; }
+    qint64 lastSerialWaitUs() const { return m_serialWaitUs; }
 
 private:
     bool waitRequest(quint64 id);
@@ -112,7 +112,7 @@ private:
     TDataw m_config;
     TDataw m_readBack;
     QString m_reportError;
-    qint64 m_serialWaitMs = 0;
+    qint64 m_serialWaitUs = 0;
 };
 
 // The counter file of earlier jobs: digits only, optionally followed by a line break.

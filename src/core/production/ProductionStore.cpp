@@ -267,10 +267,11 @@ bool ProductionStore::open(const DatabaseTarget &target, QString *error)
         *error = QStringLiteral("%1: %2").arg(target.display(), reason(db.lastError()));
         return false;
     }
-    if (target.kind == SqlDialect::Kind::Sqlite && !plain(db, QStringLiteral("PRAGMA foreign_keys = ON"), error)) {
-        *error = QStringLiteral("%1: %2").arg(target.display(), *error);
-        return false;
-    }
+    for (const QString &sql : m_dialect.sessionSetup)
+        if (!plain(db, sql, error)) {
+            *error = QStringLiteral("%1: %2").arg(target.display(), *error);
+            return false;
+        }
     if (!migrate(error)) {
         *error = QStringLiteral("%1: %2").arg(target.display(), *error);
         db.close();
@@ -430,7 +431,7 @@ bool ProductionStore::beginUnit(UnitRecord &u, QString *error)
     return true;
 }
 
-bool ProductionStore::issueSerial(qint64 unitId, qint64 rangeId, QString *serial, QString *error, qint64 *lockWaitMs)
+bool ProductionStore::issueSerial(qint64 unitId, qint64 rangeId, QString *serial, QString *error, qint64 *lockWaitUs)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QElapsedTimer waited;
@@ -452,8 +453,8 @@ bool ProductionStore::issueSerial(qint64 unitId, qint64 rangeId, QString *serial
         *error = QStringLiteral("serial range %1 is gone from the database").arg(rangeId);
         return fail();
     }
-    if (lockWaitMs)
-        *lockWaitMs = waited.elapsed();
+    if (lockWaitUs)
+        *lockWaitUs = waited.nsecsElapsed() / 1000;
     const qint64 next = q.value(0).toLongLong(), last = q.value(1).toLongLong();
     q.finish();
     if (next > last) {
