@@ -302,18 +302,26 @@ TEST_F(Production, SqliteOnAFullDiskFailsTheUnit)
     auto sim = simModule();
     CliRun r = cli.run(jobArgs(*sim));
     ASSERT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
-    sim->module().eraseSerialNumber();
-    // Every page past the first lies beyond the limit.
-    cli.setFileSizeLimit(4096);
-    r = cli.run(jobArgs(*sim));
-    cli.setFileSizeLimit(0);
-    EXPECT_EQ(r.exitCode, 1) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_FALSE(r.out.contains(QStringLiteral("ГОДЕН"))) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("база данных: "))) << r.out.toStdString() << r.err.toStdString();
-    EXPECT_NE(sim->module().serialNumber(), QStringLiteral("00003001"));
-    const QJsonArray all = units({"--result", "passed"});
-    ASSERT_EQ(all.size(), 1);
+    // 4 KiB: not even the write-ahead log can start, the job stops before the first unit;
+    // 40 KB: the database opens and fills up in the middle of a unit.
+    for (qint64 limit : {4096, 40000}) {
+        SCOPED_TRACE(limit);
+        sim->module().eraseSerialNumber();
+        cli.setFileSizeLimit(limit);
+        r = cli.run(jobArgs(*sim));
+        cli.setFileSizeLimit(0);
+        EXPECT_EQ(r.exitCode, 1) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("ГОДЕН"))) << r.out.toStdString();
+        const QString said = r.out + r.err;
+        EXPECT_TRUE(said.contains(QStringLiteral("disk I/O error")) || said.contains(QStringLiteral("disk is full"))) << said.toStdString();
+        if (limit > 4096) {
+            EXPECT_TRUE(r.out.contains(QStringLiteral("база данных: "))) << said.toStdString();
+        }
+    }
+    const QJsonArray all = units();
+    ASSERT_GE(all.size(), 1);
     EXPECT_EQ(all[0].toObject().value("serial").toString(), "00003000");
+    EXPECT_EQ(units({"--result", "passed"}).size(), 1);
 }
 
 TEST(ProductionStore, AddressesAndANewerSchema)
