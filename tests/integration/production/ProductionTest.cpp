@@ -452,3 +452,43 @@ TEST_P(SharedDatabase, TwoBenchesIssueDistinctSerials)
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SharedDatabase, ::testing::Values("sqlite", "postgresql"),
                          [](const auto &info) { return std::string(info.param); });
+
+// Ctrl+C in the middle of a unit: the step under way is finished, the unit is recorded as aborted
+// and the job stops without giving it a serial.
+TEST_F(Production, InterruptInTheMiddleOfAUnitRecordsItAborted)
+{
+    auto sim = simModule(QStringLiteral("late:1500@0x10"));
+    RunningJob job(cli, {"-p", sim->endpoint(), "-a", "1", "--timeout", "4000", "job", dir + "/job.json", "--repeat"});
+    // Wait until the configuration write reaches the module, then interrupt.
+    QDeadlineTimer deadline(30000);
+    bool writing = false;
+    while (!writing && !deadline.hasExpired()) {
+        for (const QByteArray &frame : sim->takeRequests())
+            writing = writing || (frame.size() > 1 && quint8(frame[1]) == 0x10);
+        job.pump(20);
+    }
+    ASSERT_TRUE(writing) << job.err.toStdString();
+    EXPECT_EQ(job.interruptAndWait(), 0) << job.err.toStdString();
+    EXPECT_TRUE(job.out.startsWith(QStringLiteral("ПРЕРВАН - WG-43"))) << job.out.toStdString();
+    EXPECT_EQ(sim->module().reg(0xC001), 0x000A);   // the step under way was finished
+    const QJsonArray all = units();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all[0].toObject().value("result").toString(), "aborted");
+    EXPECT_TRUE(all[0].toObject().value("serial").toString().isEmpty());
+    EXPECT_EQ(serials().value("issued").toInt(), 0);
+}
+
+// wgsim started with --serial is a module whose serial was written: its product code shows it,
+// so a restarted simulator is the same unit to a job.
+TEST_F(Production, WgsimShowsTheSerialGivenOnItsCommandLine)
+{
+    QProcess sim;
+    sim.start(CliRunner::binary("wgsim"), {"--type", "WG-43", "--address", "1", "--serial", "00003000"});
+    ASSERT_TRUE(sim.waitForReadyRead(10000));
+    const QString endpoint = QString::fromUtf8(sim.readLine()).trimmed();
+    const CliRun r = cli.run({"-p", endpoint, "-a", "1", "identify", "--json"});
+    sim.terminate();
+    sim.waitForFinished();
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("WG-43 (s/n: 00003000)"))) << r.out.toStdString();
+}
