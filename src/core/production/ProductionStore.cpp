@@ -38,8 +38,12 @@ bool run(QSqlQuery &q, const QString &sql, const QVariantList &args, QString *er
         *error = reason(q.lastError());
         return false;
     }
-    for (int i = 0; i < args.size(); ++i)
-        q.bindValue(i, args[i]);
+    for (int i = 0; i < args.size(); ++i) {
+        // An empty text is '', not NULL: only nullText() stores NULL.
+        const QVariant &a = args[i];
+        const bool emptyText = !a.isNull() && a.metaType() == QMetaType::fromType<QString>() && a.toString().isNull();
+        q.bindValue(i, emptyText ? QVariant(QStringLiteral("")) : a);
+    }
     if (!q.exec()) {
         *error = reason(q.lastError());
         return false;
@@ -263,10 +267,11 @@ bool ProductionStore::open(const DatabaseTarget &target, QString *error)
         *error = QStringLiteral("%1: %2").arg(target.display(), reason(db.lastError()));
         return false;
     }
-    if (target.kind == SqlDialect::Kind::Sqlite && !plain(db, QStringLiteral("PRAGMA foreign_keys = ON"), error)) {
-        *error = QStringLiteral("%1: %2").arg(target.display(), *error);
-        return false;
-    }
+    for (const QString &sql : m_dialect.sessionSetup)
+        if (!plain(db, sql, error)) {
+            *error = QStringLiteral("%1: %2").arg(target.display(), *error);
+            return false;
+        }
     if (!migrate(error)) {
         *error = QStringLiteral("%1: %2").arg(target.display(), *error);
         db.close();
@@ -426,7 +431,7 @@ bool ProductionStore::beginUnit(UnitRecord &u, QString *error)
     return true;
 }
 
-bool ProductionStore::issueSerial(qint64 unitId, qint64 rangeId, QString *serial, QString *error, qint64 *lockWaitMs)
+bool ProductionStore::issueSerial(qint64 unitId, qint64 rangeId, QString *serial, QString *error, qint64 *lockWaitUs)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QElapsedTimer waited;
@@ -448,8 +453,8 @@ bool ProductionStore::issueSerial(qint64 unitId, qint64 rangeId, QString *serial
         *error = QStringLiteral("serial range %1 is gone from the database").arg(rangeId);
         return fail();
     }
-    if (lockWaitMs)
-        *lockWaitMs = waited.elapsed();
+    if (lockWaitUs)
+        *lockWaitUs = waited.nsecsElapsed() / 1000;
     const qint64 next = q.value(0).toLongLong(), last = q.value(1).toLongLong();
     q.finish();
     if (next > last) {

@@ -90,8 +90,8 @@ public:
     // A new unit, result "running"; u.id is set.
     bool beginUnit(UnitRecord &u, QString *error);
     // Takes the next number of the range and records it as issued to the unit, in one transaction.
-    // *lockWaitMs: how long the range row was waited for (benches sharing one range).
-    bool issueSerial(qint64 unitId, qint64 rangeId, QString *serial, QString *error, qint64 *lockWaitMs = nullptr);
+    // *lockWaitUs: how long (µs) the range row was waited for (benches sharing one range).
+    bool issueSerial(qint64 unitId, qint64 rangeId, QString *serial, QString *error, qint64 *lockWaitUs = nullptr);
     // Whether this database issued `serial`.
     bool serialIssued(const QString &serial, bool *issued, QString *error);
     // A unit tested again under a serial issued before.

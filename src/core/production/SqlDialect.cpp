@@ -10,6 +10,11 @@ SqlDialect SqlDialect::forKind(Kind kind)
         d.bigInt = QStringLiteral("INTEGER");
         d.beginWrite = QStringLiteral("BEGIN IMMEDIATE");
         d.tableExists = QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+        // Foreign keys are off by default in SQLite. A write-ahead log costs one sync per commit
+        // instead of several, and FULL keeps every commit across a power cut: a unit said to be
+        // recorded stays recorded.
+        d.sessionSetup = {QStringLiteral("PRAGMA foreign_keys = ON"), QStringLiteral("PRAGMA journal_mode = WAL"),
+                          QStringLiteral("PRAGMA synchronous = FULL")};
     } else {
         d.driver = QStringLiteral("QPSQL");
         d.idColumn = QStringLiteral("BIGSERIAL PRIMARY KEY");

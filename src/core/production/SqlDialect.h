@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Where SQLite and PostgreSQL differ, and nowhere else. Every statement of the store is written
 // once in the SQL both understand; the few words that differ come from here.
@@ -18,6 +19,7 @@ struct SqlDialect {
     // at once (empty: beginWrite already does it).
     QString migrationLock;
     QString tableExists;     // one bound parameter: the table name; a row when it exists
+    QStringList sessionSetup; // run once after connecting
 
     static SqlDialect forKind(Kind kind);
 };

@@ -70,5 +70,5 @@ TEST(BackupNames, ComeFromTheWireButStayOneFileName)
     EXPECT_FALSE(hostile.contains(QLatin1Char('/')));
     EXPECT_FALSE(hostile.contains(QLatin1Char('\\')));
     EXPECT_EQ(hostile.count(QLatin1Char('_')), 3) << hostile.toStdString();   // the fields stay apart
-    EXPECT_EQ(SerialFromCounter(12345), QStringLiteral("00012345"));
+    EXPECT_EQ(SerialText(12345), QStringLiteral("00012345"));
 }
