@@ -1,7 +1,7 @@
 #include "field/ConfigDiff.h"
 
 #include "field/ControlLabels.h"
-#include "pages/CfgGrid.h"
+#include "config/ImageRanges.h"
 #include "pages/ConfigPages.h"
 #include "pages/DataExchangePages.h"
 #include "pages/IoScannerModel.h"
@@ -62,8 +62,7 @@ PageState show(TDataw image, ModuleType type, const QString &app, bool withExcha
     pages.warning = [](const QString &) {};
     if (withExchange)
         pages.setDataExchangePages(&exchange);
-    CfgGrid grid;
-    grid.RefreshCfgGrid(image);   // sorts the image, as after a file read
+    SortBlocks(image);   // as the register grid orders it after a file read
     pages.RefreshControls(image, type, app);
     PageState s;
     const QStringList visible = pages.visiblePages();
@@ -263,12 +262,21 @@ ConfigDiff DiffConfigs(const TDataw &a, const TDataw &b, ModuleType moduleType, 
         if (p.first != p.second && !(exchange && inDataExchangeArea(r)))
             differing.push_back(r);
     const bool attribute = int(differing.size()) <= kMaxAttributed;
-    const View base = attribute ? show(a, moduleType, appName, false).view : View();
+    // The trials run on A as the window holds it after a file read (sorted, overlapping and
+    // repeated blocks merged): at most one block per register, so each trial costs the pages'
+    // registers, not the file's length.
+    TDataw merged;
+    if (attribute) {
+        merged = a;
+        SortBlocks(merged);
+        Update_diap_cfg(merged);
+    }
+    const View base = attribute ? show(merged, moduleType, appName, false).view : View();
     for (unsigned r : differing) {
         const auto &[va, vb] = values[r];
         bool shown = false;
         if (attribute && vb) {
-            TDataw one = a;
+            TDataw one = merged;
             setRegister(one, r, vb);
             shown = show(one, moduleType, appName, false).view != base;
         }
