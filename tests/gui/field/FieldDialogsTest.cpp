@@ -4,6 +4,7 @@
 
 #include "common/FilePrompter.h"
 #include "common/Prompter.h"
+#include "RecordingPrompter.h"
 #include "config/ConfigText.h"
 #include "config/Templates.h"
 #include "field/BackupsDialog.h"
