@@ -16,6 +16,18 @@
 namespace {
 constexpr int kLastUnits = 10;
 
+// The stored result in the operator's words.
+QString resultText(const QString &result)
+{
+    if (result == QLatin1String("passed"))
+        return QStringLiteral("ГОДЕН");
+    if (result == QLatin1String("failed"))
+        return QStringLiteral("БРАК");
+    if (result == QLatin1String("aborted"))
+        return QStringLiteral("ПРЕРВАН");
+    return QStringLiteral("идёт");
+}
+
 QString verdictOf(const UnitReport &r)
 {
     switch (r.result) {
@@ -68,7 +80,7 @@ void ProductionWorker::run()
                 left = r.left();
         QStringList last;
         for (qsizetype i = today.size() - 1; i >= 0 && last.size() < kLastUnits; --i)
-            last << QStringLiteral("%1|%2|%3").arg(today[i].serial, today[i].result, today[i].startedAt.toLocalTime().toString(QStringLiteral("HH:mm:ss")));
+            last << QStringLiteral("%1|%2|%3").arg(today[i].serial, resultText(today[i].result), today[i].startedAt.toLocalTime().toString(QStringLiteral("HH:mm:ss")));
         emit countsChanged(passed, failed, left, last);
     };
     counts();

@@ -1,5 +1,6 @@
 // The operator's screen drives a production job against a simulated module on a pseudo-terminal:
 // the verdict with the serial, the day's counts and the last units, read from the same store.
+// With WG_SCREENSHOT_DIR set, writes production.png there (docs/ holds the README's copy).
 #include "exchange/TReadThread.h"
 #include "production/ProductionPanel.h"
 #include "sim/Module.h"
@@ -57,6 +58,7 @@ void ProductionPanelTest::runsUnitsAndShowsTheVerdictAndCounts()
     QTRY_VERIFY_WITH_TIMEOUT(counts->text().contains(QStringLiteral("годных 1, брак 0; осталось номеров в диапазоне: 9")), 10000);
     QCOMPARE(last->rowCount(), 1);
     QCOMPARE(last->item(0, 0)->text(), QStringLiteral("00007000"));
+    QCOMPARE(last->item(0, 1)->text(), QStringLiteral("ГОДЕН"));
     QVERIFY(panel.findChild<QListWidget *>("lstProductionSteps")->count() >= 4);
 
     // The next module on the bench: a second unit with the next serial.
