@@ -1,6 +1,7 @@
 // wgsim: a WG module on a pseudo-terminal, a serial device or TCP, until SIGINT/SIGTERM.
 
 #include "service/ModuleTypes.h"
+#include "service/Version.h"
 #include "sim/Module.h"
 #include "sim/SimServer.h"
 
@@ -42,6 +43,8 @@ int main(int argc, char **argv)
     p.setApplicationDescription(QStringLiteral(
         "Simulated WG module answering Modbus RTU. Prints the port to open (or tcp://127.0.0.1:PORT) as its first line."));
     p.addHelpOption();
+    const QCommandLineOption version({QStringLiteral("version")}, QStringLiteral("Show the version."));
+    p.addOption(version);
     const QCommandLineOption type({QStringLiteral("type")}, QStringLiteral("Module type: WG-43, 43, 5, WG-X.U ..."), QStringLiteral("TYPE"), QStringLiteral("WG-43"));
     const QCommandLineOption address({QStringLiteral("address")}, QStringLiteral("Slave address 1..247 (default 247)."), QStringLiteral("N"), QStringLiteral("247"));
     const QCommandLineOption pty({QStringLiteral("pty")}, QStringLiteral("Answer on a new pseudo-terminal (default)."));
@@ -60,6 +63,10 @@ int main(int argc, char **argv)
     p.addOptions({type, address, pty, device, tcp, baud, parity, appName, fault, memTest, config, also, strict, serial, verbose});
     if (!p.parse(app.arguments()))
         return usageError(p.errorText());
+    if (p.isSet(version)) {
+        std::printf("wgsim %s\n", qPrintable(wgversion::text()));
+        return 0;
+    }
     if (p.isSet(QStringLiteral("help"))) {
         std::fprintf(stdout, "%s", qPrintable(p.helpText()));
         return 0;

@@ -45,7 +45,16 @@ struct ConfigReadResult {
 // Takes every line of `lines` into `image` (appending to what is already there).
 ConfigReadResult TakeConfigLines(TDataw &image, const QStringList &lines);
 
-// Reads a configuration file into `image` (appending). Does not log: the callers log in
+// The largest file taken as a configuration. Every register of the 16-bit address space on a line
+// of its own is under 1 MB; a file many times that size is something else.
+inline constexpr qint64 kMaxConfigFileBytes = 16 * 1024 * 1024;
+
+// Why `path` is not read as a configuration file (missing, a folder, not a regular file such as a
+// FIFO or a device, too large, unreadable), in the interface's words; empty when it can be read.
+QString ConfigFileRefusal(const QString &path);
+
+// Reads a configuration file into `image` (appending). A path ConfigFileRefusal refuses is not
+// opened: the result carries the refusal. Does not log: the callers log in
 // their own words.
 ConfigReadResult ReadConfigFile(const QString &path, TDataw &image);
 

@@ -12,7 +12,8 @@ QString twoDigits(int v)
 
 QString DecodeControllerClock(const ControllerClockBytes &b)
 {
-    const bool inRange = b[7] <= kClockLastYear - kClockFirstYear && b[6] >= 1 && b[6] <= 12 && b[5] >= 1 && b[5] <= 31 && b[3] < 24 && b[2] < 60
+    // Every year byte (2000..2255) is a year the clock can hold.
+    const bool inRange = b[6] >= 1 && b[6] <= 12 && b[5] >= 1 && b[5] <= 31 && b[3] < 24 && b[2] < 60
                          && b[1] < 60 && b[0] < 100;
     if (!inRange)
         return {};
@@ -41,7 +42,7 @@ ControllerClockBytes ClockBytesFromDateTime(const QDate &date, const QTime &time
 {
     if (!date.isValid() || !time.isValid())
         throw WgError(QStringLiteral("Неверные дата или время"));
-    // The status view shows years 2000..2099 only: a clock set beyond would read back as faulty.
+    // One byte holds year - 2000: 2000..2255, and the status view reads every one of them back.
     if (date.year() < kClockFirstYear || date.year() > kClockLastYear)
         throw WgError(QStringLiteral("Год %1 вне диапазона %2..%3").arg(date.year()).arg(kClockFirstYear).arg(kClockLastYear));
     ControllerClockBytes b{};

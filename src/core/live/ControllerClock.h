@@ -12,9 +12,9 @@
 // byte, day, month, year - 2000. The status block carries it in R8..R11, low byte first.
 using ControllerClockBytes = std::array<quint8, 8>;
 
-// The years the clock is set to and shown in (byte 7 = year - 2000, shown when below 100).
+// The years the clock is set to and shown in: byte 7 = year - 2000, so 2000..2255.
 inline constexpr int kClockFirstYear = 2000;
-inline constexpr int kClockLastYear = 2099;
+inline constexpr int kClockLastYear = 2255;
 
 // "dd.mm.yyyy hh:nn:ss"; empty when a field is out of range; "Невозможно преобразовать время
 // контроллера" when the fields are in range but the date does not exist (31 February).

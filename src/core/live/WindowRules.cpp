@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-std::optional<CommandLineCfg> CommandLineCfgFile(const QString &argument, const QString &programDir)
+std::optional<CommandLineCfg> CommandLineCfgFile(const QString &argument, const QString &programDir,
+                                                 const QString &currentDir, bool windowsRules)
 {
     if (!argument.endsWith(QLatin1String(".cfg")))
         return std::nullopt;
+    if (!windowsRules)
+        return CommandLineCfg{QDir::cleanPath(QDir(currentDir).absoluteFilePath(argument)), argument};
     const bool leadingSlash = argument.startsWith(QLatin1Char('/'));
     const QString bare = leadingSlash ? argument.mid(1) : argument;
     CommandLineCfg r;

@@ -6,14 +6,23 @@
 // Small rules of the main window that are not about widgets.
 
 // A configuration file named as the first command-line argument. Only a name ending in
-// exactly ".cfg" counts. A bare name (with or without a leading "/") lies in `programDir`;
-// a name with a directory part is a full path and is used as given (a Windows path written
-// with a leading "/" loses it). `shownName` is the argument without its leading "/".
+// exactly ".cfg" counts.
+// Windows rules: a bare name (with or without a leading "/") lies in `programDir`; a name with a
+// directory part is a full path and is used as given (a Windows path written with a leading "/"
+// loses it). `shownName` is the argument without its leading "/".
+// Elsewhere a path is what the shell gave: a relative one is taken from `currentDir`, one that
+// starts with "/" is absolute, and `shownName` is the argument as given.
 struct CommandLineCfg {
     QString path;
     QString shownName;
 };
-std::optional<CommandLineCfg> CommandLineCfgFile(const QString &argument, const QString &programDir);
+#ifdef Q_OS_WIN
+inline constexpr bool kWindowsPathRules = true;
+#else
+inline constexpr bool kWindowsPathRules = false;
+#endif
+std::optional<CommandLineCfg> CommandLineCfgFile(const QString &argument, const QString &programDir,
+                                                 const QString &currentDir, bool windowsRules = kWindowsPathRules);
 
 // The controller actions follow a newly selected type only when the connection indicator
 // (product code or "Нет связи") contains the last two characters of the selector entry.

@@ -98,6 +98,15 @@ QString ConfigPages::enter(const QString &name, const QString &text)
 {
     PageControl &c = control(name);
     const inputrules::ControlRule *rule = inputrules::control(name);
+    if (rule && rule->refuseAbove >= 0) {
+        bool ok = false;
+        if (const qint64 v = text.trimmed().toLongLong(&ok); ok && v > rule->refuseAbove) {
+            // An IP octet of 300 would be stored as its low byte, 44: nothing is stored.
+            if (warning)
+                warning(QStringLiteral("Значение %1 вне диапазона 0..%2: не принято").arg(text.trimmed()).arg(rule->refuseAbove));
+            return c.text;
+        }
+    }
     c.text = rule && rule->validate ? rule->validate(text) : text;
     if (rule && rule->changed && c.kind == Kind::Edit)
         rule->changed(m_store);

@@ -25,6 +25,13 @@ ConfigSession::ConfigSession()
 
 bool ConfigSession::actReadCfg_FromFile(const QString &fileName, QString *error)
 {
+    // What cannot be a configuration file leaves the open configuration as it is.
+    if (const QString refusal = ConfigFileRefusal(fileName); !refusal.isEmpty()) {
+        AddLog(refusal);
+        if (error)
+            *error = refusal;
+        return false;
+    }
     statusPanel2.clear();
     ConfigImage.clear();
     AddLog(QStringLiteral("Чтение из файла ") + fileName);

@@ -50,10 +50,10 @@ const std::map<QString, ControlRule> &controls()
         // WG-42
         {"edCfg_42_tnp", {to655350}},
         {"edCfg_42_Unit_ID", {padTo2}},
-        {"edCfg_42_IP_Addr_0", {padTo2}},
-        {"edCfg_42_IP_Addr_1", {padTo2}},
-        {"edCfg_42_IP_Addr_2", {padTo2}},
-        {"edCfg_42_IP_Addr_3", {padTo2}},
+        {"edCfg_42_IP_Addr_0", {padTo2, nullptr, 255}},
+        {"edCfg_42_IP_Addr_1", {padTo2, nullptr, 255}},
+        {"edCfg_42_IP_Addr_2", {padTo2, nullptr, 255}},
+        {"edCfg_42_IP_Addr_3", {padTo2, nullptr, 255}},
         // radio modem
         {"edCfg_RM_Protocol", {nullptr, radiomodem::protocolChanged}},
         {"edCfg_RM_baudrate", {nullptr, radiomodem::rateChanged}},

@@ -20,6 +20,8 @@ using Handler = void (*)(PageStore &s);
 struct ControlRule {
     Validator validate = nullptr;
     Handler changed = nullptr;
+    // Above this the entry is refused with a message and the control keeps its value (-1: none).
+    int refuseAbove = -1;
 };
 const std::map<QString, ControlRule> &controls();
 const ControlRule *control(const QString &name);   // null: the input is kept as it is

@@ -187,19 +187,24 @@ QTableView *DiagnosticsPanel::buildTestTable(const StatusTable &layout, QWidget 
 {
     auto *view = new QTableView(parent);
     view->setObjectName(layout.viewName);
+    const bool pvxInputs = layout.viewName == QStringLiteral("PVX_Test_DI");
+    // The state columns get a header, as they show a state (and not only a colour).
+    QStringList headers = layout.columns;
+    for (int c : {1, pvxInputs ? 4 : -1})
+        if (c >= 0 && c < headers.size() && headers[c].isEmpty())
+            headers[c] = QStringLiteral("Состояние");
     auto *model = new LiveTableModel(int(layout.columns.size()), view);
-    model->setHeaders(layout.columns);
+    model->setHeaders(headers);
     QList<QStringList> empty(layout.rows.size(), QStringList(layout.columns.size()));
     model->setContent(empty);
     view->setModel(model);
     setupView(view);
 
-    const bool pvxInputs = layout.viewName == QStringLiteral("PVX_Test_DI");
     auto *states = new StateCellDelegate(pvxInputs ? StateCellDelegate::Rule::PvxInput : StateCellDelegate::Rule::Output, view);
     view->setItemDelegateForColumn(1, states);
     if (pvxInputs)
         view->setItemDelegateForColumn(4, states);
-    fitTable(view, layout.columns, int(layout.rows.size()));
+    fitTable(view, headers, int(layout.rows.size()));
 
     if (layout.viewName == kWg03View || layout.viewName == kPvxDoView) {
         view->setCursor(Qt::PointingHandCursor);

@@ -1,5 +1,7 @@
 #include "dialogs/TfrmComSetup.h"
 
+#include "service/RegStore.h"
+
 #include "dialogs/DialogFrame.h"
 #include "common/ErrorBox.h"
 #include "common/Prompter.h"
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const char *const kTimeoutNames[5] = {"edReadIntervalTimeout", "edReadTotalTimeoutMultiplier",
@@ -85,6 +89,13 @@ TfrmComSetup::TfrmComSetup(TPortProperties &settings, QWidget *parent)
     m_purgeWrite = named(new QCheckBox(QStringLiteral("Очистка буфера записи")), "cbPurgeComWrite");
     form->addRow(m_purgeRead);
     form->addRow(m_purgeWrite);
+    // The interface language: stored with the settings, taken at the next start.
+    m_language = named(new QComboBox, "cbLanguage");
+    m_language->addItem(tr("Как в системе"), QString());
+    m_language->addItem(QStringLiteral("Русский"), QStringLiteral("ru"));
+    m_language->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    m_language->setToolTip(tr("Действует после перезапуска программы"));
+    addRow(tr("Язык интерфейса"), m_language);
 
     auto *buttons = new QDialogButtonBox;
     auto *ok = named(buttons->addButton(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole), "Button1");
@@ -125,6 +136,8 @@ void TfrmComSetup::FormCreate()
         m_tryRead->setValue(m_settings.TryCntRead);
         m_purgeRead->setChecked(m_settings.PurgeComRead);
         m_purgeWrite->setChecked(m_settings.PurgeComWrite);
+        const int language = m_language->findData(ReadFromReg(kRegKey, QStringLiteral("Language"), QString()));
+        m_language->setCurrentIndex(std::max(language, 0));
     } catch (const std::exception &e) {
         logError(QString::fromUtf8(e.what()), QStringLiteral("TfrmComSetup.FormCreate"));
         Prompter::instance().error(this, windowTitle(), QStringLiteral("Ошибка при считываение настроек порта"));
@@ -155,5 +168,10 @@ void TfrmComSetup::applySettings()
     } catch (const std::exception &e) {
         m_settings = copy;
         ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmComSetup.Button1Click"));
+    }
+    try {
+        WriteToReg(kRegKey, QStringLiteral("Language"), m_language->currentData().toString());
+    } catch (const std::exception &) {
+        // Logged by the store; the link settings above are taken all the same.
     }
 }

@@ -29,4 +29,5 @@ private:
     QLineEdit *m_timeouts[5];
     QSpinBox *m_tryWrite, *m_tryRead;
     QCheckBox *m_purgeRead, *m_purgeWrite;
+    QComboBox *m_language;
 };

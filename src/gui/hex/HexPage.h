@@ -33,6 +33,9 @@ class HexPage : public QWidget {
 public:
     explicit HexPage(ConfigSession &session, QWidget *parent = nullptr);
 
+    // A new configuration (read from the module, loaded from a file): the grid and the range
+    // list go back to the first address.
+    void showFirstAddress();
     void refresh();    // the image changed: re-read the grid model / range list (session.RefreshCfgGrid() already ran)
     bool apply();      // leaving the tab or before a write: grid edits into the image; false if refused
 

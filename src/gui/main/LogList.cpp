@@ -12,7 +12,7 @@ LogList::LogList(QWidget *parent) : QListWidget(parent)
 {
     setObjectName(QStringLiteral("Log"));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setUniformItemSizes(true);
+    setUniformItemSizes(false);   // multi-line messages are taller
     setContextMenuPolicy(Qt::CustomContextMenu);
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("LogMenu"));
@@ -35,8 +35,11 @@ LogList::LogList(QWidget *parent) : QListWidget(parent)
 
 void LogList::addLine(const QString &line)
 {
-    // A reported error carries its location on a second line: one entry, shown on one row.
-    auto *item = new QListWidgetItem(QString(line).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    // A message keeps its lines (a reported error carries its location on the second): one entry,
+    // as tall as its lines.
+    QString text = line;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    auto *item = new QListWidgetItem(text);
     item->setToolTip(line);
     addItem(item);
     // Thousands of lines in a long session stay cheap; the daily file keeps them all.

@@ -18,6 +18,7 @@
 #include "main/NavBar.h"
 #include "pageviews/ConfigPagesWidget.h"
 #include "main/PortComboBox.h"
+#include "main/WindowPlacement.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
 #include "service/Paths.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QThread>
@@ -50,9 +52,8 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
 {
     initIcons();
     setObjectName(QStringLiteral("TfrmMain"));
-    setWindowTitle(QStringLiteral("Конфигуратор контроллеров серии WG"));
+    setWindowTitle(tr("Конфигуратор контроллеров серии WG"));
     setMinimumSize(800, 600);
-    resize(1100, 760);
 
     // The exchange thread first: the diagnostics views post their requests on it. It exists even
     // when a start-up step fails, so the exchange button reports what is wrong when pressed.
@@ -81,6 +82,7 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     m_session.setWriteCfg = [this](const TDataw &image) { m_thread->SetWriteCfg(image); };
     buildDialogs();
     connectExchangeEvents();
+    buildFieldTools();
 
     // Bindings of the controls.
     connect(ActRefreshEnable, &QAction::toggled, this, &TfrmMain::ActRefreshEnableExecute);
@@ -107,6 +109,7 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     connect(actCRC, &QAction::triggered, this, &TfrmMain::actCRCExecute);
     connect(N22, &QAction::triggered, this, &TfrmMain::toggleExtendedFunctions);
     connect(ActExit, &QAction::triggered, this, &QWidget::close);
+    connect(actAbout, &QAction::triggered, this, &TfrmMain::showAbout);
     connect(m_device, &QComboBox::currentIndexChanged, this, [this] { edDeviceIDPropertiesEditValueChanged(); });
     connect(m_port, &QComboBox::currentTextChanged, this, [this] {
         m_portChosen = true;
@@ -132,9 +135,13 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     showOfflineScreen();
     m_timer2->start();
 
-    // Centred on the screen it opens on.
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    QByteArray geometry;
+    try {
+        geometry = QByteArray::fromBase64(ReadFromReg(kRegKey, QStringLiteral("WindowGeometry"), QString()).toLatin1());
+    } catch (const std::exception &) {
+        // An unreadable store was reported when it was read: the window opens at its first size.
+    }
+    placeWindow(this, QSize(1100, 760), geometry);
 }
 
 TfrmMain::~TfrmMain()
@@ -219,18 +226,28 @@ void TfrmMain::FormShow(const QStringList &arguments)
 {
     if (arguments.isEmpty())
         return;
-    const auto file = CommandLineCfgFile(arguments.first(), wgpaths::dataDir());
+    const auto file = CommandLineCfgFile(arguments.first(), wgpaths::dataDir(), QDir::currentPath());
     if (!file)
         return;
     AddLog(QStringLiteral("Чтение из файла"));
+    // Refused before anything is emptied: a FIFO would block the window, a huge file stall it.
+    if (const QString refusal = ConfigFileRefusal(file->path); !refusal.isEmpty()) {
+        AddLog(refusal);
+        Prompter::instance().error(this, windowTitle(), refusal);
+        return;
+    }
     m_session.statusPanel2.clear();
     m_session.ConfigImage.clear();
     const ConfigReadResult r = ReadConfigFile(file->path, m_session.ConfigImage);
     if (r.ok)
         m_session.statusPanel2 = QStringLiteral("Файл конфигурации: ") + file->shownName;
     m_session.RefreshCfgGrid();
-    refreshHexPage();
     RefreshControls();
+    // The pages merge touching and repeated blocks: the grid and the range list show the result,
+    // or the next apply of the grid would bring the old blocks back.
+    m_session.RefreshCfgGrid();
+    refreshHexPage();
+    m_hexPage->showFirstAddress();
     syncStatusPanel2();
     if (!r.ok)
         Prompter::instance().error(this, windowTitle(), r.error);
@@ -361,6 +378,14 @@ void TfrmMain::selectPort(const QString &port)
     actPortPropertyEditExecute();
 }
 
+void TfrmMain::selectTemporaryPort(const QString &port)
+{
+    TPortProperties stored;
+    m_savedPort = ReadPortFromReg(stored) ? stored.ComPort : QString();
+    m_temporaryPort = port;
+    selectPort(port);
+}
+
 void TfrmMain::actPortPropertyEditExecute()
 {
     if (m_rtu->value() > 255) {
@@ -481,12 +506,29 @@ void TfrmMain::closeEvent(QCloseEvent *e)
         }
         m_timer2->stop();
         m_thread->Stop();
-        WriteToReg(kRegKey, QStringLiteral("Module"), m_device->currentIndex());
-        WriteToReg(kRegKey, QStringLiteral("RTU"), m_rtu->value());
-        WriteToReg(kRegKey, QStringLiteral("StartPointer"), QStringLiteral("0"));
+        // Every value is written even when one fails (each failure has its log line); the operator
+        // learns that the settings are lost before the window goes.
+        bool saved = true;
+        auto put = [&saved](const QString &name, const QVariant &value) {
+            try {
+                WriteToReg(kRegKey, name, value);
+            } catch (const std::exception &) {
+                saved = false;
+            }
+        };
+        put(QStringLiteral("Module"), m_device->currentIndex());
+        put(QStringLiteral("RTU"), m_rtu->value());
+        put(QStringLiteral("StartPointer"), QStringLiteral("0"));
+        put(QStringLiteral("WindowGeometry"), QString::fromLatin1(saveGeometry().toBase64()));
         m_props.ComPort = m_port->currentText();
+        if (!m_temporaryPort.isEmpty() && m_props.ComPort == m_temporaryPort)
+            m_props.ComPort = m_savedPort;
         if (!WritePortToReg(m_props))
+            saved = false;
+        if (!saved) {
+            AddLog(QStringLiteral("Не удалось сохранить настройки порта"));
             Prompter::instance().warning(this, windowTitle(), QStringLiteral("Не удалось сохранить настройки порта"));
+        }
     } catch (const std::exception &ex) {
         ReportErrorBox(this, QString::fromUtf8(ex.what()) + QStringLiteral("\r Ошибка при сохранение параметров"),
                        QStringLiteral("TfrmMain.FormClose"));

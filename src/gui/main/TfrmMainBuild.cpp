@@ -12,6 +12,7 @@
 #include "main/NavBar.h"
 #include "pageviews/ConfigPagesWidget.h"
 #include "main/PortComboBox.h"
+#include "main/LayoutMnemonics.h"
 #include "service/ModuleTypes.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -85,54 +87,76 @@ QAction *TfrmMain::makeAction(const char *name, const QString &text, const QStri
 
 void TfrmMain::buildActions()
 {
-    ActRefreshEnable = makeAction("ActRefreshEnable", QStringLiteral("Поиск контроллера"),
-                                  QStringLiteral("Обмен с контроллером"), "network-transmit-receive");
+    ActRefreshEnable = makeAction("ActRefreshEnable", tr("&Поиск контроллера"),
+                                  tr("Обмен с контроллером"), "network-transmit-receive");
     ActRefreshEnable->setCheckable(true);
-    actWriteBreak = makeAction("actWriteBreak", QStringLiteral("Break"),
-                               QStringLiteral("Режим \"break\" - блокировка обмена по шине ZeBus"), "process-stop");
+    actWriteBreak = makeAction("actWriteBreak", QStringLiteral("&Break"),
+                               tr("Режим \"break\" - блокировка обмена по шине ZeBus"), "process-stop");
     actWriteBreak->setCheckable(true);
-    actPortOptionsforTest = makeAction("actPortOptionsforTest", QStringLiteral("Настройки связи по умолчанию"),
-                                       QStringLiteral("Настройки связи по умолчанию"), "network-idle");
+    actPortOptionsforTest = makeAction("actPortOptionsforTest", tr("Настройки связи по &умолчанию"),
+                                       tr("Настройки связи по умолчанию"), "network-idle");
     actPortOptionsforTest->setCheckable(true);
-    actOpenPO = makeAction("actOpenPO", QStringLiteral("Открыть файл ПО"), QStringLiteral("Открыть файл ПО"),
+    actOpenPO = makeAction("actOpenPO", tr("&Открыть файл ПО"), tr("Открыть файл ПО"),
                            "document-open");
-    actWritePO = makeAction("actWritePO", QStringLiteral("Запись ПО в контроллер"),
-                            QStringLiteral("Запись ПО в контроллер"), "system-software-install");
-    actDeletePO = makeAction("actDeletePO", QStringLiteral("Удаление пользовательской задачи"),
-                             QStringLiteral("Удаление ПО из контроллера"), "edit-delete");
-    actReadCfg_FromFile = makeAction("actReadCfg_FromFile", QStringLiteral("Чтение из файла"),
-                                     QStringLiteral("Чтение конфигурации из файла"), "document-open");
-    actReadCfg_FromCtrl = makeAction("actReadCfg_FromCtrl", QStringLiteral("Чтение из контроллера"),
-                                     QStringLiteral("Чтение конфигурации из контроллера"), "go-down");
-    actWriteCfg_ToFile = makeAction("actWriteCfg_ToFile", QStringLiteral("Запись в файл"),
-                                    QStringLiteral("Запись конфигурации в файл"), "document-save");
-    actWriteCfg_ToCtrl = makeAction("actWriteCfg_ToCtrl", QStringLiteral("Запись в контроллер"),
-                                    QStringLiteral("Запись конфигурации в контроллер"), "go-up");
-    actStartDevice = makeAction("actStartDevice", QStringLiteral("Запустить модуль"), QStringLiteral("Запустить модуль"),
+    actWritePO = makeAction("actWritePO", tr("&Запись ПО в контроллер"),
+                            tr("Запись ПО в контроллер"), "system-software-install");
+    actDeletePO = makeAction("actDeletePO", tr("&Удаление пользовательской задачи"),
+                             tr("Удаление ПО из контроллера"), "edit-delete");
+    actReadCfg_FromFile = makeAction("actReadCfg_FromFile", tr("&Чтение из файла"),
+                                     tr("Чтение конфигурации из файла"), "document-open");
+    actReadCfg_FromCtrl = makeAction("actReadCfg_FromCtrl", tr("Чтение из &контроллера"),
+                                     tr("Чтение конфигурации из контроллера"), "go-down");
+    actWriteCfg_ToFile = makeAction("actWriteCfg_ToFile", tr("&Запись в файл"),
+                                    tr("Запись конфигурации в файл"), "document-save");
+    actWriteCfg_ToCtrl = makeAction("actWriteCfg_ToCtrl", tr("Запись в к&онтроллер"),
+                                    tr("Запись конфигурации в контроллер"), "go-up");
+    actStartDevice = makeAction("actStartDevice", tr("З&апустить модуль"), tr("Запустить модуль"),
                                 "media-playback-start");
-    actResetDevice = makeAction("actResetDevice", QStringLiteral("Перезагрузить модуль"),
-                                QStringLiteral("Перезагрузить модуль"), "view-refresh");
-    actStopDevice = makeAction("actStopDevice", QStringLiteral("Остановить модуль"), QStringLiteral("Остановить модуль"),
+    actResetDevice = makeAction("actResetDevice", tr("&Перезагрузить модуль"),
+                                tr("Перезагрузить модуль"), "view-refresh");
+    actStopDevice = makeAction("actStopDevice", tr("О&становить модуль"), tr("Остановить модуль"),
                                "media-playback-stop");
-    actSetSN = makeAction("actSetSN", QStringLiteral("Замена серийного номера"), QStringLiteral("Замена серийного номера"));
-    actSettings = makeAction("actSettings", QStringLiteral("Настройки соединения"), QStringLiteral("Настройки соединения"),
+    actSetSN = makeAction("actSetSN", tr("Замена серийного номера"), tr("Замена серийного номера"));
+    actSettings = makeAction("actSettings", tr("&Настройки соединения"), tr("Настройки соединения"),
                              "preferences-system");
-    actToolbarTestShow = makeAction("actToolbarTestShow", QStringLiteral("Панель тестирования"));
+    actToolbarTestShow = makeAction("actToolbarTestShow", tr("Панель тестирования"));
     actToolbarTestShow->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+T")));
-    actCRC = makeAction("actCRC", QStringLiteral("CRC"), QStringLiteral("Контрольные суммы"));
+    actCRC = makeAction("actCRC", QStringLiteral("CRC"), tr("Контрольные суммы"));
     actCRC->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+S")));
-    ActExit = makeAction("ActExit", QStringLiteral("Выход"), QStringLiteral("Выход"));
-    N22 = makeAction("N22", QStringLiteral("Расширенные функции"), QStringLiteral("Закрыто паролем"), "dialog-password");
+    ActExit = makeAction("ActExit", tr("В&ыход"), tr("Выход"));
+    N22 = makeAction("N22", tr("Расширенные функции"), tr("Закрыто паролем"), "dialog-password");
     N22->setCheckable(true);
     N22->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+N")));
-    actZeroCounters = makeAction("actZeroCounters", QStringLiteral("Сброс счетчиков"), QStringLiteral("Сброс счетчиков"));
-    actTestDataFRAM = makeAction("actTestDataFRAM", QStringLiteral("Тестирование DataFRAM"),
-                                 QStringLiteral("Тестирование DataFRAM"));
-    actGetStackTop = makeAction("actGetStackTop", QStringLiteral("Получить вершину стека"),
-                                QStringLiteral("Получить вершину стека"));
-    actAutoSetSn = makeAction("actAutoSetSn", QStringLiteral("Записать"),
-                              QStringLiteral("Записать в контроллер \rОС и серийный номер"), "system-software-install");
-    actEditRealTime = makeAction("actEditRealTime", QStringLiteral("Установить текущее системное время"));
+    actZeroCounters = makeAction("actZeroCounters", tr("Сброс с&четчиков"), tr("Сброс счетчиков"));
+    actTestDataFRAM = makeAction("actTestDataFRAM", tr("&Тестирование DataFRAM"),
+                                 tr("Тестирование DataFRAM"));
+    actGetStackTop = makeAction("actGetStackTop", tr("Получить &вершину стека"),
+                                tr("Получить вершину стека"));
+    actAutoSetSn = makeAction("actAutoSetSn", tr("Записать"),
+                              tr("Записать в контроллер \rОС и серийный номер"), "system-software-install");
+    actEditRealTime = makeAction("actEditRealTime", tr("Установить текущее системное вр&емя"));
+    actAbout = makeAction("actAbout", tr("&О программе"));
+    // Every command of the tool bar has a key; the standard ones where they fit.
+    const std::pair<QAction *, QKeySequence> keys[] = {
+        {ActRefreshEnable, QKeySequence(Qt::Key_F5)},
+        {actWriteBreak, QKeySequence(QStringLiteral("Ctrl+B"))},
+        {actPortOptionsforTest, QKeySequence(QStringLiteral("Ctrl+D"))},
+        {actSettings, QKeySequence(QStringLiteral("Ctrl+P"))},
+        {actOpenPO, QKeySequence(QStringLiteral("Ctrl+Shift+O"))},
+        {actWritePO, QKeySequence(QStringLiteral("Ctrl+Shift+F"))},
+        {actDeletePO, QKeySequence(QStringLiteral("Ctrl+Shift+Del"))},
+        {actReadCfg_FromFile, QKeySequence::Open},
+        {actReadCfg_FromCtrl, QKeySequence(QStringLiteral("Ctrl+R"))},
+        {actWriteCfg_ToFile, QKeySequence::Save},
+        {actWriteCfg_ToCtrl, QKeySequence(QStringLiteral("Ctrl+Shift+W"))},
+        {actStartDevice, QKeySequence(Qt::Key_F9)},
+        {actStopDevice, QKeySequence(QStringLiteral("Shift+F9"))},
+        {actResetDevice, QKeySequence(QStringLiteral("Ctrl+F9"))},
+        {ActExit, QKeySequence(QStringLiteral("Ctrl+Q"))},
+        {actAbout, QKeySequence(Qt::Key_F1)},
+    };
+    for (const auto &[action, key] : keys)
+        action->setShortcut(key);   // shown beside the item in the menus
     // Shortcuts of hidden menus and panels work from anywhere in the window.
     for (QAction *a : {actToolbarTestShow, actCRC, N22})
         addAction(a);
@@ -156,18 +180,18 @@ void TfrmMain::buildToolBar()
     m_port->setObjectName(QStringLiteral("cbSelectPort"));
     m_port->setEditable(true);
     m_port->setInsertPolicy(QComboBox::NoInsert);
-    m_port->setToolTip(QStringLiteral("Номер последовательного порта"));
+    m_port->setToolTip(tr("Номер последовательного порта"));
     m_port->setMinimumContentsLength(12);
     m_port->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    label(QStringLiteral(" &Порт "), m_port);
+    label(tr(" &Порт "), m_port);
     m_toolBar->addWidget(m_port);
 
     m_rtu = new QSpinBox;
     m_rtu->setObjectName(QStringLiteral("edRTU"));
     m_rtu->setRange(0, 999);   // a typed value above 255 is brought back to 255
     m_rtu->setValue(247);
-    m_rtu->setToolTip(QStringLiteral("Адрес RTU контроллера"));
-    label(QStringLiteral(" &Адрес "), m_rtu);
+    m_rtu->setToolTip(tr("Адрес RTU контроллера"));
+    label(tr(" &Адрес "), m_rtu);
     m_toolBar->addWidget(m_rtu);
     m_toolBar->addAction(actPortOptionsforTest);
     m_toolBar->widgetForAction(actPortOptionsforTest)->setObjectName(QStringLiteral("but_PortOptionsforTest"));
@@ -177,10 +201,10 @@ void TfrmMain::buildToolBar()
     for (const TModuleInfo &m : ModuleTypes())
         m_device->addItem(m.selectorText);
     m_device->setMaxVisibleItems(10);
-    m_device->setToolTip(QStringLiteral("Тип контроллера"));
+    m_device->setToolTip(tr("Тип контроллера"));
     m_device->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_toolBar->addSeparator();
-    label(QStringLiteral(" &Модуль "), m_device);
+    label(tr(" &Модуль "), m_device);
     m_toolBar->addWidget(m_device);
     m_toolBar->addSeparator();
 
@@ -203,13 +227,19 @@ void TfrmMain::buildToolBar()
     add(actStartDevice, "But_StartDevice");
     add(actResetDevice, "But_ResetDevice");
     add(actStopDevice, "But_StopDevice");
+    LayoutMnemonics::installOnLabels(m_toolBar);
 }
 
 void TfrmMain::buildMenu()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu *ctrl = bar->addMenu(QStringLiteral("&Контроллер"));
+    // The exchange and the link: every tool-bar command has its menu item (keyboard users).
+    QMenu *link = bar->addMenu(tr("&Связь"));
+    link->setObjectName(QStringLiteral("mnuLink"));
+    for (QAction *a : {ActRefreshEnable, actWriteBreak, actPortOptionsforTest, actSettings})
+        link->addAction(a);
+    QMenu *ctrl = bar->addMenu(tr("&Контроллер"));
     ctrl->setObjectName(QStringLiteral("N1"));
     ctrl->addAction(actOpenPO);
     ctrl->addAction(actWritePO);
@@ -223,15 +253,19 @@ void TfrmMain::buildMenu()
     ctrl->addAction(actTestDataFRAM);
     ctrl->addAction(actGetStackTop);
     ctrl->addAction(actEditRealTime);
-    QMenu *cfg = bar->addMenu(QStringLiteral("К&онфигурация"));
+    QMenu *cfg = bar->addMenu(tr("К&онфигурация"));
     cfg->setObjectName(QStringLiteral("N11"));
     for (QAction *a : {actReadCfg_FromFile, actReadCfg_FromCtrl, actWriteCfg_ToFile, actWriteCfg_ToCtrl})
         cfg->addAction(a);
-    m_windowsMenu = bar->addMenu(QStringLiteral("Окна"));
+    m_windowsMenu = bar->addMenu(tr("Окна"));
     m_windowsMenu->setObjectName(QStringLiteral("N21"));
     m_windowsMenu->addAction(N22);
     m_windowsMenu->menuAction()->setVisible(false);
+    QMenu *help = bar->addMenu(tr("Помо&щь"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    help->addAction(actAbout);
     bar->addAction(ActExit);
+    LayoutMnemonics::install(bar);
 }
 
 void TfrmMain::buildTestToolBar()
@@ -254,44 +288,44 @@ void TfrmMain::buildTestToolBar()
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         return b;
     };
-    m_cbxUsrApp = new QCheckBox(QStringLiteral("Записать задачу пользователя"));
+    m_cbxUsrApp = new QCheckBox(tr("Записать задачу пользователя"));
     m_cbxUsrApp->setObjectName(QStringLiteral("cbxUsrApp"));
-    m_userLabel = new QLabel(QStringLiteral("файл задачи пользователя"));
+    m_userLabel = new QLabel(tr("файл задачи пользователя"));
     m_userLabel->setObjectName(QStringLiteral("lbUsrApp"));
-    auto *open9 = button("ToolButton9", QStringLiteral("Открыть..."), QStringLiteral("Открыть файл задачи пользователя"));
-    connect(open9, &QToolButton::clicked, this, [this] { openUserFile(false); });
-    m_cbxCfg = new QCheckBox(QStringLiteral("Записать конфигурацию"));
+    auto *open9 = button("ToolButton9", tr("Открыть..."), tr("Открыть файл задачи пользователя"));
+    connect(open9, &QToolButton::clicked, this, [this] { openUserFile(UserFile::UserTask); });
+    m_cbxCfg = new QCheckBox(tr("Записать конфигурацию"));
     m_cbxCfg->setObjectName(QStringLiteral("cbxCfg"));
-    m_cfgLoaded = new QLabel(QStringLiteral("файл конфигурации"));
+    m_cfgLoaded = new QLabel(tr("файл конфигурации"));
     m_cfgLoaded->setObjectName(QStringLiteral("Config_loaded"));
-    auto *open8 = button("ToolButton8", QStringLiteral("Открыть..."), QStringLiteral("Чтение из файла"));
+    auto *open8 = button("ToolButton8", tr("Открыть..."), tr("Чтение из файла"));
     connect(open8, &QToolButton::clicked, this, &TfrmMain::actReadCfg_FromFileExecute);
-    auto *write5 = button("ToolButton5", QStringLiteral("Записать"),
-                          QStringLiteral("Записать в контроллер\r конфигурацию и пользовательскую задачу"));
+    auto *write5 = button("ToolButton5", tr("Записать"),
+                          tr("Записать в контроллер\r конфигурацию и пользовательскую задачу"));
     connect(write5, &QToolButton::clicked, this, &TfrmMain::writeTestSelection);
     for (QWidget *w : std::initializer_list<QWidget *>{m_cbxUsrApp, m_userLabel, open9, m_cbxCfg, m_cfgLoaded, open8, write5})
         row1->addWidget(w);
     row1->addStretch();
 
-    m_cbxOS = new QCheckBox(QStringLiteral("Записать операционную систему"));
+    m_cbxOS = new QCheckBox(tr("Записать операционную систему"));
     m_cbxOS->setObjectName(QStringLiteral("cbxOS"));
-    m_cbxOS->setToolTip(QStringLiteral("Записать операционную систему"));
-    m_osLabel = new QLabel(QStringLiteral("файл ОС"));
+    m_cbxOS->setToolTip(tr("Записать операционную систему"));
+    m_osLabel = new QLabel(tr("файл ОС"));
     m_osLabel->setObjectName(QStringLiteral("lbOS"));
-    auto *open7 = button("ToolButton7", QStringLiteral("Открыть..."), QStringLiteral("Открыть файл ОС"));
-    connect(open7, &QToolButton::clicked, this, [this] { openUserFile(true); });
-    m_cbxSn = new QCheckBox(QStringLiteral("   Серийный номер"));
+    auto *open7 = button("ToolButton7", tr("Открыть..."), tr("Открыть файл ОС"));
+    connect(open7, &QToolButton::clicked, this, [this] { openUserFile(UserFile::OperatingSystem); });
+    m_cbxSn = new QCheckBox(tr("   Серийный номер"));
     m_cbxSn->setObjectName(QStringLiteral("cbxSn"));
-    m_cbxSn->setToolTip(QStringLiteral("Записать серийный номер"));
+    m_cbxSn->setToolTip(tr("Записать серийный номер"));
     m_autoSn = new QSpinBox;
     m_autoSn->setObjectName(QStringLiteral("edAutoSn"));
     m_autoSn->setRange(0, 999999);
-    m_autoSn->setToolTip(QStringLiteral("Серийный номер"));
-    auto *write4 = button("ToolButton4", QStringLiteral("Записать"), QStringLiteral("Записать в контроллер \rОС и серийный номер"),
+    m_autoSn->setToolTip(tr("Серийный номер"));
+    auto *write4 = button("ToolButton4", tr("Записать"), tr("Записать в контроллер \rОС и серийный номер"),
                           actAutoSetSn);
-    auto *crc = button("ToolButton3", QStringLiteral("CRC"), QStringLiteral("Контрольные суммы"), actCRC);
+    auto *crc = button("ToolButton3", QStringLiteral("CRC"), tr("Контрольные суммы"), actCRC);
     // Production mode: the operator's screen of a production job, in a window of its own.
-    auto *production = button("btnProduction", QStringLiteral("Производство"), QStringLiteral("Производство: задание, модуль за модулем"));
+    auto *production = button("btnProduction", tr("Производство"), tr("Производство: задание, модуль за модулем"));
     connect(production, &QToolButton::clicked, this, [this] {
         auto *panel = findChild<ProductionPanel *>();
         if (!panel) {
@@ -315,12 +349,12 @@ void TfrmMain::buildNavBar()
                                 {{actWritePO, "dxNB_WritePO"}, {actStartDevice, "dxNB_StartDevice"},
                                  {actResetDevice, "dxNB_ResetDevice"}, {actStopDevice, "dxNB_StopDevice"},
                                  {actSetSN, "dxNB_SetSN"}});
-    m_nav->addGroup("dxNBG_Config", QStringLiteral("Конфигурация"),
+    m_nav->addGroup("dxNBG_Config", tr("Конфигурация"),
                     {{actReadCfg_FromFile, "dxNB_ReadCfg_FromFile"}, {actReadCfg_FromCtrl, "dxNB_ReadCfg_FromCtrl"},
                      {actWriteCfg_ToFile, "dxNB_WriteCfg_ToFile"}, {actWriteCfg_ToCtrl, "dxNB_WriteCfg_ToCtrl"}});
-    m_nav->addGroup("dxNBG_Settings", QStringLiteral("Настройки"), {{actSettings, "dxNB_Settings"}});
+    m_nav->addGroup("dxNBG_Settings", tr("Настройки"), {{actSettings, "dxNB_Settings"}});
     // "Помощь" stays hidden and empty.
-    m_nav->addGroup("dxNBG_Help", QStringLiteral("Помощь"), {})->hide();
+    m_nav->addGroup("dxNBG_Help", tr("Помощь"), {})->hide();
     m_navSetSN = m_nav->findChild<QToolButton *>(QStringLiteral("dxNB_SetSN"));
     m_navSettings = m_nav->findChild<QToolButton *>(QStringLiteral("dxNB_Settings"));
 }
@@ -336,12 +370,12 @@ void TfrmMain::buildPages()
     mainLayout->setContentsMargins(4, 4, 4, 4);
     auto *left = new QVBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);
-    left->addWidget(caption(QStringLiteral("Информация о контроллере")));
+    left->addWidget(caption(tr("Информация о контроллере")));
     m_ident = captionTable("tcCaptionTableView",
                            {"Vendor Name", "Product Code", "Major Minor Revision", "Vendor Url", "Product Name",
                             "Model Name", "User Application Name", "CRC Config", "CRC OS"});
     left->addWidget(m_ident);
-    left->addWidget(caption(QStringLiteral("Загруженные файлы ПО")));
+    left->addWidget(caption(tr("Загруженные файлы ПО")));
     m_files = captionTable("TV_loaded_files", {"Filename", "Firmware Revision", "User Application Name"});
     left->addWidget(m_files);
     left->addStretch();
@@ -385,11 +419,11 @@ void TfrmMain::buildPages()
     auto *test = new QWidget;
     test->setObjectName(QStringLiteral("cxTS_Test"));
 
-    m_pages->addTab(m_tsMain, QStringLiteral("О контроллере"));
-    m_pages->addTab(m_tsCfgSystem, QStringLiteral("Конфигурация"));
-    m_pages->addTab(m_tsCfg, QStringLiteral("Конфигурация (HEX)"));
-    m_pages->addTab(areader, QStringLiteral("Чтение архива"));
-    m_pages->addTab(test, QStringLiteral("Тестирование"));
+    m_pages->addTab(m_tsMain, tr("О контроллере"));
+    m_pages->addTab(m_tsCfgSystem, tr("Конфигурация"));
+    m_pages->addTab(m_tsCfg, tr("Конфигурация (HEX)"));
+    m_pages->addTab(areader, tr("Чтение архива"));
+    m_pages->addTab(test, tr("Тестирование"));
     m_pages->setTabVisible(3, false);
     m_pages->setTabVisible(4, false);
     m_pages->setCurrentWidget(m_tsCfg);
@@ -400,10 +434,12 @@ void TfrmMain::buildPages()
     m_split->setObjectName(QStringLiteral("cxSplitter1"));
     m_split->addWidget(m_pages);
     m_split->addWidget(m_log);
-    m_split->setStretchFactor(0, 4);
+    m_split->setStretchFactor(0, 3);
     m_split->setStretchFactor(1, 1);
     m_split->setChildrenCollapsible(false);
     m_log->setMinimumHeight(3 * 17);
+    // About eight lines at the start size; the splitter gives it more or less.
+    m_split->setSizes({560, m_log->fontMetrics().lineSpacing() * 8 + 2 * m_log->frameWidth()});
 
     auto *navSplit = new QSplitter(Qt::Horizontal);
     navSplit->setObjectName(QStringLiteral("cxSplitterNav"));
@@ -439,7 +475,7 @@ void TfrmMain::buildStatusBar()
     m_panel1 = new QLabel(QStringLiteral("0 / 0"));
     m_panel1->setObjectName(QStringLiteral("dxStatusBarPanel1"));
     m_panel1->setFixedWidth(150);
-    m_panel1->setToolTip(QStringLiteral("Ответы: верные / ошибочные"));
+    m_panel1->setToolTip(tr("Ответы: верные / ошибочные"));
     m_panel2 = new QLabel;
     m_panel2->setObjectName(QStringLiteral("dxStatusBarPanel2"));
     m_panel2->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -1,9 +1,11 @@
 // The refresh tick, the commands of the window and the effects of the exchange thread.
 #include "main/TfrmMain.h"
 
+#include "common/AppInfo.h"
 #include "common/ErrorBox.h"
 #include "common/FilePrompter.h"
 #include "common/Prompter.h"
+#include "hex/HexPage.h"
 #include "exchange/CheckSums.h"
 #include "exchange/ServiceCommands.h"
 #include "firmware/HexFile.h"
@@ -14,6 +16,8 @@
 #include "main/LogList.h"
 #include "pageviews/ConfigPagesWidget.h"
 #include "service/Log.h"
+#include "service/Paths.h"
+#include "service/RegStore.h"
 #include "service/ModuleTypes.h"
 #include "service/WgError.h"
 #include "diagnostics/DiagnosticsPanel.h"
@@ -23,6 +27,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,8 +209,9 @@ void TfrmMain::actDeletePOExecute()
     watchFirmware(m_thread->SetDataToWrite(TDataToWrite{}));
 }
 
-void TfrmMain::openUserFile(bool os)
+void TfrmMain::openUserFile(UserFile which)
 {
+    const bool os = which == UserFile::OperatingSystem;
     const QString path = FilePrompter::instance().openFile(
         this, os ? QStringLiteral("Открыть файл ОС") : QStringLiteral("Открыть файл задачи пользователя"),
         QStringLiteral("*.hex|*.hex"));
@@ -254,6 +260,7 @@ void TfrmMain::actReadCfg_FromFileExecute()
         return;
     }
     refreshHexPage();
+    m_hexPage->showFirstAddress();
     RefreshControls();
 }
 
@@ -401,6 +408,7 @@ void TfrmMain::requestFinished(const RequestOutcome &o)
             m_session.ConfigImage = *o.image;
             m_session.RefreshCfgGrid();
             refreshHexPage();
+            m_hexPage->showFirstAddress();
             RefreshControls();
             syncStatusPanel2();
         }
@@ -413,4 +421,15 @@ void TfrmMain::requestFinished(const RequestOutcome &o)
             Prompter::instance().warning(this, QStringLiteral("Запись ПО"),
                                          QStringLiteral("Ошибка при записи в контроллер. Запись ПО не выполнена"));
     }
+}
+
+void TfrmMain::showAbout()
+{
+    const QString text = QStringLiteral("%1\nВерсия %2\n\n"
+                                        "Данные и шаблоны: %3\nЖурнал: %4\nНастройки: %5\n\n"
+                                        "Qt %6 — LGPL 3; значки Adwaita — CC BY-SA 3.0 / LGPL 3.")
+                             .arg(appinfo::title(), QStringLiteral(WGCONF_VERSION), wgpaths::dataDir(),
+                                  QDir(LogHub::baseDirectory()).filePath(QStringLiteral("Log")), regstore::location(),
+                                  QString::fromLatin1(qVersion()));
+    Prompter::instance().information(this, QStringLiteral("О программе"), text);
 }

@@ -18,6 +18,9 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -48,6 +51,9 @@ bool appliesAtOnce(const QString &grid, int column)
 }
 
 } // namespace
+
+// The one page caption the pages give in words (the others are type names).
+static const char *const kSystemBusCaption = QT_TRANSLATE_NOOP("pages", "Системная шина");
 
 ConfigPagesWidget::ConfigPagesWidget(ConfigSession &session, QWidget *parent, Build build)
     : QWidget(parent), m_session(session), m_exchange(std::make_unique<DataExchangePages>())
@@ -92,14 +98,25 @@ void ConfigPagesWidget::buildPages()
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("cxPageControl2"));
     m_tabs->setUsesScrollButtons(true);
+    m_exchangeUnused = new QLabel(
+        QStringLiteral("WG-46 не читает и не записывает таблицы IO Scanner и IOSSD: они показаны серыми, только для просмотра."),
+        this);
+    m_exchangeUnused->setObjectName(QStringLiteral("lblExchangeUnused"));
+    m_exchangeUnused->setWordWrap(true);
+    m_exchangeUnused->setContentsMargins(6, 4, 6, 4);
+    m_exchangeUnused->hide();
+    layout()->addWidget(m_exchangeUnused);
     layout()->addWidget(m_tabs);
+    // The line is for the two greyed tabs only.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { updateExchangeTabs(); });
 
     m_ioScanner = new IoScannerPage(m_session, m_exchange->ioScanner());
     m_iossd = new IossdPage(m_session, m_exchange->iossd());
     connect(m_ioScanner, &IoScannerPage::imageChanged, this, &ConfigPagesWidget::imageChanged);
     connect(m_iossd, &IossdPage::imageChanged, this, &ConfigPagesWidget::imageChanged);
 
-    m_tabs->addTab(scrolled(QStringLiteral("TS_System"), pageforms::systemBusPage()), QStringLiteral("Системная шина"));
+    m_tabs->addTab(scrolled(QStringLiteral("TS_System"), pageforms::systemBusPage()),
+                    QCoreApplication::translate("pages", kSystemBusCaption));
     m_tabs->addTab(m_ioScanner, QStringLiteral("IO Scanner"));
     m_tabs->addTab(gridPage(QStringLiteral("cxTS_Cfg_01"), QStringLiteral("TV_WG_01")), QStringLiteral("WG-01"));
     m_tabs->addTab(gridPage(QStringLiteral("cxTS_Cfg_03"), QStringLiteral("TV_WG_03")), QStringLiteral("WG-03"));
@@ -160,18 +177,21 @@ QWidget *ConfigPagesWidget::gridPage(const QString &pageName, const QString &gri
 
 namespace {
 // A link page: its form (scrolled) above its table, in a vertical splitter.
-QWidget *formAboveTable(const QString &pageName, QWidget *formWidget, QWidget *table, int formStretch, int tableStretch)
+QWidget *formAboveTable(const QString &pageName, QWidget *formWidget, QWidget *table, int formStretch, int tableStretch,
+                        Qt::Orientation orientation = Qt::Vertical)
 {
     auto *page = new QWidget;
     page->setObjectName(pageName);
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
-    auto *split = new QSplitter(Qt::Vertical);
+    auto *split = new QSplitter(orientation);
     split->setChildrenCollapsible(false);
     auto *form = new QScrollArea;
     form->setWidgetResizable(true);
     form->setFrameShape(QFrame::NoFrame);
     form->setWidget(formWidget);
+    if (orientation == Qt::Horizontal)   // the form keeps its width; the table takes the rest
+        form->setMinimumWidth(formWidget->sizeHint().width() + form->verticalScrollBar()->sizeHint().width());
     split->addWidget(form);
     split->addWidget(table);
     split->setStretchFactor(0, formStretch);
@@ -222,7 +242,8 @@ QWidget *ConfigPagesWidget::radioPage()
             });
         }
     }
-    return formAboveTable(QStringLiteral("cxTS_Cfg_43"), form, stack, 1, 1);
+    // Beside the table, so the whole form (its switches last) is in view without scrolling.
+    return formAboveTable(QStringLiteral("cxTS_Cfg_43"), form, stack, 0, 1, Qt::Horizontal);
 }
 
 void ConfigPagesWidget::reloadGrids()
@@ -243,6 +264,8 @@ void ConfigPagesWidget::updateExchangeTabs()
     const bool handled = DataExchangePages::handles(type);
     m_ioScanner->setEnabled(handled);
     m_iossd->setEnabled(handled);
+    QWidget *current = m_tabs->currentWidget();
+    m_exchangeUnused->setVisible(controller && !handled && (current == m_ioScanner || current == m_iossd));
 }
 
 void ConfigPagesWidget::refresh()

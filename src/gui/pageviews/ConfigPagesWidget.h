@@ -11,6 +11,7 @@ class IoScannerPage;
 class IossdPage;
 class PageBinder;
 class PageTableModel;
+class QLabel;
 class QTabWidget;
 
 // The "Конфигурация" tab: page control `cxPageControl2` with every parameter page. The widgets
@@ -62,6 +63,7 @@ private:
     PageBinder *m_binder = nullptr;
     IoScannerPage *m_ioScanner = nullptr;
     IossdPage *m_iossd = nullptr;
+    QLabel *m_exchangeUnused = nullptr;   // lblExchangeUnused: why the data-exchange tabs are greyed
     std::map<QString, PageTableModel *> m_gridModels;
     bool m_online = false;
 };

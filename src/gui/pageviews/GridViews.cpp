@@ -1,8 +1,12 @@
 #include "pageviews/GridViews.h"
 
+#include "common/CellColours.h"
+#include "common/RangeSpinBox.h"
+
 #include "pages/ConfigPages.h"
 #include "pages/PageValues.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
@@ -33,18 +37,6 @@ GridColumn list(const QString &caption, const QStringList &items, int width = 12
     return {caption, GridColumn::List, 0, items, {}, width};
 }
 GridColumn mask(const QString &caption, const QString &re, int width = 60) { return {caption, GridColumn::Mask, 0, {}, re, width}; }
-
-// Colours of the desktop palette the pages name.
-QColor paletteColour(const QString &name)
-{
-    if (name == QLatin1String("clSilver"))
-        return QColor(192, 192, 192);
-    if (name == QLatin1String("clWhite"))
-        return QColor(Qt::white);
-    if (name == QLatin1String("clMenuBar"))
-        return QColor(240, 240, 240);
-    return {};
-}
 
 } // namespace
 
@@ -86,22 +78,59 @@ PageTableModel::PageTableModel(const QString &gridName, PageGrid *grid, Commit c
 {
 }
 
+QColor PageTableModel::cellColour(const QModelIndex &index) const
+{
+    const int c = index.column();
+    const QPalette palette = QApplication::palette();
+    if (m_name == QLatin1String("TV_WG_43_Ret") && c % 2 == 1 && !m_grid->isEmpty(index.row(), c - 1))
+        return cellcolours::named(ConfigPages::partnerCellColour(m_grid->cell(index.row(), c)), palette);
+    if (m_name == QLatin1String("TV_WG_43_ExtendedRet") && c >= 2)
+        return cellcolours::named(ConfigPages::routeNodeCellColour(m_grid->cell(index.row(), c)), palette);
+    return {};
+}
+
+QString PageTableModel::millisecondsReadout(const QModelIndex &index) const
+{
+    const int c = index.column();
+    if (c < 0 || c >= int(m_columns.size()))
+        return {};
+    // Durations counted in steps of 2/9 ms (0,22(2)) or 10 ms, read out in milliseconds as the
+    // link pages do beside their character counts.
+    const QString &caption = m_columns[std::size_t(c)].caption;
+    double step = 0;
+    if (caption.endsWith(QStringLiteral("х0,22(2)мс")))
+        step = 2.0 / 9.0;
+    else if (caption.endsWith(QStringLiteral("х10мс")))
+        step = 10.0;
+    bool ok = false;
+    const int count = m_grid->cell(index.row(), c).trimmed().toInt(&ok);
+    if (step == 0 || !ok)
+        return {};
+    QString ms = QString::number(count * step, 'f', 2);
+    ms.replace(QLatin1Char('.'), pagevalues::decimalSeparator());
+    return ms + QStringLiteral(" мс");
+}
+
 QVariant PageTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
     if (role == Qt::BackgroundRole) {
-        const int c = index.column();
-        if (m_name == QLatin1String("TV_WG_43_Ret") && c % 2 == 1 && !m_grid->isEmpty(index.row(), c - 1))
-            return QBrush(paletteColour(ConfigPages::partnerCellColour(m_grid->cell(index.row(), c))));
-        if (m_name == QLatin1String("TV_WG_43_ExtendedRet") && c >= 2)
-            if (const QColor col = paletteColour(ConfigPages::routeNodeCellColour(m_grid->cell(index.row(), c)));
-                col.isValid())
-                return QBrush(col);
+        if (const QColor col = cellColour(index); col.isValid())
+            return QBrush(col);
+        return {};
+    }
+    if (role == Qt::ForegroundRole) {
+        // Text on a coloured cell is chosen for that colour, not for the palette's base.
+        if (const QColor col = cellColour(index); col.isValid())
+            return QBrush(cellcolours::textOn(col));
         return {};
     }
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
+    if (role == Qt::ToolTipRole)
+        if (const QString ms = millisecondsReadout(index); !ms.isEmpty())
+            return ms;
     return PageGridModel::data(index, role);
 }
 
@@ -135,7 +164,7 @@ QWidget *GridColumnDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     const GridColumn c = m_column(index.column());
     switch (c.editor) {
     case GridColumn::Spin: {
-        auto *s = new QSpinBox(parent);
+        auto *s = new RangeSpinBox(parent);
         s->setRange(0, c.max);
         s->setFrame(false);
         return s;
@@ -205,7 +234,7 @@ QTableView *makeTableView(const QString &objectName, QAbstractItemModel *model, 
     QHeaderView *h = v->horizontalHeader();
     h->setDefaultAlignment(Qt::Alignment::fromInt(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
     h->setMinimumHeight(v->fontMetrics().height() * 4 + 10);
-    h->setStretchLastSection(true);
+    h->setStretchLastSection(false);   // a last column of ~400 px says nothing more
     for (int c = 0; c < columns; ++c) {
         const GridColumn col = layout(c);
         // Widths are for a 13-pixel font; larger fonts (150 % scaling) widen them alike.

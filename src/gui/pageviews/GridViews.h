@@ -1,6 +1,7 @@
 #pragma once
 #include "pages/PageGridModel.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QRegularExpressionValidator>
@@ -37,6 +38,8 @@ public:
     const std::vector<GridColumn> &columnLayout() const { return m_columns; }
 
 private:
+    QColor cellColour(const QModelIndex &index) const;   // invalid: the palette's own
+    QString millisecondsReadout(const QModelIndex &index) const;   // empty: not a count of time steps
     QString m_name;
     PageGrid *m_grid;
     std::vector<GridColumn> m_columns;

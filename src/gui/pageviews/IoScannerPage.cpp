@@ -1,5 +1,8 @@
 #include "pageviews/IoScannerPage.h"
 
+#include "common/CellColours.h"
+#include "common/RangeSpinBox.h"
+
 #include "common/Prompter.h"
 #include "pages/ConfigSession.h"
 #include "pages/DataLogTableModel.h"
@@ -18,6 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -81,16 +87,21 @@ public:
 class UsageColours : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
+    QColor colour(const QModelIndex &index) const
+    {
+        const QString style = QIdentityProxyModel::data(index, UsageMapTableModel::StyleRole).toString();
+        if (style == QLatin1String("style_IOScannerStatistic_good"))
+            return cellcolours::green();
+        if (style == QLatin1String("style_IOScannerStatistic_collision"))
+            return cellcolours::red();
+        return cellcolours::silver();
+    }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role == Qt::BackgroundRole) {
-            const QString style = QIdentityProxyModel::data(index, UsageMapTableModel::StyleRole).toString();
-            if (style == QLatin1String("style_IOScannerStatistic_good"))
-                return QColor(0, 255, 0);
-            if (style == QLatin1String("style_IOScannerStatistic_collision"))
-                return QColor(255, 0, 0);
-            return QColor(192, 192, 192);
-        }
+        if (role == Qt::BackgroundRole)
+            return colour(index);
+        if (role == Qt::ForegroundRole)
+            return cellcolours::textOn(colour(index));
         if (role == Qt::ToolTipRole)
             return {};   // the hint follows the pointer instead
         if (role == Qt::TextAlignmentRole)
@@ -161,7 +172,7 @@ void addLabelled(QFormLayout *f, const QString &text, QWidget *field)
 
 QSpinBox *spin(const char *name, int max)
 {
-    auto *s = named<QSpinBox>(name);
+    auto *s = named<RangeSpinBox>(name);
     s->setRange(0, max);
     s->setKeyboardTracking(false);
     return s;
@@ -224,7 +235,8 @@ IoScannerPage::IoScannerPage(ConfigSession &session, IoScannerModel &model, QWid
     m_tree->setItemDelegate(new TreeDelegate(m_tree));
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_tree->setMinimumWidth(200);
+    // Wide enough for "ModBus-устройство (255)" with its descriptors beneath.
+    m_tree->setMinimumWidth(m_tree->fontMetrics().horizontalAdvance(QStringLiteral("ModBus-устройство (255)")) + 80);
     // Long device captions scroll instead of being cut.
     m_tree->header()->setStretchLastSection(false);
     m_tree->setTextElideMode(Qt::ElideNone);
@@ -236,6 +248,7 @@ IoScannerPage::IoScannerPage(ConfigSession &session, IoScannerModel &model, QWid
         m_model.leaveDescriptorTabs();
         m_model.TV_IO_ScannerChange(m_treeModel->node(current));
         showSelection();
+        updateTreeButtons();
     });
 
     m_pages = new QStackedWidget;
@@ -246,9 +259,25 @@ IoScannerPage::IoScannerPage(ConfigSession &session, IoScannerModel &model, QWid
     editorScroll->setFrameShape(QFrame::NoFrame);
     editorScroll->setWidget(m_pages);
 
+    // Devices and descriptors are added and deleted by buttons and keys too, not only by the menu.
+    m_addButton = new QPushButton(QStringLiteral("Добавить (Ins)"));
+    m_addButton->setObjectName(QStringLiteral("butIONbrAdd"));
+    m_deleteButton = new QPushButton(QStringLiteral("Удалить (Del)"));
+    m_deleteButton->setObjectName(QStringLiteral("butIONbrDelete"));
+    connect(m_addButton, &QPushButton::clicked, this, [this] { runCurrentItem(QStringLiteral("Добавить")); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { runCurrentItem(QStringLiteral("Удалить")); });
+    auto *treeBox = new QWidget;
+    auto *treeColumn = new QVBoxLayout(treeBox);
+    treeColumn->setContentsMargins(0, 0, 0, 0);
+    treeColumn->addWidget(m_tree, 1);
+    auto *treeButtons = new QHBoxLayout;
+    treeButtons->addWidget(m_addButton);
+    treeButtons->addWidget(m_deleteButton);
+    treeColumn->addLayout(treeButtons);
+
     auto *treeAndEditor = new QSplitter(Qt::Horizontal);
     treeAndEditor->setChildrenCollapsible(false);
-    treeAndEditor->addWidget(m_tree);
+    treeAndEditor->addWidget(treeBox);
     treeAndEditor->addWidget(editorScroll);
     treeAndEditor->setStretchFactor(0, 2);
     treeAndEditor->setStretchFactor(1, 3);
@@ -417,6 +446,7 @@ void IoScannerPage::reloadLog()
 
 void IoScannerPage::showSelection()
 {
+    updateTreeButtons();
     switch (m_model.page()) {
     case IoScannerModel::Page::None: m_pages->setCurrentIndex(0); break;
     case IoScannerModel::Page::Scanner: m_pages->setCurrentIndex(1); break;
@@ -513,6 +543,27 @@ void IoScannerPage::showContextMenu(const QPoint &pos)
         runMenuItem(node, chosen->text());
 }
 
+void IoScannerPage::runCurrentItem(const QString &prefix)
+{
+    IoScannerNode *node = m_treeModel->node(m_tree->currentIndex());
+    const QStringList items = m_model.TV_IO_ScannerMouseDown(node);
+    for (const QString &item : items)
+        if (item.startsWith(prefix)) {
+            runMenuItem(node, item);
+            break;
+        }
+    updateTreeButtons();
+    m_tree->setFocus();
+}
+
+void IoScannerPage::updateTreeButtons()
+{
+    IoScannerNode *node = m_treeModel->node(m_tree->currentIndex());
+    const bool any = node && node->kind != IoScannerNode::Root;
+    m_addButton->setEnabled(any && node->kind != IoScannerNode::Descriptor);
+    m_deleteButton->setEnabled(any && node->kind != IoScannerNode::Group);
+}
+
 void IoScannerPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -522,6 +573,13 @@ void IoScannerPage::showEvent(QShowEvent *event)
 
 bool IoScannerPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Insert || key == Qt::Key_Delete) {
+            runCurrentItem(key == Qt::Key_Insert ? QStringLiteral("Добавить") : QStringLiteral("Удалить"));
+            return true;
+        }
+    }
     // The menu key opens the menu of the current node, not of the node under the pointer.
     if (watched == m_tree && event->type() == QEvent::ContextMenu
         && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {

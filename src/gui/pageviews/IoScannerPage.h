@@ -9,6 +9,7 @@ class IoScannerNode;
 class IoScannerTreeModel;
 class QStackedWidget;
 class QTableView;
+class QPushButton;
 class QTreeView;
 class UsageMapTableModel;
 
@@ -44,6 +45,9 @@ private:
     void reloadTree(IoScannerNode *select);
     void reloadLog();
     void showContextMenu(const QPoint &pos);
+    // The add / delete buttons and the Ins / Del keys: the current node's menu item of that kind.
+    void runCurrentItem(const QString &prefix);
+    void updateTreeButtons();
     void refreshUsage();
 
     ConfigSession &m_session;
@@ -52,6 +56,8 @@ private:
     DataLogTableModel *m_logModel = nullptr;
     UsageMapTableModel *m_usageModel = nullptr;
     QTreeView *m_tree = nullptr;
+    QPushButton *m_addButton = nullptr;      // butIONbrAdd
+    QPushButton *m_deleteButton = nullptr;   // butIONbrDelete
     QStackedWidget *m_pages = nullptr;
     QTableView *m_log = nullptr;
     QTableView *m_usage = nullptr;

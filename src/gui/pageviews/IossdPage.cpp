@@ -1,5 +1,7 @@
 #include "pageviews/IossdPage.h"
 
+#include "common/RangeSpinBox.h"
+
 #include "common/Prompter.h"
 #include "pages/ConfigSession.h"
 #include "pages/IossdModel.h"
@@ -103,7 +105,7 @@ IossdPage::IossdPage(ConfigSession &session, IossdModel &model, QWidget *parent)
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     for (const HeaderBox &h : kHeader) {
-        auto *s = new QSpinBox;
+        auto *s = new RangeSpinBox;
         s->setObjectName(headerObjectName(h.header));
         s->setRange(0, h.max);
         s->setKeyboardTracking(false);

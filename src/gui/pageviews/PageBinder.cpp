@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,11 @@ void PageBinder::bind()
             if (auto *line = spin->findChild<QLineEdit *>())
                 connect(line, &QLineEdit::textEdited, this, [this, n, spin] {
                     if (m_pushing || spin->cleanText().isEmpty())
+                        return;
+                    // A number past the range waits for its confirmation, which brings it into range.
+                    bool ok = false;
+                    const qint64 typed = spin->cleanText().toLongLong(&ok);
+                    if (!ok || typed < spin->minimum() || typed > spin->maximum())
                         return;
                     m_pages.enter(n, spin->cleanText());
                     afterEdit(n);
@@ -123,7 +129,8 @@ void PageBinder::pushOne(const Bound &b)
         const int i = m_tabs ? m_tabs->indexOf(w) : -1;
         if (i >= 0) {
             m_tabs->setTabVisible(i, c.visible);
-            m_tabs->setTabText(i, c.text);
+            // The captions the pages give are the source texts of the interface's translation.
+            m_tabs->setTabText(i, QCoreApplication::translate("pages", c.text.toUtf8().constData()));
         }
         return;
     }

@@ -1,6 +1,9 @@
 #include "pageviews/PageForms.h"
 
+#include "common/RangeSpinBox.h"
+
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -23,74 +26,76 @@ using F = Field;
 
 // clang-format off
 const Row kSystemBus[] = {
-    {"gbCfg_System", " Система ", F::Spin, "edCfg_PowerTimeout", "Задержка старта устройства при подаче питания, мс", "", 2550, 10},
-    {"gbCfg_System", " Система ", F::Spin, "edCfg_WDT_Period", "Период сторожевого таймера для приложения, мс", "", 655350, 10},
-    {"gbCfg_ZEBUS_link", " Системная шина ", F::List, "edCfg_ZEBUS_Protocol", "Протокол", ""},
-    {"gbCfg_ZEBUS_link", " Системная шина ", F::Spin, "edCfg_ZEBUS_tnp", "Таймаут неактивности порта, мс", "lblCfg_ZEBUS_tnp", 655350, 10},
-    {"gbCfg_ZEBUS_link", " Системная шина ", F::Digits, "edCfg_ZEBUS_RTU", "Адрес в сети Modbus (RTU)", "lblCfg_ZEBUS_RTU", 5},
-    {"gbCfg_ZEBUS_link", " Системная шина ", F::Spin, "edCfg_ZEBUS_trm", "Таймаут в режиме Master, симв", "", 65535, 1, "edCfg_ZEBUS_trm_ms"},
-    {"gbCfg_ZEBUS_gate", "Шлюз", F::Range, "edCfg_ZEBUS_gate_from", "Диапазон адресов:", "lblCfg_ZEBUS_gate_range", 255, 1, "edCfg_ZEBUS_gate_to"},
-    {"gbCfg_ZEBUS_gate", "Шлюз", F::Check, "_edCfg_ZEBUS_gate_f_send", "Передача принятых пакетов", ""},
-    {"gbCfg_ZEBUS_mm", " Мультимастер ", F::Spin, "edCfg_ZEBUS_mm_RTU", "Номер мастера в сети", "", 255},
-    {"gbCfg_ZEBUS_mm", " Мультимастер ", F::Spin, "edCfg_ZEBUS_mm_count", "Количество мастеров в сети", "", 255},
-    {"gbCfg_ZEBUS_mm", " Мультимастер ", F::Spin, "edCfg_ZEBUS_mm_width", "Ширина окна, симв.", "", 65535},
-    {"gbCfg_ZEBUS_com", " COM порт ", F::List, "edCfg_ZEBUS_com_baudrate", "Скорость, бит/сек", ""},
-    {"gbCfg_ZEBUS_com", " COM порт ", F::List, "edCfg_ZEBUS_com_parity", "Четность", ""},
-    {"gbCfg_ZEBUS_com", " COM порт ", F::Spin, "edCfg_ZEBUS_com_preRTS", "Предустановка RTS, симв.", "", 65535, 1, "edCfg_ZEBUS_com_preRTS_ms"},
-    {"gbCfg_ZEBUS_com", " COM порт ", F::Spin, "edCfg_ZEBUS_com_udRTS", "Удержание RTS, симв.", "", 65535, 1, "edCfg_ZEBUS_com_udRTS_ms"},
+    {"gbCfg_System", QT_TRANSLATE_NOOP("pageforms", " Система "), F::Spin, "edCfg_PowerTimeout", QT_TRANSLATE_NOOP("pageforms", "Задержка старта устройства при подаче питания, мс"), "", 2550, 10},
+    {"gbCfg_System", QT_TRANSLATE_NOOP("pageforms", " Система "), F::Spin, "edCfg_WDT_Period", QT_TRANSLATE_NOOP("pageforms", "Период сторожевого таймера для приложения, мс"), "", 655350, 10},
+    {"gbCfg_ZEBUS_link", QT_TRANSLATE_NOOP("pageforms", " Системная шина "), F::List, "edCfg_ZEBUS_Protocol", QT_TRANSLATE_NOOP("pageforms", "Протокол"), ""},
+    {"gbCfg_ZEBUS_link", QT_TRANSLATE_NOOP("pageforms", " Системная шина "), F::Spin, "edCfg_ZEBUS_tnp", QT_TRANSLATE_NOOP("pageforms", "Таймаут неактивности порта, мс"), "lblCfg_ZEBUS_tnp", 655350, 10},
+    {"gbCfg_ZEBUS_link", QT_TRANSLATE_NOOP("pageforms", " Системная шина "), F::Digits, "edCfg_ZEBUS_RTU", QT_TRANSLATE_NOOP("pageforms", "Адрес в сети Modbus (RTU)"), "lblCfg_ZEBUS_RTU", 5},
+    {"gbCfg_ZEBUS_link", QT_TRANSLATE_NOOP("pageforms", " Системная шина "), F::Spin, "edCfg_ZEBUS_trm", QT_TRANSLATE_NOOP("pageforms", "Таймаут в режиме Master, симв"), "", 65535, 1, "edCfg_ZEBUS_trm_ms"},
+    {"gbCfg_ZEBUS_gate", QT_TRANSLATE_NOOP("pageforms", "Шлюз"), F::Range, "edCfg_ZEBUS_gate_from", QT_TRANSLATE_NOOP("pageforms", "Диапазон адресов:"), "lblCfg_ZEBUS_gate_range", 255, 1, "edCfg_ZEBUS_gate_to"},
+    {"gbCfg_ZEBUS_gate", QT_TRANSLATE_NOOP("pageforms", "Шлюз"), F::Check, "_edCfg_ZEBUS_gate_f_send", QT_TRANSLATE_NOOP("pageforms", "Передача принятых пакетов"), ""},
+    {"gbCfg_ZEBUS_mm", QT_TRANSLATE_NOOP("pageforms", " Мультимастер "), F::Spin, "edCfg_ZEBUS_mm_RTU", QT_TRANSLATE_NOOP("pageforms", "Номер мастера в сети"), "", 255},
+    {"gbCfg_ZEBUS_mm", QT_TRANSLATE_NOOP("pageforms", " Мультимастер "), F::Spin, "edCfg_ZEBUS_mm_count", QT_TRANSLATE_NOOP("pageforms", "Количество мастеров в сети"), "", 255},
+    {"gbCfg_ZEBUS_mm", QT_TRANSLATE_NOOP("pageforms", " Мультимастер "), F::Spin, "edCfg_ZEBUS_mm_width", QT_TRANSLATE_NOOP("pageforms", "Ширина окна, симв."), "", 65535},
+    {"gbCfg_ZEBUS_com", QT_TRANSLATE_NOOP("pageforms", " COM порт "), F::List, "edCfg_ZEBUS_com_baudrate", QT_TRANSLATE_NOOP("pageforms", "Скорость, бит/сек"), ""},
+    {"gbCfg_ZEBUS_com", QT_TRANSLATE_NOOP("pageforms", " COM порт "), F::List, "edCfg_ZEBUS_com_parity", QT_TRANSLATE_NOOP("pageforms", "Четность"), ""},
+    {"gbCfg_ZEBUS_com", QT_TRANSLATE_NOOP("pageforms", " COM порт "), F::Spin, "edCfg_ZEBUS_com_preRTS", QT_TRANSLATE_NOOP("pageforms", "Предустановка RTS, симв."), "", 65535, 1, "edCfg_ZEBUS_com_preRTS_ms"},
+    {"gbCfg_ZEBUS_com", QT_TRANSLATE_NOOP("pageforms", " COM порт "), F::Spin, "edCfg_ZEBUS_com_udRTS", QT_TRANSLATE_NOOP("pageforms", "Удержание RTS, симв."), "", 65535, 1, "edCfg_ZEBUS_com_udRTS_ms"},
 };
 
 const Row kComPort[] = {
-    {"gbCfg_COM_link", " COM порт ", F::List, "edCfg_COM_Protocol", "Протокол", ""},
-    {"gbCfg_COM_link", " COM порт ", F::Spin, "edCfg_COM_tnp", "Таймаут неактивности порта, мс", "lblCfg_COM_tnp", 655350, 10},
-    {"gbCfg_COM_link", " COM порт ", F::Digits, "edCfg_COM_RTU", "Адрес в сети Modbus (RTU)", "lblCfg_COM_RTU", 5},
-    {"gbCfg_COM_link", " COM порт ", F::Spin, "edCfg_COM_trm", "Таймаут в режиме Master, симв.", "", 65535},
-    {"gbCfg_COM_gate", " Шлюз ", F::Range, "edCfg_COM_gate_from", "Диапазон адресов:", "lblCfg_COM_gate_range", 255, 1, "edCfg_COM_gate_to"},
-    {"gbCfg_COM_gate", " Шлюз ", F::Check, "_edCfg_COM_gate_f_send", "Передача принятых пакетов", ""},
-    {"gbCfg_COM_mm", " Мультимастер ", F::Spin, "edCfg_COM_mm_RTU", "Номер мастера в сети", "", 255},
-    {"gbCfg_COM_mm", " Мультимастер ", F::Spin, "edCfg_COM_mm_count", "Количество мастеров в сети", "", 255},
-    {"gbCfg_COM_mm", " Мультимастер ", F::Spin, "edCfg_COM_mm_width", "Ширина окна, симв.", "", 65535},
-    {"gbCfg_COM_port", " Параметры порта ", F::List, "edCfg_COM_com_baudrate", "Скорость, бит/сек", ""},
-    {"gbCfg_COM_port", " Параметры порта ", F::List, "edCfg_COM_com_parity", "Четность", ""},
-    {"gbCfg_COM_port", " Параметры порта ", F::Spin, "edCfg_COM_com_preRTS", "Предустановка RTS, симв.", "", 65535},
-    {"gbCfg_COM_port", " Параметры порта ", F::Spin, "edCfg_COM_com_udRTS", "Удержание RTS, симв.", "", 65535},
-    {"gbCfg_COM_retr", " Ретрансляция ", F::Check, "edCfg_COM_Dis_Retrans", "Ретрансляция включена", ""},
-    {"gbCfg_COM_clock", "Часы реального времени", F::Clock, "btnClock_41", "", ""},
+    {"gbCfg_COM_link", QT_TRANSLATE_NOOP("pageforms", " COM порт "), F::List, "edCfg_COM_Protocol", QT_TRANSLATE_NOOP("pageforms", "Протокол"), ""},
+    {"gbCfg_COM_link", QT_TRANSLATE_NOOP("pageforms", " COM порт "), F::Spin, "edCfg_COM_tnp", QT_TRANSLATE_NOOP("pageforms", "Таймаут неактивности порта, мс"), "lblCfg_COM_tnp", 655350, 10},
+    {"gbCfg_COM_link", QT_TRANSLATE_NOOP("pageforms", " COM порт "), F::Digits, "edCfg_COM_RTU", QT_TRANSLATE_NOOP("pageforms", "Адрес в сети Modbus (RTU)"), "lblCfg_COM_RTU", 5},
+    {"gbCfg_COM_link", QT_TRANSLATE_NOOP("pageforms", " COM порт "), F::Spin, "edCfg_COM_trm", QT_TRANSLATE_NOOP("pageforms", "Таймаут в режиме Master, симв."), "", 65535},
+    {"gbCfg_COM_gate", QT_TRANSLATE_NOOP("pageforms", " Шлюз "), F::Range, "edCfg_COM_gate_from", QT_TRANSLATE_NOOP("pageforms", "Диапазон адресов:"), "lblCfg_COM_gate_range", 255, 1, "edCfg_COM_gate_to"},
+    {"gbCfg_COM_gate", QT_TRANSLATE_NOOP("pageforms", " Шлюз "), F::Check, "_edCfg_COM_gate_f_send", QT_TRANSLATE_NOOP("pageforms", "Передача принятых пакетов"), ""},
+    {"gbCfg_COM_mm", QT_TRANSLATE_NOOP("pageforms", " Мультимастер "), F::Spin, "edCfg_COM_mm_RTU", QT_TRANSLATE_NOOP("pageforms", "Номер мастера в сети"), "", 255},
+    {"gbCfg_COM_mm", QT_TRANSLATE_NOOP("pageforms", " Мультимастер "), F::Spin, "edCfg_COM_mm_count", QT_TRANSLATE_NOOP("pageforms", "Количество мастеров в сети"), "", 255},
+    {"gbCfg_COM_mm", QT_TRANSLATE_NOOP("pageforms", " Мультимастер "), F::Spin, "edCfg_COM_mm_width", QT_TRANSLATE_NOOP("pageforms", "Ширина окна, симв."), "", 65535},
+    {"gbCfg_COM_port", QT_TRANSLATE_NOOP("pageforms", " Параметры порта "), F::List, "edCfg_COM_com_baudrate", QT_TRANSLATE_NOOP("pageforms", "Скорость, бит/сек"), ""},
+    {"gbCfg_COM_port", QT_TRANSLATE_NOOP("pageforms", " Параметры порта "), F::List, "edCfg_COM_com_parity", QT_TRANSLATE_NOOP("pageforms", "Четность"), ""},
+    {"gbCfg_COM_port", QT_TRANSLATE_NOOP("pageforms", " Параметры порта "), F::Spin, "edCfg_COM_com_preRTS", QT_TRANSLATE_NOOP("pageforms", "Предустановка RTS, симв."), "", 65535},
+    {"gbCfg_COM_port", QT_TRANSLATE_NOOP("pageforms", " Параметры порта "), F::Spin, "edCfg_COM_com_udRTS", QT_TRANSLATE_NOOP("pageforms", "Удержание RTS, симв."), "", 65535},
+    {"gbCfg_COM_retr", QT_TRANSLATE_NOOP("pageforms", " Ретрансляция "), F::Check, "edCfg_COM_Dis_Retrans", QT_TRANSLATE_NOOP("pageforms", "Ретрансляция включена"), ""},
+    {"gbCfg_COM_clock", QT_TRANSLATE_NOOP("pageforms", "Часы реального времени"), F::Clock, "btnClock_41", "", ""},
 };
 
 const Row kRadioModem[] = {
-    {"gbCfg_RM_link", " Протокол ", F::List, "edCfg_RM_Protocol", "Протокол", ""},
-    {"gbCfg_RM_link", " Протокол ", F::Spin, "edCfg_RM_tnp", "Таймаут неактивности порта, мс", "lblCfg_RM_tnp", 655350, 10},
-    {"gbCfg_RM_link", " Протокол ", F::Digits, "edCfg_RM_RTU", "Адрес в сети Modbus (RTU)", "lblCfg_RM_RTU", 5},
-    {"gbCfg_RM_link", " Протокол ", F::Spin, "edCfg_RM_trm", "Таймаут в режиме Master, симв.", "", 65535, 1, "edCfg_RM_trm_"},
-    {"gbCfg_RM_gate", " Шлюз ", F::Range, "edCfg_RM_gate_from", "Диапазон адресов:", "lblCfg_RM_gate_range", 255, 1, "edCfg_RM_gate_to"},
-    {"gbCfg_RM_gate", " Шлюз ", F::Check, "_edCfg_RM_gate_f_send", "Передача принятых пакетов", ""},
-    {"gbCfg_RM_modem", " Радиомодем ", F::List, "edCfg_RM_baudrate", "Скорость, бит/сек", ""},
-    {"gbCfg_RM_modem", " Радиомодем ", F::Spin, "edCfg_RM_RX_Level", "Уровень входного сигнала, 0..255", "", 255, 1, "edCfg_RM_RX_Level_"},
-    {"gbCfg_RM_modem", " Радиомодем ", F::Spin, "edCfg_RM_TX_Level", "Уровень выходного сигнала, 0..255", "", 255, 1, "edCfg_RM_TX_Level_"},
-    {"gbCfg_RM_modem", " Радиомодем ", F::Spin, "edCfg_RM_Pre_Carrier", "Предустановка несущей, симв.", "", 65535, 1, "edCfg_RM_Pre_Carrier_"},
-    {"gbCfg_RM_modem", " Радиомодем ", F::Check, "edCfg_RM_TX_Inv", "Инвертировать передаваемый сигнал", ""},
-    {"gbCfg_RM_modem", " Радиомодем ", F::Check, "edCfg_RM_RX_Inv", "Инвертировать принимаемый сигнал", ""},
-    {"gbCfg_RM_modem", " Радиомодем ", F::Check, "edCfg_RM_CD_used", "Использовать сигнал \"Carrier Detect\" (CD)", ""},
-    {"gbCfg_RM_modem", " Радиомодем ", F::Spin, "edCfg_RModem_HWCD_Delay_Time", "Время стабилизации несущей (при апп. обнаружении), симв.", "lblCfg_RModem_HWCD_Delay_Time", 255, 1, "edCfg_RModem_HWCD_Delay_Time_"},
-    {"gbCfg_RM_modem", " Радиомодем ", F::Spin, "edCfg_RModem_SoftCD_Nbr_Symb", "Количество синхросимволов при программном обнаружении несущей", "lblCfg_RModem_SoftCD_Nbr_Symb", 255},
-    {"gbCfg_RM_retr", " Ретрансляция ", F::Check, "edCfg_RM_Dis_Retrans", "Ретрансляция (v.1)", ""},
-    {"gbCfg_RM_retr", " Ретрансляция ", F::Check, "edCfg_RM_ExtendedRetON", "Ретрансляция расширенная (v.2)", ""},
-    {"gbCfg_RM_clock", "Часы реального времени", F::Clock, "btnClock_43", "", ""},
+    {"gbCfg_RM_link", QT_TRANSLATE_NOOP("pageforms", " Протокол "), F::List, "edCfg_RM_Protocol", QT_TRANSLATE_NOOP("pageforms", "Протокол"), ""},
+    {"gbCfg_RM_link", QT_TRANSLATE_NOOP("pageforms", " Протокол "), F::Spin, "edCfg_RM_tnp", QT_TRANSLATE_NOOP("pageforms", "Таймаут неактивности порта, мс"), "lblCfg_RM_tnp", 655350, 10},
+    {"gbCfg_RM_link", QT_TRANSLATE_NOOP("pageforms", " Протокол "), F::Digits, "edCfg_RM_RTU", QT_TRANSLATE_NOOP("pageforms", "Адрес в сети Modbus (RTU)"), "lblCfg_RM_RTU", 5},
+    {"gbCfg_RM_link", QT_TRANSLATE_NOOP("pageforms", " Протокол "), F::Spin, "edCfg_RM_trm", QT_TRANSLATE_NOOP("pageforms", "Таймаут в режиме Master, симв."), "", 65535, 1, "edCfg_RM_trm_"},
+    {"gbCfg_RM_gate", QT_TRANSLATE_NOOP("pageforms", " Шлюз "), F::Range, "edCfg_RM_gate_from", QT_TRANSLATE_NOOP("pageforms", "Диапазон адресов:"), "lblCfg_RM_gate_range", 255, 1, "edCfg_RM_gate_to"},
+    {"gbCfg_RM_gate", QT_TRANSLATE_NOOP("pageforms", " Шлюз "), F::Check, "_edCfg_RM_gate_f_send", QT_TRANSLATE_NOOP("pageforms", "Передача принятых пакетов"), ""},
+    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::List, "edCfg_RM_baudrate", QT_TRANSLATE_NOOP("pageforms", "Скорость, бит/сек"), ""},
+    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RM_RX_Level", QT_TRANSLATE_NOOP("pageforms", "Уровень входного сигнала, 0..255"), "", 255, 1, "edCfg_RM_RX_Level_"},
+    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RM_TX_Level", QT_TRANSLATE_NOOP("pageforms", "Уровень выходного сигнала, 0..255"), "", 255, 1, "edCfg_RM_TX_Level_"},
+    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RM_Pre_Carrier", QT_TRANSLATE_NOOP("pageforms", "Предустановка несущей, симв."), "", 65535, 1, "edCfg_RM_Pre_Carrier_"},
+    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Check, "edCfg_RM_TX_Inv", QT_TRANSLATE_NOOP("pageforms", "Инвертировать передаваемый сигнал"), ""},
+    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Check, "edCfg_RM_RX_Inv", QT_TRANSLATE_NOOP("pageforms", "Инвертировать принимаемый сигнал"), ""},
+    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Check, "edCfg_RM_CD_used", QT_TRANSLATE_NOOP("pageforms", "Использовать сигнал \"Carrier Detect\" (CD)"), ""},
+    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RModem_HWCD_Delay_Time", QT_TRANSLATE_NOOP("pageforms", "Время стабилизации несущей (при апп. обнаружении), симв."), "lblCfg_RModem_HWCD_Delay_Time", 255, 1, "edCfg_RModem_HWCD_Delay_Time_"},
+    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RModem_SoftCD_Nbr_Symb", QT_TRANSLATE_NOOP("pageforms", "Количество синхросимволов при программном обнаружении несущей"), "lblCfg_RModem_SoftCD_Nbr_Symb", 255},
+    {"gbCfg_RM_retr", QT_TRANSLATE_NOOP("pageforms", " Ретрансляция "), F::Check, "edCfg_RM_Dis_Retrans", QT_TRANSLATE_NOOP("pageforms", "Ретрансляция (v.1)"), ""},
+    {"gbCfg_RM_retr", QT_TRANSLATE_NOOP("pageforms", " Ретрансляция "), F::Check, "edCfg_RM_ExtendedRetON", QT_TRANSLATE_NOOP("pageforms", "Ретрансляция расширенная (v.2)"), ""},
+    {"gbCfg_RM_clock", QT_TRANSLATE_NOOP("pageforms", "Часы реального времени"), F::Clock, "btnClock_43", "", ""},
 };
 
 const Row kNetwork[] = {
-    {"gbCfg_42_proto", "Протокол", F::Spin, "edCfg_42_tnp", "Таймаут неактивности порта, мс", "", 655350, 10},
-    {"gbCfg_42_proto", "Протокол", F::Digits, "edCfg_42_Unit_ID", "Адрес в сети Modbus (Unit Id)", "", 5},
-    {"gbCfg_42_port", "Порт", F::Ip, "edCfg_42_IP_Addr_", "IP адрес:", ""},
+    {"gbCfg_42_proto", QT_TRANSLATE_NOOP("pageforms", "Протокол"), F::Spin, "edCfg_42_tnp", QT_TRANSLATE_NOOP("pageforms", "Таймаут неактивности порта, мс"), "", 655350, 10},
+    {"gbCfg_42_proto", QT_TRANSLATE_NOOP("pageforms", "Протокол"), F::Digits, "edCfg_42_Unit_ID", QT_TRANSLATE_NOOP("pageforms", "Адрес в сети Modbus (Unit Id)"), "", 5},
+    {"gbCfg_42_port", QT_TRANSLATE_NOOP("pageforms", "Порт"), F::Ip, "edCfg_42_IP_Addr_", QT_TRANSLATE_NOOP("pageforms", "IP адрес:"), ""},
 };
 // clang-format on
 
 QString u(const char *s) { return QString::fromUtf8(s); }
+// A label or group title of the tables, in the interface language.
+QString tu(const char *s) { return QCoreApplication::translate("pageforms", s); }
 
 QSpinBox *spinBox(const Row &r)
 {
-    auto *s = new QSpinBox;
+    auto *s = new RangeSpinBox;
     s->setObjectName(u(r.name));
     s->setRange(0, r.max);
     s->setSingleStep(r.step);
@@ -124,7 +129,7 @@ QLineEdit *readout(const QString &name)
 
 QLabel *label(const Row &r, QWidget *buddy)
 {
-    auto *l = new QLabel(u(r.label));
+    auto *l = new QLabel(tu(r.label));
     l->setObjectName(*r.labelName ? u(r.labelName) : QStringLiteral("lbl_") + u(r.name));
     l->setBuddy(buddy);
     return l;
@@ -166,7 +171,7 @@ void addRow(QFormLayout *form, const Row &r)
         break;
     }
     case F::Check: {
-        auto *c = new QCheckBox(u(r.label));
+        auto *c = new QCheckBox(tu(r.label));
         c->setObjectName(u(r.name));
         form->addRow(c);
         break;
@@ -233,7 +238,7 @@ QWidget *page(const Row *rows, int count)
 
 } // namespace
 
-QString clockButtonText() { return QStringLiteral("Установить часы…"); }
+QString clockButtonText() { return QCoreApplication::translate("pageforms", "Установка времени контроллера"); }
 
 void build(QWidget *page, const Row *rows, int count)
 {
@@ -243,7 +248,7 @@ void build(QWidget *page, const Row *rows, int count)
         const Row &r = rows[i];
         QFormLayout *&form = forms[u(r.group)];
         if (!form) {
-            auto *box = new QGroupBox(u(r.groupTitle).trimmed());
+            auto *box = new QGroupBox(tu(r.groupTitle).trimmed());
             box->setObjectName(u(r.group));
             form = new QFormLayout(box);
             form->setRowWrapPolicy(QFormLayout::WrapLongRows);

@@ -4,6 +4,7 @@
 #include "FakeTransport.h"
 #include "common/FilePrompter.h"
 #include "common/Prompter.h"
+#include "RecordingPrompter.h"
 #include "service/Log.h"
 #include "service/Paths.h"
 #include "service/RegStore.h"
@@ -539,7 +540,7 @@ private slots:
         logError(QStringLiteral("сбой"), QStringLiteral("TfrmMain.Test"));
         QTRY_VERIFY(log->count() >= 2);
         QVERIFY(log->item(log->count() - 2)->text().endsWith(QStringLiteral("первая строка")));
-        QVERIFY(log->item(log->count() - 1)->text().endsWith(QStringLiteral("сбой [TfrmMain.Test]")));
+        QVERIFY(log->item(log->count() - 1)->text().endsWith(QStringLiteral("сбой\n[TfrmMain.Test]")));   // its lines kept
         log->item(log->count() - 2)->setSelected(true);
         child<QAction>("LogCopy")->trigger();
         QVERIFY(QApplication::clipboard()->text().endsWith(QStringLiteral("первая строка")));
@@ -631,7 +632,7 @@ private slots:
         f.close();
         m_w->FormShow({path});
         QCOMPARE(m_w->session().ConfigImage.size(), std::size_t(1));
-        QCOMPARE(child<QLabel>("dxStatusBarPanel2")->text(), QStringLiteral("Файл конфигурации: ") + path.mid(1));
+        QCOMPARE(child<QLabel>("dxStatusBarPanel2")->text(), QStringLiteral("Файл конфигурации: ") + path);   // as given
         QVERIFY(!m_w->session().CfgJustLoaded);
         m_w->FormShow({path.toUpper()});   // ".CFG" is not a configuration file name
         QCOMPARE(m_w->session().ConfigImage.size(), std::size_t(1));
@@ -652,6 +653,29 @@ private slots:
         // The next start selects the stored type and address.
         newWindow();
         QCOMPARE(child<QComboBox>("edDeviceID")->currentIndex(), 1);
+    }
+
+    // A simulated module's pseudo-terminal lives only as long as the run: it is never saved as the
+    // user's port; a port chosen afterwards is.
+    void temporaryPortIsNotSaved()
+    {
+        TPortProperties stored;
+        QVERIFY(ReadPortFromReg(stored));
+        stored.ComPort = QStringLiteral("/dev/ttyUSB7");
+        QVERIFY(WritePortToReg(stored));
+        newWindow();
+        m_w->selectTemporaryPort(QStringLiteral("/dev/pts/77"));
+        m_w->close();
+        TPortProperties p;
+        QVERIFY(ReadPortFromReg(p));
+        QCOMPARE(p.ComPort, QStringLiteral("/dev/ttyUSB7"));
+
+        newWindow();
+        m_w->selectTemporaryPort(QStringLiteral("/dev/pts/77"));
+        m_w->selectPort(QStringLiteral("/dev/ttyUSB9"));
+        m_w->close();
+        QVERIFY(ReadPortFromReg(p));
+        QCOMPARE(p.ComPort, QStringLiteral("/dev/ttyUSB9"));
     }
 
     void defaultLinkToggle()

@@ -2,6 +2,8 @@
 // tables and the template round trip, driven through the widgets.
 #include "PagesGuiFixture.h"
 
+#include <QApplication>
+
 #include "pages/DataExchangePages.h"
 
 #include <QAction>
@@ -237,7 +239,7 @@ void LinkAndModulePagesTest::ioModuleGridsApplyOnLeaveOrAtOnce()
     QCOMPARE(wg01->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Настройка защелкиваемого фронта"));
     PagesGui::typeCell(wg01, 3, 4, QStringLiteral("фронт"));
     PagesGui::typeCell(wg01, 0, 1, QStringLiteral("500"));
-    PagesGui::typeCell(wg01, 2, 3, QStringLiteral("300"));   // the spin edit stops at 255
+    PagesGui::typeCell(wg01, 2, 3, QStringLiteral("300"));   // past the maximum: 255 is stored
     QCOMPARE(g.reg(0xC078), std::uint16_t(0x0005));
     // A cell editor still open when the page is left hands its text over.
     const QModelIndex pending = wg01->model()->index(7, 2);
@@ -251,7 +253,7 @@ void LinkAndModulePagesTest::ioModuleGridsApplyOnLeaveOrAtOnce()
     QCOMPARE(g.reg(0xC06F), std::uint16_t(77));
     QCOMPARE(g.reg(0xC078), std::uint16_t(0x000D));
     QCOMPARE(g.reg(0xC060), std::uint16_t(500));
-    QCOMPARE(g.reg(0xC072), std::uint16_t(30));
+    QCOMPARE(g.reg(0xC072), std::uint16_t(255));
 
     // WG-03: a mode choice sets its bit at the next apply.
     g.load(ModuleType::WG03, kSystem + QStringLiteral("C060: ") + zeros(12) + QStringLiteral("\n"));
@@ -362,7 +364,9 @@ void LinkAndModulePagesTest::extendedTableNormalisesOnEachNodeEntry()
     QCOMPARE(PagesGui::cell(ext, 3, 3), QStringLiteral("9"));
     QCOMPARE(PagesGui::cell(ext, 3, 6), QString());
     QCOMPARE(PagesGui::cell(ext, 3, 1), QStringLiteral("2"));
-    QCOMPARE(ext->model()->index(3, 4).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(240, 240, 240));
+    // "clMenuBar": the desktop palette's window colour.
+    QCOMPARE(ext->model()->index(3, 4).data(Qt::BackgroundRole).value<QBrush>().color(),
+             QApplication::palette().color(QPalette::Active, QPalette::Window));
 
     g.prompter.boxes.clear();
     PagesGui::typeCell(ext, 4, 2, QStringLiteral("300"));

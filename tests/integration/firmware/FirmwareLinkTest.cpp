@@ -322,7 +322,7 @@ TEST(FirmwareCli, ServiceCommandsExitCodes)
         {{"--simulate", "WG-43", "set-sn", "1234567"}, 2, ""},
         {{"--simulate", "WG-43", "set-clock", "31.02.2026 10:00:00"}, 2, ""},
         {{"--simulate", "WG-43", "set-clock", "01.01.2256 10:00:00"}, 2, ""},
-        {{"--simulate", "WG-43", "set-clock", "01.01.2100 10:00:00"}, 2, ""},   // the status view shows no such year
+        {{"--simulate", "WG-43", "set-clock", "01.01.2255 10:00:00"}, 0, "Установка времени: OK"},   // byte 7 = 255
         {{"--simulate", "WG-43", "set-clock", "31.12.2099 23:59:59"}, 0, "Установка времени: OK"},
         {{"--simulate", "WG-43", "flash", "/nonexistent/x.hex"}, 2, ""},
     };

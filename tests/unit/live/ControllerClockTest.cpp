@@ -16,7 +16,8 @@ TEST(ControllerClock, Decode)
         {{50, 30, 45, 12, 0, 0, 3, 26}, ""},                             // day 0
         {{100, 30, 45, 12, 0, 15, 3, 26}, ""},                           // hundredths 100
         {{50, 60, 45, 12, 0, 15, 3, 26}, ""},                            // seconds 60
-        {{50, 30, 45, 12, 0, 15, 3, 100}, ""},                           // year 2100
+        {{50, 30, 45, 12, 0, 15, 3, 100}, "15.03.2100 12:45:30"},        // years past 2099 read back
+        {{0, 0, 0, 0, 0, 31, 12, 255}, "31.12.2255 00:00:00"},
         {{50, 30, 45, 12, 0, 30, 2, 26}, "Невозможно преобразовать время контроллера"},
         {{0, 0, 0, 0, 0, 29, 2, 24}, "29.02.2024 00:00:00"},             // leap year
         {{0, 0, 0, 0, 0, 29, 2, 25}, "Невозможно преобразовать время контроллера"},
@@ -45,6 +46,7 @@ TEST(ControllerClock, BytesFromDateTime)
               (ControllerClockBytes{50, 30, 45, 12, 0, 15, 3, 26}));
     EXPECT_EQ(ClockBytesForDialog(QDate(2026, 3, 15), QTime(12, 45, 30)), (ControllerClockBytes{0, 30, 45, 12, 0, 15, 3, 26}));
     EXPECT_EQ(ClockBytesFromDateTime(QDate(2099, 12, 31), QTime(23, 59, 59, 999))[7], 99);
+    EXPECT_EQ(ClockBytesFromDateTime(QDate(2255, 12, 31), QTime(23, 59))[7], 255);
     EXPECT_EQ(ClockBytesFromDateTime(QDate(2000, 1, 1), QTime(0, 0))[7], 0);
     // the bytes round-trip through the decoder
     const ControllerClockBytes b = ClockBytesFromDateTime(QDate(2031, 7, 4), QTime(9, 5, 7, 120));
@@ -55,11 +57,11 @@ TEST(ControllerClock, BytesFromDateTime)
 TEST(ControllerClock, YearsTheStatusViewCannotShowAreErrors)
 {
     LogHub::setFileEnabled(false);
-    for (int year : {2000, 2099}) {
+    for (int year : {2000, 2099, 2100, 2255}) {
         SCOPED_TRACE(year);
         EXPECT_FALSE(DecodeControllerClock(ClockBytesFromDateTime(QDate(year, 6, 1), QTime(10, 0))).isEmpty());
     }
-    for (int year : {1999, 2100, 2255, 2256, 1}) {
+    for (int year : {1999, 2256, 1}) {
         SCOPED_TRACE(year);
         EXPECT_THROW(ClockBytesFromDateTime(QDate(year, 6, 1), QTime(10, 0)), WgError);
         try {

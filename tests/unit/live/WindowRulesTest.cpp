@@ -20,13 +20,34 @@ TEST(WindowRules, CommandLineCfgPaths)
         {"plant.txt", std::nullopt, {}},
     };
     for (const Case &c : cases) {
-        const auto r = CommandLineCfgFile(QString::fromUtf8(c.arg), dir);
+        const auto r = CommandLineCfgFile(QString::fromUtf8(c.arg), dir, QStringLiteral("/home/op"), true);
         ASSERT_EQ(r.has_value(), c.path.has_value()) << c.arg;
         if (r) {
             EXPECT_EQ(r->path, *c.path) << c.arg;
             EXPECT_EQ(r->shownName, c.shown) << c.arg;
         }
     }
+}
+
+// Off Windows the shell's path stands: relative to the current directory, "/" is the root.
+TEST(WindowRules, CommandLineCfgPathsOffWindows)
+{
+    const QString dir = QStringLiteral("/opt/wg"), cwd = QStringLiteral("/home/op");
+    const struct {
+        const char *arg, *path;
+    } cases[] = {
+        {"plant.cfg", "/home/op/plant.cfg"},
+        {"sub/plant.cfg", "/home/op/sub/plant.cfg"},
+        {"../x/plant.cfg", "/home/x/plant.cfg"},
+        {"/tmp/x.cfg", "/tmp/x.cfg"},
+    };
+    for (const auto &c : cases) {
+        const auto r = CommandLineCfgFile(QString::fromUtf8(c.arg), dir, cwd, false);
+        ASSERT_TRUE(r.has_value()) << c.arg;
+        EXPECT_EQ(r->path, QString::fromUtf8(c.path)) << c.arg;
+        EXPECT_EQ(r->shownName, QString::fromUtf8(c.arg)) << c.arg;
+    }
+    EXPECT_FALSE(CommandLineCfgFile(QStringLiteral("PLANT.CFG"), dir, cwd, false).has_value());
 }
 
 TEST(WindowRules, SelectorMatchesIndicator)

@@ -1,0 +1,29 @@
+#pragma once
+#include <QObject>
+
+class QMenuBar;
+class QWidget;
+
+// Menu mnemonics are Cyrillic letters ("&Контроллер"); with a Latin keyboard layout active the
+// key under "К" types "r" and Qt would not find the mnemonic. This makes the key at the same place
+// work in either layout: Alt+R opens "Контроллер", and inside an open menu the Latin key chooses
+// the item whose mnemonic sits on it (ЙЦУКЕН over QWERTY).
+class LayoutMnemonics : public QObject {
+    Q_OBJECT
+public:
+    // Installs itself on the bar and every menu on it (call after the menus are built).
+    static void install(QMenuBar *bar);
+    // The same for the labels under `root` whose mnemonic moves the focus to their buddy field.
+    static void installOnLabels(QWidget *root);
+
+    // The Cyrillic letter on the key that types `latin` in a QWERTY layout (lower case), or a null
+    // QChar.
+    static QChar cyrillicOnKey(QChar latin);
+    static QChar latinOnKey(QChar cyrillic);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    using QObject::QObject;
+};

@@ -1,0 +1,526 @@
+<?xml version='1.0' encoding='utf-8'?>
+<TS version="2.1" language="en" sourcelanguage="ru_RU">
+<context>
+    <name>TfrmComSetup</name>
+    <message>
+        <source>Как в системе</source>
+        <translation>As the system</translation>
+    </message>
+    <message>
+        <source>Действует после перезапуска программы</source>
+        <translation>Takes effect when the program is started again</translation>
+    </message>
+    <message>
+        <source>Язык интерфейса</source>
+        <translation>Interface language</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMain</name>
+    <message>
+        <source>Конфигуратор контроллеров серии WG</source>
+        <translation>WG series controller configurator</translation>
+    </message>
+    <message>
+        <source>&amp;Поиск контроллера</source>
+        <translation>&amp;Find controller</translation>
+    </message>
+    <message>
+        <source>Обмен с контроллером</source>
+        <translation>Exchange with the controller</translation>
+    </message>
+    <message>
+        <source>Режим "break" - блокировка обмена по шине ZeBus</source>
+        <translation>"Break" mode - blocks the exchange on the ZeBus bus</translation>
+    </message>
+    <message>
+        <source>Настройки связи по &amp;умолчанию</source>
+        <translation>&amp;Default link settings</translation>
+    </message>
+    <message>
+        <source>Настройки связи по умолчанию</source>
+        <translation>Default link settings</translation>
+    </message>
+    <message>
+        <source>&amp;Открыть файл ПО</source>
+        <translation>&amp;Open firmware file</translation>
+    </message>
+    <message>
+        <source>Открыть файл ПО</source>
+        <translation>Open firmware file</translation>
+    </message>
+    <message>
+        <source>&amp;Запись ПО в контроллер</source>
+        <translation>&amp;Write firmware to controller</translation>
+    </message>
+    <message>
+        <source>Запись ПО в контроллер</source>
+        <translation>Write firmware to controller</translation>
+    </message>
+    <message>
+        <source>&amp;Удаление пользовательской задачи</source>
+        <translation>&amp;Delete user task</translation>
+    </message>
+    <message>
+        <source>Удаление ПО из контроллера</source>
+        <translation>Delete firmware from controller</translation>
+    </message>
+    <message>
+        <source>&amp;Чтение из файла</source>
+        <translation>&amp;Read from file</translation>
+    </message>
+    <message>
+        <source>Чтение конфигурации из файла</source>
+        <translation>Read configuration from file</translation>
+    </message>
+    <message>
+        <source>Чтение из &amp;контроллера</source>
+        <translation>Read from &amp;controller</translation>
+    </message>
+    <message>
+        <source>Чтение конфигурации из контроллера</source>
+        <translation>Read configuration from controller</translation>
+    </message>
+    <message>
+        <source>&amp;Запись в файл</source>
+        <translation>&amp;Save to file</translation>
+    </message>
+    <message>
+        <source>Запись конфигурации в файл</source>
+        <translation>Save configuration to file</translation>
+    </message>
+    <message>
+        <source>Запись в к&amp;онтроллер</source>
+        <translation>&amp;Write to controller</translation>
+    </message>
+    <message>
+        <source>Запись конфигурации в контроллер</source>
+        <translation>Write configuration to controller</translation>
+    </message>
+    <message>
+        <source>З&amp;апустить модуль</source>
+        <translation>S&amp;tart module</translation>
+    </message>
+    <message>
+        <source>Запустить модуль</source>
+        <translation>Start module</translation>
+    </message>
+    <message>
+        <source>&amp;Перезагрузить модуль</source>
+        <translation>Re&amp;boot module</translation>
+    </message>
+    <message>
+        <source>Перезагрузить модуль</source>
+        <translation>Reboot module</translation>
+    </message>
+    <message>
+        <source>О&amp;становить модуль</source>
+        <translation>Sto&amp;p module</translation>
+    </message>
+    <message>
+        <source>Остановить модуль</source>
+        <translation>Stop module</translation>
+    </message>
+    <message>
+        <source>Замена серийного номера</source>
+        <translation>Change serial number</translation>
+    </message>
+    <message>
+        <source>&amp;Настройки соединения</source>
+        <translation>Link &amp;settings</translation>
+    </message>
+    <message>
+        <source>Настройки соединения</source>
+        <translation>Link settings</translation>
+    </message>
+    <message>
+        <source>Панель тестирования</source>
+        <translation>Test panel</translation>
+    </message>
+    <message>
+        <source>Контрольные суммы</source>
+        <translation>Checksums</translation>
+    </message>
+    <message>
+        <source>В&amp;ыход</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Расширенные функции</source>
+        <translation>Extended functions</translation>
+    </message>
+    <message>
+        <source>Закрыто паролем</source>
+        <translation>Password protected</translation>
+    </message>
+    <message>
+        <source>Сброс с&amp;четчиков</source>
+        <translation>Reset &amp;counters</translation>
+    </message>
+    <message>
+        <source>Сброс счетчиков</source>
+        <translation>Reset counters</translation>
+    </message>
+    <message>
+        <source>&amp;Тестирование DataFRAM</source>
+        <translation>&amp;Test DataFRAM</translation>
+    </message>
+    <message>
+        <source>Тестирование DataFRAM</source>
+        <translation>Test DataFRAM</translation>
+    </message>
+    <message>
+        <source>Получить &amp;вершину стека</source>
+        <translation>Get stack &amp;top</translation>
+    </message>
+    <message>
+        <source>Получить вершину стека</source>
+        <translation>Get stack top</translation>
+    </message>
+    <message>
+        <source>Записать</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>Записать в контроллер <byte value="xd" />ОС и серийный номер</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Установить текущее системное вр&amp;емя</source>
+        <translation>Set the current system t&amp;ime</translation>
+    </message>
+    <message>
+        <source>&amp;О программе</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>Номер последовательного порта</source>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source> &amp;Порт </source>
+        <translation> &amp;Port </translation>
+    </message>
+    <message>
+        <source>Адрес RTU контроллера</source>
+        <translation>Controller RTU address</translation>
+    </message>
+    <message>
+        <source> &amp;Адрес </source>
+        <translation> &amp;Address </translation>
+    </message>
+    <message>
+        <source>Тип контроллера</source>
+        <translation>Controller type</translation>
+    </message>
+    <message>
+        <source> &amp;Модуль </source>
+        <translation> &amp;Module </translation>
+    </message>
+    <message>
+        <source>&amp;Связь</source>
+        <translation>&amp;Link</translation>
+    </message>
+    <message>
+        <source>&amp;Контроллер</source>
+        <translation>&amp;Controller</translation>
+    </message>
+    <message>
+        <source>К&amp;онфигурация</source>
+        <translation>C&amp;onfiguration</translation>
+    </message>
+    <message>
+        <source>Окна</source>
+        <translation>Windows</translation>
+    </message>
+    <message>
+        <source>Помо&amp;щь</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Записать задачу пользователя</source>
+        <translation>Write user task</translation>
+    </message>
+    <message>
+        <source>файл задачи пользователя</source>
+        <translation>user task file</translation>
+    </message>
+    <message>
+        <source>Открыть...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>Открыть файл задачи пользователя</source>
+        <translation>Open user task file</translation>
+    </message>
+    <message>
+        <source>Записать конфигурацию</source>
+        <translation>Write configuration</translation>
+    </message>
+    <message>
+        <source>файл конфигурации</source>
+        <translation>configuration file</translation>
+    </message>
+    <message>
+        <source>Чтение из файла</source>
+        <translation>Read from file</translation>
+    </message>
+    <message>
+        <source>Записать в контроллер<byte value="xd" /> конфигурацию и пользовательскую задачу</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Записать операционную систему</source>
+        <translation>Write operating system</translation>
+    </message>
+    <message>
+        <source>файл ОС</source>
+        <translation>OS file</translation>
+    </message>
+    <message>
+        <source>Открыть файл ОС</source>
+        <translation>Open OS file</translation>
+    </message>
+    <message>
+        <source>   Серийный номер</source>
+        <translation>   Serial number</translation>
+    </message>
+    <message>
+        <source>Записать серийный номер</source>
+        <translation>Write serial number</translation>
+    </message>
+    <message>
+        <source>Серийный номер</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>Конфигурация</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Помощь</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Информация о контроллере</source>
+        <translation>Controller information</translation>
+    </message>
+    <message>
+        <source>Загруженные файлы ПО</source>
+        <translation>Loaded firmware files</translation>
+    </message>
+    <message>
+        <source>О контроллере</source>
+        <translation>Controller</translation>
+    </message>
+    <message>
+        <source>Конфигурация (HEX)</source>
+        <translation>Configuration (HEX)</translation>
+    </message>
+    <message>
+        <source>Чтение архива</source>
+        <translation>Archive</translation>
+    </message>
+    <message>
+        <source>Тестирование</source>
+        <translation>Testing</translation>
+    </message>
+    <message>
+        <source>Ответы: верные / ошибочные</source>
+        <translation>Answers: good / bad</translation>
+    </message>
+</context>
+<context>
+    <name>appinfo</name>
+    <message>
+        <source>Конфигуратор контроллеров серий WG</source>
+        <translation>WG series controller configurator</translation>
+    </message>
+</context>
+<context>
+    <name>pageforms</name>
+    <message>
+        <source> Система </source>
+        <translation> System </translation>
+    </message>
+    <message>
+        <source>Задержка старта устройства при подаче питания, мс</source>
+        <translation>Start delay after power-up, ms</translation>
+    </message>
+    <message>
+        <source>Период сторожевого таймера для приложения, мс</source>
+        <translation>Application watchdog period, ms</translation>
+    </message>
+    <message>
+        <source> Системная шина </source>
+        <translation> System bus </translation>
+    </message>
+    <message>
+        <source>Протокол</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>Таймаут неактивности порта, мс</source>
+        <translation>Port inactivity time-out, ms</translation>
+    </message>
+    <message>
+        <source>Адрес в сети Modbus (RTU)</source>
+        <translation>Modbus address (RTU)</translation>
+    </message>
+    <message>
+        <source>Таймаут в режиме Master, симв</source>
+        <translation>Master mode time-out, chars</translation>
+    </message>
+    <message>
+        <source>Шлюз</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>Диапазон адресов:</source>
+        <translation>Address range:</translation>
+    </message>
+    <message>
+        <source>Передача принятых пакетов</source>
+        <translation>Forward received frames</translation>
+    </message>
+    <message>
+        <source> Мультимастер </source>
+        <translation> Multimaster </translation>
+    </message>
+    <message>
+        <source>Номер мастера в сети</source>
+        <translation>Master number</translation>
+    </message>
+    <message>
+        <source>Количество мастеров в сети</source>
+        <translation>Number of masters</translation>
+    </message>
+    <message>
+        <source>Ширина окна, симв.</source>
+        <translation>Window width, chars</translation>
+    </message>
+    <message>
+        <source> COM порт </source>
+        <translation> COM port </translation>
+    </message>
+    <message>
+        <source>Скорость, бит/сек</source>
+        <translation>Baud rate, bit/s</translation>
+    </message>
+    <message>
+        <source>Четность</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>Предустановка RTS, симв.</source>
+        <translation>RTS lead, chars</translation>
+    </message>
+    <message>
+        <source>Удержание RTS, симв.</source>
+        <translation>RTS hold, chars</translation>
+    </message>
+    <message>
+        <source>Таймаут в режиме Master, симв.</source>
+        <translation>Master mode time-out, chars</translation>
+    </message>
+    <message>
+        <source> Шлюз </source>
+        <translation> Gateway </translation>
+    </message>
+    <message>
+        <source> Параметры порта </source>
+        <translation> Port settings </translation>
+    </message>
+    <message>
+        <source> Ретрансляция </source>
+        <translation> Retransmission </translation>
+    </message>
+    <message>
+        <source>Ретрансляция включена</source>
+        <translation>Retransmission on</translation>
+    </message>
+    <message>
+        <source>Часы реального времени</source>
+        <translation>Real-time clock</translation>
+    </message>
+    <message>
+        <source> Протокол </source>
+        <translation> Protocol </translation>
+    </message>
+    <message>
+        <source> Радиомодем </source>
+        <translation> Radio modem </translation>
+    </message>
+    <message>
+        <source>Уровень входного сигнала, 0..255</source>
+        <translation>Input signal level, 0..255</translation>
+    </message>
+    <message>
+        <source>Уровень выходного сигнала, 0..255</source>
+        <translation>Output signal level, 0..255</translation>
+    </message>
+    <message>
+        <source>Предустановка несущей, симв.</source>
+        <translation>Carrier lead, chars</translation>
+    </message>
+    <message>
+        <source>Инвертировать передаваемый сигнал</source>
+        <translation>Invert transmitted signal</translation>
+    </message>
+    <message>
+        <source>Инвертировать принимаемый сигнал</source>
+        <translation>Invert received signal</translation>
+    </message>
+    <message>
+        <source>Использовать сигнал "Carrier Detect" (CD)</source>
+        <translation>Use the "Carrier Detect" (CD) signal</translation>
+    </message>
+    <message>
+        <source>Время стабилизации несущей (при апп. обнаружении), симв.</source>
+        <translation>Carrier settling time (hardware detection), chars</translation>
+    </message>
+    <message>
+        <source>Количество синхросимволов при программном обнаружении несущей</source>
+        <translation>Sync characters for software carrier detection</translation>
+    </message>
+    <message>
+        <source>Ретрансляция (v.1)</source>
+        <translation>Retransmission (v.1)</translation>
+    </message>
+    <message>
+        <source>Ретрансляция расширенная (v.2)</source>
+        <translation>Extended retransmission (v.2)</translation>
+    </message>
+    <message>
+        <source>Адрес в сети Modbus (Unit Id)</source>
+        <translation>Modbus address (Unit Id)</translation>
+    </message>
+    <message>
+        <source>Порт</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>IP адрес:</source>
+        <translation>IP address:</translation>
+    </message>
+    <message>
+        <source>Установка времени контроллера</source>
+        <translation>Set controller clock</translation>
+    </message>
+</context>
+<context>
+    <name>pages</name>
+    <message>
+        <source>Системная шина</source>
+        <translation>System bus</translation>
+    </message>
+</context>
+</TS>

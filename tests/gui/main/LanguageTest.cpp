@@ -1,0 +1,119 @@
+// The interface language: the window in English, Qt's own buttons in the interface language, the
+// log and the files in the product's words whatever the language.
+#include "main/TfrmMain.h"
+
+#include "common/Prompter.h"
+#include "main/AppSetup.h"
+#include "service/Log.h"
+#include "service/Paths.h"
+#include "service/RegStore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+class LanguageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    RecordingPrompter m_prompter;
+    QStringList m_log;
+
+    static QStringList visibleTabs(const QTabWidget *t)
+    {
+        QStringList shown;
+        for (int i = 0; i < t->count(); ++i)
+            if (t->isTabVisible(i))
+                shown << t->tabText(i);
+        return shown;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        connect(&LogHub::instance(), &LogHub::screenLine, this, [this](const QString &l) { m_log << l; },
+                Qt::DirectConnection);
+        LogHub::setFileEnabled(false);
+    }
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        regstore::setDirectoryForTests(m_home->path() + QStringLiteral("/settings"));
+        qputenv("WGCONF_HOME", (m_home->path() + QStringLiteral("/data")).toUtf8());
+        wgpaths::resetForTests();
+        Prompter::install(&m_prompter);
+        m_log.clear();
+    }
+    void cleanup()
+    {
+        appsetup::installTranslations(QStringLiteral("ru"));
+        Prompter::install(nullptr);
+        regstore::setDirectoryForTests(QString());
+    }
+
+    void windowStartsInEnglish()
+    {
+        appsetup::installTranslations(QStringLiteral("en"));
+        TfrmMain w;
+        w.show();
+        QCOMPARE(w.windowTitle(), QStringLiteral("WG series controller configurator"));
+        // The tool bar and the menus.
+        auto *exchange = w.findChild<QAction *>(QStringLiteral("ActRefreshEnable"));
+        QCOMPARE(exchange->toolTip(), QStringLiteral("Exchange with the controller"));
+        QCOMPARE(exchange->text(), QStringLiteral("&Find controller"));
+        QCOMPARE(w.findChild<QMenu *>(QStringLiteral("N11"))->title(), QStringLiteral("C&onfiguration"));
+        // The tabs, and a page.
+        auto *pages = w.findChild<QTabWidget *>(QStringLiteral("cxPageControl1"));
+        QCOMPARE(visibleTabs(pages), QStringList({"Controller", "Configuration", "Configuration (HEX)"}));
+        pages->setCurrentWidget(w.findChild<QWidget *>(QStringLiteral("cxTS_Cfg_System")));
+        auto *sub = w.findChild<QTabWidget *>(QStringLiteral("cxPageControl2"));
+        QVERIFY(sub);
+        QCOMPARE(sub->tabText(0), QStringLiteral("System bus"));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lbl_edCfg_PowerTimeout"))->text(),
+                 QStringLiteral("Start delay after power-up, ms"));
+        // The log speaks the product's words in every language.
+        const QString cfg = m_home->path() + QStringLiteral("/plant.cfg");
+        QFile f(cfg);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("C060: 0001\r\n");
+        f.close();
+        w.FormShow({cfg});
+        QVERIFY(!m_log.filter(QStringLiteral("Чтение из файла")).isEmpty());
+    }
+
+    // Qt's own standard buttons follow the interface language.
+    void standardButtonsInRussian()
+    {
+        appsetup::installTranslations(QStringLiteral("ru"));
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Yes | QDialogButtonBox::No);
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Отмена"));
+        QCOMPARE(box.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Да"));
+        QCOMPARE(box.button(QDialogButtonBox::No)->text(), QStringLiteral("&Нет"));
+    }
+
+    void languageFromSettingThenLocale()
+    {
+        WriteToReg(kRegKey, QStringLiteral("Language"), QStringLiteral("en"));
+        QCOMPARE(appsetup::chooseLanguage(), QStringLiteral("en"));
+        QCOMPARE(appsetup::chooseLanguage(QStringLiteral("ru")), QStringLiteral("ru"));
+        WriteToReg(kRegKey, QStringLiteral("Language"), QString());
+        QCOMPARE(appsetup::chooseLanguage(),
+                 QLocale::system().language() == QLocale::Russian ? QStringLiteral("ru") : QStringLiteral("en"));
+    }
+};
+
+QTEST_MAIN(LanguageTest)
+#include "LanguageTest.moc"
