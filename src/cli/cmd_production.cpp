@@ -236,3 +236,9 @@ WG_CLI_COMMAND(serials, "serials [--json] [--database URL]",
                "Serial number ranges: first, last, next, issued, passed, failed and left.", runSerials,
                {{"json"}, "Print JSON."},
                {{"database"}, "Production database: postgresql://user@/dbname?host=/path or a SQLite file.", "URL"})
+WG_CLI_EXAMPLE(units, "wgconf-cli units --since 2026-12-01 --result failed --csv > failed.csv")
+WG_CLI_EXAMPLE(unit, "wgconf-cli unit 00003000 -o 00003000.cfg")
+WG_CLI_EXAMPLE(serials, "wgconf-cli serials --database postgresql://bench@/production?host=/run/postgresql")
+WG_CLI_NO_LINK(units)
+WG_CLI_NO_LINK(unit)
+WG_CLI_NO_LINK(serials)

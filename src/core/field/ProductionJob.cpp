@@ -205,6 +205,11 @@ bool LoadJobFile(const QString &path, JobSpec *spec, QString *error)
     s.counterFile = file("serial_counter");
     s.reportFile = file("report");
     s.database = o.value(QStringLiteral("database")).toString();
+    // A SQLite file named in the job lies beside it, like every other file of the job.
+    if (!s.database.isEmpty() && !s.database.contains(QLatin1String("://"))) {
+        const QString file = s.database.startsWith(QLatin1String("sqlite:")) ? s.database.mid(7) : s.database;
+        s.database = QDir::cleanPath(base.absoluteFilePath(file));
+    }
     s.bench = o.value(QStringLiteral("bench")).toString();
     s.operatorName = o.value(QStringLiteral("operator")).toString();
     if (o.contains(QStringLiteral("serial_range"))) {

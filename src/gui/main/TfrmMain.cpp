@@ -1,6 +1,7 @@
 // Start, close, the module type, the pages and the link settings of the main window.
 #include "main/TfrmMain.h"
 
+#include "production/ProductionPanel.h"
 #include "common/ErrorBox.h"
 #include "common/Prompter.h"
 #include "config/ConfigText.h"
@@ -148,6 +149,8 @@ TfrmMain::~TfrmMain()
     m_timer2->stop();
     for (QThread *scan : std::as_const(m_portScans))
         scan->wait();
+    // A production job posts into the thread: it ends first.
+    delete findChild<ProductionPanel *>();
     // The thread stops and joins (bounded) before the session it posts into goes away.
     m_thread.reset();
 }

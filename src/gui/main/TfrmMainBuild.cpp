@@ -1,6 +1,7 @@
 // Construction of the main window's controls. Every control carries its product name as objectName.
 #include "main/TfrmMain.h"
 
+#include "production/ProductionPanel.h"
 #include "diagnostics/DiagnosticsPanel.h"
 #include "dialogs/TPassForm.h"
 #include "dialogs/TfrmComSetup.h"
@@ -323,7 +324,19 @@ void TfrmMain::buildTestToolBar()
     auto *write4 = button("ToolButton4", tr("Записать"), tr("Записать в контроллер \rОС и серийный номер"),
                           actAutoSetSn);
     auto *crc = button("ToolButton3", QStringLiteral("CRC"), tr("Контрольные суммы"), actCRC);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_cbxOS, m_osLabel, open7, m_cbxSn, m_autoSn, write4, crc})
+    // Production mode: the operator's screen of a production job, in a window of its own.
+    auto *production = button("btnProduction", tr("Производство"), tr("Производство: задание, модуль за модулем"));
+    connect(production, &QToolButton::clicked, this, [this] {
+        auto *panel = findChild<ProductionPanel *>();
+        if (!panel) {
+            panel = new ProductionPanel(thread(), this);
+            panel->setWindowFlag(Qt::Window);
+            panel->resize(720, 480);
+        }
+        panel->show();
+        panel->raise();
+    });
+    for (QWidget *w : std::initializer_list<QWidget *>{m_cbxOS, m_osLabel, open7, m_cbxSn, m_autoSn, write4, crc, production})
         row2->addWidget(w);
     row2->addStretch();
     m_tbrTest->hide();

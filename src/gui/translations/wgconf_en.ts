@@ -142,6 +142,14 @@
         <translation>Checksums</translation>
     </message>
     <message>
+        <source>Производство</source>
+        <translation>Production</translation>
+    </message>
+    <message>
+        <source>Производство: задание, модуль за модулем</source>
+        <translation>Production: a job, unit after unit</translation>
+    </message>
+    <message>
         <source>В&amp;ыход</source>
         <translation>E&amp;xit</translation>
     </message>
