@@ -3,7 +3,7 @@
 // ratio (target <= 3). Runs on the offscreen platform.
 #include "main/TfrmMain.h"
 
-#include "common/Prompter.h"
+#include "RecordingPrompter.h"
 #include "service/Log.h"
 #include "service/RegStore.h"
 
