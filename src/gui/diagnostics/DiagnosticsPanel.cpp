@@ -52,7 +52,7 @@ int columnWidth(const QTableView *view, const QString &header)
         sample = QStringLiteral("655350");
     else if (header == QStringLiteral("Значение"))
         sample = QStringLiteral("40,959 мА");
-    else if (header.isEmpty() || header == QStringLiteral("Состояние"))
+    else if (header.isEmpty() || header == QStringLiteral("Состояние") || header == QStringLiteral("Сост."))
         return std::max(fm.height() * 2, fm.horizontalAdvance(header) + 16);
     return std::max(fm.horizontalAdvance(sample), fm.horizontalAdvance(header)) + 16;
 }
@@ -171,8 +171,23 @@ QWidget *DiagnosticsPanel::buildPage(ModuleType type)
     auto *page = new QWidget;
     auto *row = new QHBoxLayout(page);
     const StatusReport layout = DecodeStatus(type, {});
-    for (const StatusTable &t : layout.tables)
-        row->addWidget(buildTestTable(t, page), 0, Qt::AlignTop);
+    // PV-X has three tables: the outputs go under the analogue inputs, so the page (with its
+    // service buttons) fits beside the identification at the window's first size.
+    QVBoxLayout *stacked = nullptr;
+    for (qsizetype i = 0; i < layout.tables.size(); ++i) {
+        QTableView *t = buildTestTable(layout.tables[i], page);
+        if (type == WGXU && i > 0) {
+            if (!stacked) {
+                stacked = new QVBoxLayout;
+                row->addLayout(stacked);
+            }
+            stacked->addWidget(t, 0, Qt::AlignTop | Qt::AlignLeft);
+        } else {
+            row->addWidget(t, 0, Qt::AlignTop);
+        }
+    }
+    if (stacked)
+        stacked->addStretch(1);
     if (type == WG03)
         row->addWidget(buildWg03Buttons(page), 0, Qt::AlignTop);
     static const std::map<ModuleType, QString> suffix = {
@@ -192,7 +207,7 @@ QTableView *DiagnosticsPanel::buildTestTable(const StatusTable &layout, QWidget 
     QStringList headers = layout.columns;
     for (int c : {1, pvxInputs ? 4 : -1})
         if (c >= 0 && c < headers.size() && headers[c].isEmpty())
-            headers[c] = QStringLiteral("Состояние");
+            headers[c] = QStringLiteral("Сост.");
     auto *model = new LiveTableModel(int(layout.columns.size()), view);
     model->setHeaders(headers);
     QList<QStringList> empty(layout.rows.size(), QStringList(layout.columns.size()));
