@@ -14,7 +14,10 @@ private slots:
     void ioScannerDevicesByKeysAndButtons()
     {
         PagesGui g;
-        g.loadTemplate(ModuleType::WG41);
+        // A controller with the IO Scanner on and one device in "Локальные данные".
+        const QString controller = QStringLiteral("C001: 0000, 0064\nC020: ") + QStringLiteral("0000, ").repeated(11)
+            + QStringLiteral("0007\nC040: ") + QStringLiteral("0000, ").repeated(11) + QStringLiteral("0007\n");
+        g.load(ModuleType::WG41, controller + scannerText({{0x0100, 1, 0, 0x20, 2, 1}}));
         auto *tree = g.find<QTreeView>(QStringLiteral("TV_IO_Scanner"));
         PagesGui::reveal(tree);
         QTRY_VERIFY(tree->isVisible());
