@@ -133,6 +133,15 @@ EN = {
     "IP адрес:": "IP address:",
     "Установка времени контроллера": "Set controller clock",
     "Системная шина": "System bus",
+    "Статус модуля": "Module status",
+    "Установить текущее системное время": "Set the current system time",
+    "Щелчок по состоянию переключает выход": "Click a state to switch the output",
+    "Значение двух регистров как число с плавающей точкой": "The two registers as a floating-point number",
+    "Данные": "Data",
+    "Применить": "Apply",
+    "Перенести значения таблицы в конфигурацию": "Take the table's values into the configuration",
+    "Добавить диапазон": "Add range",
+    "Удалить диапазон": "Delete range",
 }
 
 def main(path):

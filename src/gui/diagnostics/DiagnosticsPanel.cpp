@@ -109,7 +109,7 @@ DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent, Build b
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_statusCaption = new QLabel(QStringLiteral("Статус модуля"), this);
+    m_statusCaption = new QLabel(tr("Статус модуля"), this);
     m_statusCaption->setObjectName(QStringLiteral("lbTestingStatus"));
     QFont bold = m_statusCaption->font();
     bold.setBold(true);
@@ -133,7 +133,7 @@ DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent, Build b
                                       + fm.horizontalAdvance(QStringLiteral("Ошибка м/с для счетчиков")) + 24);
     }
     m_statusView->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_setTimeAction = new QAction(QStringLiteral("Установить текущее системное время"), m_statusView);
+    m_setTimeAction = new QAction(tr("Установить текущее системное время"), m_statusView);
     m_setTimeAction->setObjectName(QStringLiteral("PopUp_COM_SetTime"));
     m_statusView->addAction(m_setTimeAction);
     connect(m_setTimeAction, &QAction::triggered, this, &DiagnosticsPanel::setSystemTime);
@@ -223,14 +223,14 @@ QTableView *DiagnosticsPanel::buildTestTable(const StatusTable &layout, QWidget 
 
     if (layout.viewName == kWg03View || layout.viewName == kPvxDoView) {
         view->setCursor(Qt::PointingHandCursor);
-        view->setToolTip(QStringLiteral("Щелчок по состоянию переключает выход"));
+        view->setToolTip(tr("Щелчок по состоянию переключает выход"));
         const QString name = layout.viewName;
         connect(view, &QTableView::clicked, this,
                 [this, name](const QModelIndex &index) { outputClicked(name, index.row(), index.column()); });
     }
     if (hasCounterPopup(layout.viewName)) {
         view->setContextMenuPolicy(Qt::ActionsContextMenu);
-        auto *zero = new QAction(QStringLiteral("Сброс счетчиков"), view);
+        auto *zero = new QAction(tr("Сброс счетчиков"), view);
         zero->setObjectName(QStringLiteral("actZeroCounters_") + layout.viewName);
         view->addAction(zero);
         connect(zero, &QAction::triggered, this, [this] { m_thread.ZeroCounters(); });
@@ -251,9 +251,9 @@ QWidget *DiagnosticsPanel::buildDeviceButtons(const QString &suffix, QWidget *pa
         connect(b, &QPushButton::clicked, this, handler);
         col->addWidget(b);
     };
-    add(QStringLiteral("But_ResetDevice"), QStringLiteral("Перезагрузить модуль"), [this] { m_thread.SetCmd(ServiceCommand::ResetDevice); });
-    add(QStringLiteral("But_TestDataFRAM"), QStringLiteral("Тестирование DataFRAM"), [this] { testDataFram(); });
-    add(QStringLiteral("But_GetStackTop"), QStringLiteral("Получить вершину стека"), [this] { m_thread.SetCmd(ServiceCommand::GetProgramStack); });
+    add(QStringLiteral("But_ResetDevice"), tr("Перезагрузить модуль"), [this] { m_thread.SetCmd(ServiceCommand::ResetDevice); });
+    add(QStringLiteral("But_TestDataFRAM"), tr("Тестирование DataFRAM"), [this] { testDataFram(); });
+    add(QStringLiteral("But_GetStackTop"), tr("Получить вершину стека"), [this] { m_thread.SetCmd(ServiceCommand::GetProgramStack); });
     return box;
 }
 

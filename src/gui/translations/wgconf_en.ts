@@ -1,6 +1,64 @@
 <?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
 <context>
+    <name>DiagnosticsPanel</name>
+    <message>
+        <source>Статус модуля</source>
+        <translation>Module status</translation>
+    </message>
+    <message>
+        <source>Установить текущее системное время</source>
+        <translation>Set the current system time</translation>
+    </message>
+    <message>
+        <source>Щелчок по состоянию переключает выход</source>
+        <translation>Click a state to switch the output</translation>
+    </message>
+    <message>
+        <source>Сброс счетчиков</source>
+        <translation>Reset counters</translation>
+    </message>
+    <message>
+        <source>Перезагрузить модуль</source>
+        <translation>Reboot module</translation>
+    </message>
+    <message>
+        <source>Тестирование DataFRAM</source>
+        <translation>Test DataFRAM</translation>
+    </message>
+    <message>
+        <source>Получить вершину стека</source>
+        <translation>Get stack top</translation>
+    </message>
+</context>
+<context>
+    <name>HexPage</name>
+    <message>
+        <source>Значение двух регистров как число с плавающей точкой</source>
+        <translation>The two registers as a floating-point number</translation>
+    </message>
+    <message>
+        <source>Данные</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Применить</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Перенести значения таблицы в конфигурацию</source>
+        <translation>Take the table's values into the configuration</translation>
+    </message>
+    <message>
+        <source>Добавить диапазон</source>
+        <translation>Add range</translation>
+    </message>
+    <message>
+        <source>Удалить диапазон</source>
+        <translation>Delete range</translation>
+    </message>
+</context>
+<context>
     <name>TfrmComSetup</name>
     <message>
         <source>Как в системе</source>
