@@ -142,6 +142,23 @@ EN = {
     "Перенести значения таблицы в конфигурацию": "Take the table's values into the configuration",
     "Добавить диапазон": "Add range",
     "Удалить диапазон": "Delete range",
+    "Настройки": "Settings",
+    "Настройка порта": "Port settings",
+    "Скорость": "Baud rate",
+    "Биты данных": "Data bits",
+    "Не проверяется": "None",
+    "Нечет": "Odd",
+    "Чет": "Even",
+    "Метк (1)": "Mark (1)",
+    "Пробел (0)": "Space (0)",
+    "Стоповые биты": "Stop bits",
+    "Ожидание ответа контроллера, мс": "Controller answer wait, ms",
+    "Кол-во попыток при записи": "Write attempts",
+    "Кол-во попыток при чтении": "Read attempts",
+    "Очистка буфера чтения": "Purge the read buffer",
+    "Очистка буфера записи": "Purge the write buffer",
+    "ОК": "OK",
+    "Отмена": "Cancel",
 }
 
 def main(path):

@@ -72,6 +72,78 @@
         <source>Язык интерфейса</source>
         <translation>Interface language</translation>
     </message>
+    <message>
+        <source>Ожидание ответа контроллера, мс</source>
+        <translation>Controller answer wait, ms</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Настройка порта</source>
+        <translation>Port settings</translation>
+    </message>
+    <message>
+        <source>Скорость</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>Биты данных</source>
+        <translation>Data bits</translation>
+    </message>
+    <message>
+        <source>Не проверяется</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Нечет</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>Чет</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>Метк (1)</source>
+        <translation>Mark (1)</translation>
+    </message>
+    <message>
+        <source>Пробел (0)</source>
+        <translation>Space (0)</translation>
+    </message>
+    <message>
+        <source>Четность</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>Стоповые биты</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>Кол-во попыток при записи</source>
+        <translation>Write attempts</translation>
+    </message>
+    <message>
+        <source>Кол-во попыток при чтении</source>
+        <translation>Read attempts</translation>
+    </message>
+    <message>
+        <source>Очистка буфера чтения</source>
+        <translation>Purge the read buffer</translation>
+    </message>
+    <message>
+        <source>Очистка буфера записи</source>
+        <translation>Purge the write buffer</translation>
+    </message>
+    <message>
+        <source>ОК</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMain</name>
