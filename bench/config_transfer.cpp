@@ -1,6 +1,10 @@
 // Full configuration write and read of the WG-43 template over a pseudo-terminal into the
-// simulated module with line timing on, each printed against what the protocol cannot avoid:
-// the line time of every byte both ways plus the pause before each request.
+// simulated module with line timing on, each printed against what the protocol cannot avoid. The
+// bound counts, for every request the module saw, the pause before sending and the line time of
+// its bytes and its answer's (10 bits a byte); the module's turnaround counts as nothing.
+// Runs: 5 (1 with WG_BENCH_QUICK=1), write and read alternating; min / median / max.
+#include "BenchKit.h"
+
 #include "config/ConfigText.h"
 #include "exchange/ConfigTransfer.h"
 #include "exchange/Frame.h"
@@ -15,6 +19,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -40,16 +45,9 @@ Cost lineCost(const QList<QByteArray> &frames, quint32 baud)
     return c;
 }
 
-void report(const char *what, bool ok, double measured, const Cost &c, quint32 baud, int bitsPerChar)
+double boundSeconds(const Cost &c, quint32 baud, int bitsPerChar)
 {
-    const double lineTime = double(c.bytes) * bitsPerChar / double(baud);
-    const double required = lineTime + double(c.pauseMs) / 1000.0;
-    std::printf("%s: %s, %d requests\n", what, ok ? "OK" : "FAILED", c.requests);
-    std::printf("  bytes on the line       %lld\n", static_cast<long long>(c.bytes));
-    std::printf("  line time               %.3f s\n", lineTime);
-    std::printf("  protocol pauses         %.3f s\n", double(c.pauseMs) / 1000.0);
-    std::printf("  measured                %.3f s\n", measured);
-    std::printf("  ratio measured/required %.3f\n", measured / required);
+    return double(c.bytes) * bitsPerChar / double(baud) + double(c.pauseMs) / 1000.0;
 }
 
 } // namespace
@@ -100,21 +98,39 @@ int main(int argc, char **argv)
     link.setAttemptCounts(p.TryCntRead, p.TryCntWrite);
 
     std::printf("WG-43 template, %zu registers, %u baud\n", ImageValueCount(image), baud);
-    sim.takeRequests();
-    QElapsedTimer t;
-    t.start();
-    const bool wrote = FWriteCfg(link, image);
-    const double writeTime = double(t.nsecsElapsed()) / 1e9;
-    report("configuration write", wrote, writeTime, lineCost(sim.takeRequests(), baud), baud, o.bitsPerChar);
+    const int runs = benchkit::quick() ? 1 : 5;
+    std::vector<double> writeS, readS, writeRatio, readRatio;
+    Cost writeCost, readCost;
+    bool allOk = true, same = true;
+    for (int run = 0; run < runs; ++run) {
+        sim.takeRequests();
+        QElapsedTimer t;
+        t.start();
+        const bool wrote = FWriteCfg(link, image);
+        writeS.push_back(double(t.nsecsElapsed()) / 1e9);
+        writeCost = lineCost(sim.takeRequests(), baud);
+        writeRatio.push_back(writeS.back() / boundSeconds(writeCost, baud, o.bitsPerChar));
 
-    TDataw ranges = image;
-    t.restart();
-    const bool read = FReadCfg(link, ranges, ModuleType::WG43, DescriptorCounts::Ask, QStringLiteral("WG-43"));
-    const double readTime = double(t.nsecsElapsed()) / 1e9;
-    report("configuration read", read, readTime, lineCost(sim.takeRequests(), baud), baud, o.bitsPerChar);
-    std::printf("  registers read          %zu, same as written: %s\n", ImageValueCount(ranges),
-                ranges == image ? "yes" : "no");
-    std::printf("errors %d, good %d\n", link.errorCount(), link.goodCount());
+        TDataw ranges = image;
+        t.restart();
+        const bool read = FReadCfg(link, ranges, ModuleType::WG43, DescriptorCounts::Ask, QStringLiteral("WG-43"));
+        readS.push_back(double(t.nsecsElapsed()) / 1e9);
+        readCost = lineCost(sim.takeRequests(), baud);
+        readRatio.push_back(readS.back() / boundSeconds(readCost, baud, o.bitsPerChar));
+        allOk = allOk && wrote && read;
+        same = same && ranges == image;
+    }
+    std::printf("bound counts: per request the pause before sending, its bytes and its answer's on the line\n");
+    for (const auto &[what, cost, secs, ratios] :
+         {std::tuple{"configuration write", writeCost, writeS, writeRatio}, std::tuple{"configuration read", readCost, readS, readRatio}}) {
+        std::printf("%s: %d requests, %lld bytes on the line, bound %.3f s\n", what, cost.requests,
+                    static_cast<long long>(cost.bytes), boundSeconds(cost, baud, o.bitsPerChar));
+        benchkit::printRow("measured", secs, "s");
+        benchkit::printRow("ratio measured/bound", ratios, "");
+    }
+    std::printf("all transfers %s, registers read back %s; errors %d, good %d\n", allOk ? "OK" : "FAILED",
+                same ? "the same as written" : "DIFFERENT", link.errorCount(), link.goodCount());
+    const bool wrote = allOk, read = same;
     port->close();
     sim.stop();
     return wrote && read ? 0 : 1;

@@ -1,5 +1,8 @@
 // Refresh and write-back of a full IO Scanner (112 descriptors) and a full IOSSD table (63),
-// as the window does on every page switch and configuration apply.
+// as the window does on every page switch and configuration apply; refresh and apply alternate.
+// The bound: refresh + apply within one 16 ms frame. Prints min / median / max of the runs.
+#include "BenchKit.h"
+
 #include "pages/DataExchangePages.h"
 #include "pages/IoScannerModel.h"
 #include "pages/IossdModel.h"
@@ -47,13 +50,13 @@ TDataw fullImage()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 200;
+    const int runs = argc > 1 ? std::atoi(argv[1]) : (benchkit::quick() ? 20 : 200);
     TDataw img = fullImage();
     DataExchangePages pages;
     pages.refresh(img, ModuleType::WG43);   // warm-up
 
     using clock = std::chrono::steady_clock;
-    double refreshUs = 0, applyUs = 0;
+    std::vector<double> refreshMs, applyMs, bothMs;
     for (int i = 0; i < runs; ++i) {
         const auto t0 = clock::now();
         pages.refresh(img, ModuleType::WG43);
@@ -61,13 +64,13 @@ int main(int argc, char **argv)
         pages.apply(img, ModuleType::WG43);
         pages.iossd().Apply_IOSSD(img);
         const auto t2 = clock::now();
-        refreshUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
-        applyUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+        refreshMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        applyMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        bothMs.push_back(refreshMs.back() + applyMs.back());
     }
     std::printf("dataexchange: %d runs, 112 IO Scanner descriptors + 63 IOSSD descriptors\n", runs);
-    std::printf("  refresh (tree, usage map, IOSSD grid): %8.1f us per run\n", refreshUs / runs);
-    std::printf("  apply (IO Scanner + IOSSD write-back): %8.1f us per run\n", applyUs / runs);
-    std::printf("  refresh + apply:                       %8.1f us per run (%.3f of a 16 ms frame)\n",
-                (refreshUs + applyUs) / runs, (refreshUs + applyUs) / runs / 16000.0);
+    benchkit::printRow("refresh (tree, usage map, IOSSD)", refreshMs, "ms");
+    benchkit::printRow("apply (IO Scanner + IOSSD)", applyMs, "ms");
+    benchkit::printRow("refresh + apply", bothMs, "ms (bound: one 16 ms frame)");
     return 0;
 }

@@ -1,6 +1,9 @@
 // Switching the "Конфигурация" pages of the largest controller (WG-Х.R) to its IO Scanner page
 // with a full tree (112 descriptors) and back, with the apply and refresh the window runs around
-// it, painted offscreen. Prints ms per switch; one frame is 16 ms. WG_BENCH_QUICK=1: few rounds.
+// it, painted offscreen; there and back alternate. The bound: a switch within one 16 ms frame.
+// Prints min / median / max of the rounds. WG_BENCH_QUICK=1: few rounds.
+#include "BenchKit.h"
+
 #include "config/ConfigText.h"
 #include "pageviews/ConfigPagesWidget.h"
 #include "pages/ConfigSession.h"
@@ -49,12 +52,6 @@ double cpuMs()
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -121,10 +118,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "expected a full tree of 112 descriptors\n");
         return 1;
     }
-    std::printf("  to IO Scanner          median %.2f ms (CPU %.2f ms)  max %.2f ms\n", median(to), median(toCpu),
-                *std::max_element(to.begin(), to.end()));
-    std::printf("  back + apply + refresh median %.2f ms (CPU %.2f ms)  max %.2f ms\n", median(back), median(backCpu),
-                *std::max_element(back.begin(), back.end()));
-    std::printf("  per switch, CPU: %.2f ms of a 16 ms frame\n", (median(toCpu) + median(backCpu)) / 2.0);
+    benchkit::printRow("to IO Scanner, wall", to, "ms", 2);
+    benchkit::printRow("to IO Scanner, CPU", toCpu, "ms", 2);
+    benchkit::printRow("back + apply + refresh, wall", back, "ms", 2);
+    benchkit::printRow("back + apply + refresh, CPU", backCpu, "ms", 2);
+    std::printf("  per switch, median CPU: %.2f ms of a 16 ms frame (bound)\n",
+                (benchkit::spread(toCpu).median + benchkit::spread(backCpu).median) / 2.0);
     return 0;
 }

@@ -1,6 +1,9 @@
 // The HEX page and the diagnostics panel under the largest data they show: RefreshCfgGrid plus
 // HexPage::refresh of the biggest template image, and one showSnapshot for a PV-X module.
-// Prints milliseconds (median of the runs). WG_BENCH_QUICK=1: a few runs only.
+// Prints min / median / max milliseconds of the runs, each against the bound of one 16 ms frame.
+// WG_BENCH_QUICK=1: a few runs only.
+#include "BenchKit.h"
+
 #include "config/ConfigText.h"
 #include "diagnostics/DiagnosticsPanel.h"
 #include "hex/HexPage.h"
@@ -18,14 +21,8 @@
 
 namespace {
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 template <class F>
-double timeRuns(int runs, F &&f)
+std::vector<double> timeRuns(int runs, F &&f)
 {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
@@ -34,7 +31,7 @@ double timeRuns(int runs, F &&f)
         f(i);
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    return median(ms);
+    return ms;
 }
 
 } // namespace
@@ -67,15 +64,15 @@ int main(int argc, char **argv)
     auto *grid = page.findChild<QTableView *>(QStringLiteral("cxTVCfg"));
     QApplication::processEvents();
 
-    const double core = timeRuns(runs, [&](int) { session.RefreshCfgGrid(); });
-    const double refresh = timeRuns(runs, [&](int) {
+    const auto core = timeRuns(runs, [&](int) { session.RefreshCfgGrid(); });
+    const auto refresh = timeRuns(runs, [&](int) {
         session.RefreshCfgGrid();
         page.refresh();
         grid->viewport()->grab();
     });
-    const double apply = timeRuns(runs, [&](int) { page.apply(); });
+    const auto apply = timeRuns(runs, [&](int) { page.apply(); });
     page.refresh();
-    const double scroll = timeRuns(runs, [&](int i) {
+    const auto scroll = timeRuns(runs, [&](int i) {
         grid->scrollTo(grid->model()->index(i % 2 ? grid->model()->rowCount() - 1 : 0, 2));
         grid->viewport()->grab();
     });
@@ -89,7 +86,7 @@ int main(int argc, char **argv)
     s.status.assign(std::size_t(ModuleInfo(ModuleType::WGXU).statusRegisters), 0);
     s.status[0] = 0x0011;
     QApplication::processEvents();
-    const double tick = timeRuns(runs, [&](int i) {
+    const auto tick = timeRuns(runs, [&](int i) {
         // A different block each time, so every cell really changes.
         for (std::size_t r = 2; r < s.status.size(); ++r)
             s.status[r] = quint16(i * 7919 + r);
@@ -99,10 +96,11 @@ int main(int argc, char **argv)
 
     std::printf("template %s: %zu registers, %d grid rows\n", qPrintable(largest), ImageValueCount(image),
                 grid->model()->rowCount());
-    std::printf("RefreshCfgGrid (grid model only): %.2f ms\n", core);
-    std::printf("RefreshCfgGrid + HexPage::refresh + paint of the grid: %.2f ms\n", refresh);
-    std::printf("HexPage::apply (Apply_Hex): %.2f ms\n", apply);
-    std::printf("grid scroll end to end + paint: %.2f ms\n", scroll);
-    std::printf("DiagnosticsPanel::showSnapshot PV-X + paint of the panel: %.2f ms\n", tick);
+    std::printf("each bound: one 16 ms frame\n");
+    benchkit::printRow("RefreshCfgGrid (grid model only)", core, "ms", 2);
+    benchkit::printRow("RefreshCfgGrid + HexPage + paint", refresh, "ms", 2);
+    benchkit::printRow("HexPage::apply (Apply_Hex)", apply, "ms", 2);
+    benchkit::printRow("grid scroll end to end + paint", scroll, "ms", 2);
+    benchkit::printRow("showSnapshot PV-X + paint", tick, "ms", 2);
     return 0;
 }

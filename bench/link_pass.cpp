@@ -1,7 +1,11 @@
 // One identification + status pass over a pseudo-terminal at 115200 baud against the simulated
 // WG-43 with line timing on, printed against what the protocol cannot avoid (the line time of
 // every byte both ways at 10 bits per byte plus the pause before each request); then the CPU the
-// exchange loop uses while it polls, as a share of one core.
+// exchange loop uses while it polls, as a share of one core. The pass bound counts per request
+// the pause before sending and the line time of its bytes and its answer's. Passes are timed one
+// by one: min / median / max.
+#include "BenchKit.h"
+
 #include "exchange/Frame.h"
 #include "exchange/Link.h"
 #include "exchange/Routines.h"
@@ -46,7 +50,7 @@ public:
         bytes += r.size();
         return r;
     }
-    void purge(bool rx, bool tx) override { m_inner->purge(rx, tx); }
+    void purge(Buffer which) override { m_inner->purge(which); }
     bool setBreak(bool on) override { return m_inner->setBreak(on); }
 
     qint64 bytes = 0;
@@ -116,18 +120,26 @@ bool passTime()
     constexpr int kPasses = 40;
     port.bytes = 0;
     port.requests = 0;
-    QElapsedTimer t;
-    t.start();
     int ok = 0;
-    for (int i = 0; i < kPasses; ++i)
+    std::vector<double> passMs, ratio;
+    for (int i = 0; i < kPasses; ++i) {
+        const qint64 bytes0 = port.bytes;
+        const int requests0 = port.requests;
+        QElapsedTimer t;
+        t.start();
         ok += FReadDeviceId(link, ident) && FReadStatus(link, ident.ModuleType, status);
-    const double passMs = double(t.nsecsElapsed()) / 1e6 / kPasses;
+        passMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        const double bound = double(port.bytes - bytes0) * 10.0 * 1000.0 / kBaud
+                             + double(port.requests - requests0) * pauseBeforeSendMs(kBaud);
+        ratio.push_back(passMs.back() / bound);
+    }
     const double lineMs = double(port.bytes) * 10.0 * 1000.0 / kBaud / kPasses;
     const double pauseMs = double(port.requests) * pauseBeforeSendMs(kBaud) / kPasses;
     std::printf("identification + status pass, WG-43 over a pty at %u baud (%d/%d passes good):\n", kBaud, ok, kPasses);
-    std::printf("  %.1f bytes and %.1f requests per pass\n", double(port.bytes) / kPasses, double(port.requests) / kPasses);
-    std::printf("  pass %.2f ms; line time %.2f ms + pauses %.2f ms = %.2f ms; ratio %.3f\n", passMs, lineMs, pauseMs,
-                lineMs + pauseMs, passMs / (lineMs + pauseMs));
+    std::printf("  %.1f bytes and %.1f requests per pass; bound: line time %.2f ms + pauses %.2f ms = %.2f ms\n",
+                double(port.bytes) / kPasses, double(port.requests) / kPasses, lineMs, pauseMs, lineMs + pauseMs);
+    benchkit::printRow("pass", passMs, "ms", 2);
+    benchkit::printRow("ratio pass/bound", ratio, "");
     return true;
 }
 

@@ -1,5 +1,8 @@
 // Time of one register-grid rebuild plus the page refresh of the largest template (WG-Х.R: every
-// controller area), as the window runs them after a configuration read. One frame is 16 ms.
+// controller area), as the window runs them after a configuration read. The bound: both within
+// one 16 ms frame. Prints min / median / max of the runs (after one warm-up run).
+#include "BenchKit.h"
+
 #include "config/ConfigText.h"
 #include "pages/CfgGrid.h"
 #include "pages/ConfigPages.h"
@@ -38,7 +41,7 @@ int main(int argc, char **argv)
     pages.templateSave = nullptr;
     CfgGrid grid;
 
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : (benchkit::quick() ? 10 : 50);
     std::vector<double> grid_ms, pages_ms, total_ms;
     for (int i = 0; i < runs + 1; ++i) {
         TDataw image = source;
@@ -54,14 +57,9 @@ int main(int argc, char **argv)
         pages_ms.push_back(double(all - g) / 1e6);
         total_ms.push_back(double(all) / 1e6);
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const double total = median(total_ms);
     std::printf("pages_refresh: template WG-Х.R, %zu blocks, %zu registers, %d runs\n", source.size(), registers, runs);
-    std::printf("  RefreshCfgGrid        %8.3f ms (median)\n", median(grid_ms));
-    std::printf("  RefreshControls       %8.3f ms (median)\n", median(pages_ms));
-    std::printf("  total per run         %8.3f ms (median) = %.2f of a 16 ms frame\n", total, total / 16.0);
+    benchkit::printRow("RefreshCfgGrid", grid_ms, "ms");
+    benchkit::printRow("RefreshControls", pages_ms, "ms");
+    benchkit::printRow("both", total_ms, "ms (bound: one 16 ms frame)");
     return 0;
 }

@@ -2,8 +2,11 @@
 // polling 16 registers every 10 ms), each against its own wgsim on a pseudo-terminal at 115200
 // baud with line timing, both at once. CPU comes from the scheduler's account of every thread
 // (/proc/PID/task/*/schedstat), requests from each wgsim's --verbose trace. The figure to watch
-// is the ratio of the two CPU costs per request (target: at most 1.0).
+// is the ratio of the two CPU costs per request (target: at most 1.0). The run is cut into
+// consecutive windows, both programs measured in each: min / median / max over the windows.
 // WG_BENCH_QUICK=1: a short run (well under 20 s).
+#include "BenchKit.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -129,9 +132,25 @@ int main(int argc, char **argv)
 
     QThread::msleep(quick ? 1500 : 3000);   // past start-up: the port opened, the module found
     auto sample = [](QProcess &p, const Sim &s) { return Sample{cpuNs(p.processId()), s.requests()}; };
-    const Sample cli0 = sample(cli, simCli), poll0 = sample(poll, simPoll);
-    QThread::msleep(quick ? 8000 : 30000);
-    const Sample cli1 = sample(cli, simCli), poll1 = sample(poll, simPoll);
+    const int windows = quick ? 3 : 6;
+    const int windowMs = quick ? 2500 : 5000;
+    std::vector<double> cliUs, pollUs, ratio;
+    qint64 cliRequests = 0, pollRequests = 0;
+    Sample cli0 = sample(cli, simCli), poll0 = sample(poll, simPoll);
+    for (int w = 0; w < windows; ++w) {
+        QThread::msleep(windowMs);
+        const Sample cli1 = sample(cli, simCli), poll1 = sample(poll, simPoll);
+        const qint64 nc = cli1.requests - cli0.requests, np = poll1.requests - poll0.requests;
+        if (nc > 0 && np > 0) {
+            cliUs.push_back(double(cli1.cpu - cli0.cpu) / 1000.0 / double(nc));
+            pollUs.push_back(double(poll1.cpu - poll0.cpu) / 1000.0 / double(np));
+            ratio.push_back(cliUs.back() / pollUs.back());
+        }
+        cliRequests += nc;
+        pollRequests += np;
+        cli0 = cli1;
+        poll0 = poll1;
+    }
     const bool running = cli.state() == QProcess::Running && poll.state() == QProcess::Running;
 
     stop(cli);
@@ -139,17 +158,15 @@ int main(int argc, char **argv)
     stop(simCli.process);
     stop(simPoll.process);
 
-    const qint64 cliRequests = cli1.requests - cli0.requests;
-    const qint64 pollRequests = poll1.requests - poll0.requests;
-    if (!running || cliRequests <= 0 || pollRequests <= 0) {
+    if (!running || ratio.empty()) {
         std::printf("polling_cpu: no requests measured (wgconf-cli %lld, mbpoll %lld)\n", cliRequests, pollRequests);
         return 1;
     }
-    const double cliUs = double(cli1.cpu - cli0.cpu) / 1000.0 / double(cliRequests);
-    const double pollUs = double(poll1.cpu - poll0.cpu) / 1000.0 / double(pollRequests);
-    std::printf("polling at %d baud, line timing, both at once, %s run\n", kBaud, quick ? "quick" : "full");
-    std::printf("  wgconf-cli status --watch: %6lld requests, %7.1f us CPU per request\n", cliRequests, cliUs);
-    std::printf("  mbpoll (16 regs / 10 ms):  %6lld requests, %7.1f us CPU per request\n", pollRequests, pollUs);
-    std::printf("  ratio wgconf-cli / mbpoll: %.2f (target <= 1.0)\n", cliUs / pollUs);
+    std::printf("polling at %d baud, line timing, both at once, %d windows of %.1f s\n", kBaud, windows, windowMs / 1000.0);
+    std::printf("  wgconf-cli status --watch: %lld requests; mbpoll (16 regs / 10 ms): %lld requests\n", cliRequests,
+                pollRequests);
+    benchkit::printRow("wgconf-cli CPU per request", cliUs, "us", 1);
+    benchkit::printRow("mbpoll CPU per request", pollUs, "us", 1);
+    benchkit::printRow("ratio wgconf-cli / mbpoll", ratio, "(bound <= 1.0)", 2);
     return 0;
 }

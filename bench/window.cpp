@@ -1,129 +1,129 @@
-// The window: one Timer2 tick for a recognised PV-X module (target well under 16 ms); start-up to
-// a shown main window as a ratio against an empty QMainWindow started the same way (each in its
-// own process; target <= 2); resident memory after polling a simulated module (target < 80 MB).
-// WG_BENCH_QUICK=1 shortens the polling to a few seconds. Runs on the offscreen platform.
-#include "main/TfrmMain.h"
+// The window against a bare one, each a process of its own measured from outside, in alternating
+// runs (bare, window, bare, window, ...); min / median / max and the ratio pair by pair.
+// - Start-up to the first paint: from fork to the line "first-paint" the probe prints at the turn
+//   of its event loop after its first paint event, when the painted pixels have been flushed to
+//   the X server (an Xvfb of the bench's own; the offscreen platform when there is no Xvfb).
+//   Also the CPU time and peak memory of each start (the probe ends right there).
+//   The bound counts wall time from fork to that marker: window <= 1.5 x the bare QMainWindow.
+// - Resident memory while polling: the window polls a simulated WG-Х.U for a while, the bare
+//   window just stays up as long; VmRSS at the end. Bound: window <= 1.4 x bare.
+// - The refresh tick (Timer2) of the window with a recognised module: target well under 16 ms.
+// Probes: wgstart_window (the main window as wgconf starts it) and wgstart_bare (a bare
+// QMainWindow linking only Qt Widgets). WG_BENCH_QUICK=1: 5 start-up pairs, one 3 s poll pair.
+#include "BenchKit.h"
 
-#include "service/Log.h"
-#include "service/RegStore.h"
 #include "sim/SimServer.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QMainWindow>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <vector>
 
 namespace {
 
-double residentMb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
+// An X server of our own, so the start-up is measured with a real window system and nothing
+// else on the display: its number comes back through -displayfd.
+struct OwnX {
+    QProcess server;
+    QString display;
 
-// Child mode: build the window (or an empty one), show it, leave once it has been painted.
-int startupChild(bool full)
-{
-    std::unique_ptr<QMainWindow> w;
-    if (full)
-        w = std::make_unique<TfrmMain>();
-    else
-        w = std::make_unique<QMainWindow>();
-    // Done once the window has painted itself for the first time. The process ends right there
-    // for both kinds: tearing a window down is not part of starting it.
-    struct Painted : QObject {
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint)
-                QTimer::singleShot(0, qApp, [] { std::_Exit(0); });
+    bool start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
             return false;
+        server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+        if (!server.waitForStarted(5000))
+            return false;
+        QByteArray out;
+        while (!out.contains('\n') && server.waitForReadyRead(10000))
+            out += server.readAllStandardOutput();
+        display = QString::fromLatin1(out).trimmed();
+        return !display.isEmpty();
+    }
+    ~OwnX()
+    {
+        if (server.state() != QProcess::NotRunning) {
+            server.terminate();
+            server.waitForFinished(3000);
         }
-    } painted;
-    w->installEventFilter(&painted);
-    w->show();
-    return QApplication::exec();
-}
+    }
+};
 
-double startupMs(const QString &mode)
+double valueAfter(const std::string &out, const std::string &key, int index = 0)
 {
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), {mode});
-    p.waitForFinished(60000);
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-bool waitFor(const std::function<bool()> &cond, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return cond();
+    const std::size_t at = out.find(key + " ");
+    if (at == std::string::npos)
+        return -1;
+    const char *p = out.c_str() + at + key.size();
+    double v = -1;
+    for (int i = 0; i <= index; ++i)
+        v = std::strtod(p, const_cast<char **>(&p));
+    return v;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    LogHub::setFileEnabled(false);
-    const QStringList args = app.arguments();
-    // A start-up child only points at the directories its parent prepared, so the copying is not
-    // part of what is timed.
-    if (args.contains(QStringLiteral("--startup-window")) || args.contains(QStringLiteral("--startup-empty"))) {
-        regstore::setDirectoryForTests(qEnvironmentVariable("WG_BENCH_SETTINGS"));
-        return startupChild(args.contains(QStringLiteral("--startup-window")));
-    }
+    QCoreApplication app(argc, argv);
+    const bool quick = benchkit::quick();
     QTemporaryDir home;
-    const QString settings = home.path() + QStringLiteral("/settings");
-    regstore::setDirectoryForTests(settings);
-    qputenv("WG_BENCH_SETTINGS", settings.toUtf8());
+    const std::string h = home.path().toStdString();
     const QString data = home.path() + QStringLiteral("/data");
     QDir().mkpath(data);
     for (const QString &t : QDir(QStringLiteral(WG_SOURCE_DIR "/templates")).entryList({QStringLiteral("*.dcfg")}))
         QFile::copy(QStringLiteral(WG_SOURCE_DIR "/templates/") + t, data + QLatin1Char('/') + t);
-    qputenv("WGCONF_HOME", data.toUtf8());
-    const bool quick = qEnvironmentVariableIntValue("WG_BENCH_QUICK") == 1;
-
-    // Start-up ratio.
-    // Alternating, so a change in the machine's load falls on both alike.
-    const int runs = quick ? 5 : 11;
-    std::vector<double> emptyRuns, fullRuns;
-    for (int i = 0; i < runs; ++i) {
-        emptyRuns.push_back(startupMs(QStringLiteral("--startup-empty")));
-        fullRuns.push_back(startupMs(QStringLiteral("--startup-window")));
+    std::vector<std::string> env = {"HOME=" + h, "XDG_CONFIG_HOME=" + h + "/config", "XDG_DATA_HOME=" + h + "/share",
+                                    "XDG_RUNTIME_DIR=" + h, "WGCONF_HOME=" + data.toStdString()};
+    OwnX x;
+    const bool onX = x.start();
+    if (onX) {
+        env.push_back("QT_QPA_PLATFORM=xcb");
+        env.push_back("DISPLAY=" + x.display.toStdString());
+    } else {
+        env.push_back("QT_QPA_PLATFORM=offscreen");
     }
-    const double empty = median(emptyRuns);
-    const double full = median(fullRuns);
-    std::printf("start-up to a shown window: %.0f ms, empty QMainWindow %.0f ms, ratio %.2f (target <= 2)\n", full, empty,
-                full / empty);
+    const std::string window = WG_BIN_DIR "/wgstart_window";
+    const std::string bare = WG_BIN_DIR "/wgstart_bare";
 
-    // One Timer2 tick with a recognised PV-X module.
+    // Start-up, alternating; one start of each first to warm the file cache.
+    benchkit::runProcess({bare}, env, "first-paint");
+    benchkit::runProcess({window}, env, "first-paint");
+    const int pairs = quick ? 5 : 15;
+    std::vector<double> wallW, wallB, ratio, cpuW, cpuB, cpuRatio, peakW, peakB;
+    for (int i = 0; i < pairs; ++i) {
+        const auto b = benchkit::runProcess({bare}, env, "first-paint");
+        const auto w = benchkit::runProcess({window}, env, "first-paint");
+        if (b.markerS < 0 || w.markerS < 0) {
+            std::fprintf(stderr, "window: a probe did not paint (bare exit %d, window exit %d)\n", b.exitCode, w.exitCode);
+            return 1;
+        }
+        wallB.push_back(b.markerS * 1000);
+        wallW.push_back(w.markerS * 1000);
+        ratio.push_back(w.markerS / b.markerS);
+        cpuB.push_back(b.cpuS * 1000);
+        cpuW.push_back(w.cpuS * 1000);
+        cpuRatio.push_back(w.cpuS / b.cpuS);
+        peakB.push_back(b.peakMb);
+        peakW.push_back(w.peakMb);
+    }
+    std::printf("start-up to the first paint, from outside, %s, %d alternating pairs\n",
+                onX ? "under an Xvfb of its own" : "offscreen (no Xvfb)", pairs);
+    benchkit::printRow("bare QMainWindow, wall", wallB, "ms", 1);
+    benchkit::printRow("window, wall", wallW, "ms", 1);
+    benchkit::printRow("ratio window/bare, pair by pair", ratio, "(bound <= 1.5)", 2);
+    benchkit::printRow("bare QMainWindow, CPU", cpuB, "ms", 1);
+    benchkit::printRow("window, CPU", cpuW, "ms", 1);
+    benchkit::printRow("CPU ratio window/bare", cpuRatio, "", 2);
+    benchkit::printRow("bare QMainWindow, peak memory", peakB, "MB", 1);
+    benchkit::printRow("window, peak memory", peakW, "MB", 1);
+
+    // Resident memory while polling.
     wgsim::SimOptions o;
     o.moduleType = ModuleType::WGXU;
     wgsim::SimServer sim(o);
@@ -132,32 +132,34 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot start the simulated module: %s\n", qPrintable(err));
         return 1;
     }
-    auto w = std::make_unique<TfrmMain>();
-    w->show();
-    w->selectPort(sim.endpoint());
-    w->findChild<QAction *>(QStringLiteral("ActRefreshEnable"))->setChecked(true);
-    if (!waitFor([&] { return w->thread().snapshot()->identified && w->thread().snapshot()->statusValid; }, 20000)) {
-        std::fprintf(stderr, "the simulated module was not recognised\n");
-        return 1;
+    const std::string port = sim.endpoint().toStdString();
+    const std::string seconds = quick ? "3" : "20";
+    const int pollPairs = quick ? 1 : 3;
+    std::vector<double> rssW, rssB, rssRatio, tickMed, tickP99, tickMax;
+    for (int i = 0; i < pollPairs; ++i) {
+        const auto b = benchkit::runProcess({bare, "--poll", port, seconds}, env);
+        const auto w = benchkit::runProcess({window, "--poll", port, seconds}, env);
+        const double rb = valueAfter(b.out, "rss"), rw = valueAfter(w.out, "rss");
+        if (rb <= 0 || rw <= 0) {
+            std::fprintf(stderr, "window: polling run failed (bare exit %d, window exit %d)\n", b.exitCode, w.exitCode);
+            return 1;
+        }
+        rssB.push_back(rb);
+        rssW.push_back(rw);
+        rssRatio.push_back(rw / rb);
+        tickMed.push_back(valueAfter(w.out, "tick", 0));
+        tickP99.push_back(valueAfter(w.out, "tick", 1));
+        tickMax.push_back(valueAfter(w.out, "tick", 2));
     }
-    waitFor([] { return false; }, 1500);   // the first ticks load the template and fill the tables
-    std::vector<double> ticks;
-    for (int i = 0; i < (quick ? 200 : 1000); ++i) {
-        QElapsedTimer t;
-        t.start();
-        w->Timer2Timer();
-        ticks.push_back(double(t.nsecsElapsed()) / 1e6);
-        QCoreApplication::processEvents();
-    }
-    std::sort(ticks.begin(), ticks.end());
-    std::printf("Timer2 tick, PV-X online: median %.3f ms, 99th %.3f ms, max %.3f ms (target well under 16 ms)\n",
-                ticks[ticks.size() / 2], ticks[ticks.size() * 99 / 100], ticks.back());
-
-    // Resident memory after polling.
-    const int pollMs = quick ? 5000 : 60000;
-    waitFor([] { return false; }, pollMs);
-    std::printf("resident memory after %d s of polling: %.1f MB (target < 80 MB)\n", pollMs / 1000, residentMb());
-    w.reset();
     sim.stop();
+    std::printf("resident memory after %s s of polling a WG-Х.U (the bare window just stays up), %d alternating pairs\n",
+                seconds.c_str(), pollPairs);
+    benchkit::printRow("bare QMainWindow", rssB, "MB", 1);
+    benchkit::printRow("window", rssW, "MB", 1);
+    benchkit::printRow("ratio window/bare", rssRatio, "(bound <= 1.4)", 2);
+    std::printf("refresh tick (Timer2) of the window, WG-Х.U online, 200 ticks a run\n");
+    benchkit::printRow("median tick", tickMed, "ms");
+    benchkit::printRow("99th percentile tick", tickP99, "ms");
+    benchkit::printRow("slowest tick", tickMax, "ms (target well under 16 ms)");
     return 0;
 }

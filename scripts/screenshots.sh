@@ -4,19 +4,19 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"${JOBS:-2}" --target wgconf
+cmake --build build -j"${JOBS:-2}" --target wgconf-shot
 mkdir -p docs
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 mkdir -p "$home/data"
 cp templates/*.dcfg "$home/data/"
 
-shot() { # TYPE PAGE FILE [wgconf options...]
+shot() { # TYPE PAGE FILE [wgconf-shot options...]
   local type=$1 page=$2 file=$3
   shift 3
   HOME="$home" XDG_CONFIG_HOME="$home/config" WGCONF_HOME="$home/data" \
     xvfb-run -a -s "-screen 0 ${SCREEN:-1280x900}x24" \
-    build/bin/wgconf --simulate "$type" --page "$page" --screenshot "docs/$file" "$@"
+    build/bin/wgconf-shot --simulate "$type" --page "$page" "$@" "docs/$file"
 }
 shot WG-43 main window-wg43.png --lang ru
 shot WG-03 main window-wg03.png --lang ru

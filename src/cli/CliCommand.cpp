@@ -1,6 +1,10 @@
 #include "CliCommand.h"
 
+#include "service/Version.h"
+
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 
 #include <cstdio>
 #ifdef Q_OS_WIN
@@ -19,7 +23,24 @@ QList<CliCommandInfo> &registry()
     static QList<CliCommandInfo> list;
     return list;
 }
+QHash<QString, QString> &examples()
+{
+    static QHash<QString, QString> map;
+    return map;
+}
+QSet<QString> &noLink()
+{
+    static QSet<QString> set;
+    return set;
+}
 } // namespace
+
+void CliRegistry::setExample(const QString &command, const QString &example) { examples().insert(command, example); }
+QString CliRegistry::example(const QString &command) { return examples().value(command); }
+void CliRegistry::setNoLink(const QString &command) { noLink().insert(command); }
+bool CliRegistry::usesLink(const QString &command) { return !noLink().contains(command); }
+
+QString cliVersionText(const QString &program) { return program + QLatin1Char(' ') + wgversion::text(); }
 
 void CliRegistry::add(CliCommandInfo info) { registry().append(std::move(info)); }
 const QList<CliCommandInfo> &CliRegistry::all() { return registry(); }

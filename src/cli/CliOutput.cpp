@@ -48,7 +48,7 @@ CliTextFilter::~CliTextFilter()
 qint64 CliTextFilter::writeData(const char *data, qint64 len)
 {
     const QString text = m_decoder.decode(QByteArrayView(data, len));
-    m_target << escapeControls(text);
+    m_target << (m_raw ? text : escapeControls(text));
     m_target.flush();
     if (m_onLine) {
         qsizetype start = 0;

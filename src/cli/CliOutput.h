@@ -22,6 +22,8 @@ public:
     explicit CliTextFilter(QTextStream &target, std::function<void(const QString &)> onLine = {});
     ~CliTextFilter() override;
     bool isSequential() const override { return true; }
+    // Raw: text passes unchanged (JSON output, whose writer escapes control characters itself).
+    void setRaw(bool on) { m_raw = on; }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
@@ -32,6 +34,7 @@ private:
     std::function<void(const QString &)> m_onLine;
     QStringDecoder m_decoder{QStringDecoder::Utf8};
     QString m_line;
+    bool m_raw = false;
 };
 
 // Where the failures of this run are logged: "<line> (<port>, адрес <N>)" once a link is named.

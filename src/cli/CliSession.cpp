@@ -1,6 +1,7 @@
 #include "CliSession.h"
 
 #include "CliCommand.h"
+#include "exchange/Transport.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
 #include "service/RegStore.h"
@@ -102,6 +103,21 @@ bool applyLinkOptions(const QCommandLineParser &parser, TPortProperties &p, QStr
     return true;
 }
 
+bool resolveDefaultPort(TPortProperties &p, QString *why)
+{
+    if (!p.ComPort.isEmpty())
+        return true;
+    QStringList ports;
+    EnumComPorts(ports);
+    if (ports.isEmpty()) {
+        *why = QStringLiteral("no serial port found and none saved: name one with -p PORT (e.g. -p /dev/ttyUSB0 or "
+                              "-p tcp://host:port)");
+        return false;
+    }
+    p.ComPort = ports.first();
+    return true;
+}
+
 std::unique_ptr<CliSession> CliSession::open(const QCommandLineParser &parser, QString *why, int *exitCode)
 {
     std::unique_ptr<CliSession> s(new CliSession);
@@ -133,6 +149,10 @@ std::unique_ptr<CliSession> CliSession::open(const QCommandLineParser &parser, Q
         s->m_props.ComPort = s->m_sim->endpoint();
     }
 #endif
+    if (!resolveDefaultPort(s->m_props, why)) {
+        *exitCode = kExitFailed;
+        return nullptr;
+    }
 
     s->m_thread = std::make_unique<TReadThread>();
     s->m_thread->setAttemptCounts(s->m_props.TryCntRead, s->m_props.TryCntWrite);
@@ -222,8 +242,9 @@ bool CliSession::requireOnline(QTextStream &err)
     return false;
 }
 
-bool CliSession::waitRequest(RequestId id, QTextStream &err, bool showProgress)
+bool CliSession::waitRequest(RequestId id, QTextStream &err, Progress shown)
 {
+    const bool showProgress = shown == Progress::Shown;
     CliProgress progress(err);
     RequestResult r = RequestResult::Pending;
     while ((r = m_thread->wait(id, 100)) == RequestResult::Pending) {
@@ -239,7 +260,11 @@ bool CliSession::waitRequest(RequestId id, QTextStream &err, bool showProgress)
 CliSession *CliContext::onlineSession()
 {
     CliSession *s = session();
-    return s && s->requireOnline(err) ? s : nullptr;
+    if (s && !s->requireOnline(err)) {
+        errorKind = QStringLiteral("offline");
+        return nullptr;
+    }
+    return s;
 }
 
 std::optional<ModuleType> parseTypeOption(const QString &text)

@@ -40,8 +40,9 @@ public:
     static constexpr int kOnlinePasses = 3;
     // Waits (a few passes at most) for the module and reports "the module does not answer" when it stays offline.
     bool requireOnline(QTextStream &err);
-    // Posts nothing itself: waits for request `id`, printing progress while it runs; true when Ok.
-    bool waitRequest(RequestId id, QTextStream &err, bool showProgress);
+    // Posts nothing itself: waits for request `id` (printing its progress while it runs when asked); true when Ok.
+    enum class Progress { Hidden, Shown };
+    bool waitRequest(RequestId id, QTextStream &err, Progress progress);
     // A generous bound for one pass with the current settings (for waits).
     int passBudgetMs() const;
     // Message boxes of the exchange go to stderr unless a command prints their text itself.
@@ -60,6 +61,9 @@ private:
 
 // Parses the link options into p (after the saved settings were read); false + message on a bad value.
 bool applyLinkOptions(const QCommandLineParser &parser, TPortProperties &p, QString *why);
+
+// No port given and none saved: the first serial port present; false + message when there is none.
+bool resolveDefaultPort(TPortProperties &p, QString *why);
 
 // --type of the file commands: a template base name first ("01" is WG-01, not the type with
 // index 1), then every form ParseModuleType takes.

@@ -13,8 +13,13 @@ int resolveDirectLink(CliContext &ctx, DirectCliLink &out)
     QString why;
     if (!applyLinkOptions(ctx.parser, out.props, &why))
         return ctx.usageError(why);
-    if (!ctx.isSet(QStringLiteral("simulate")))
-        return kExitOk;
+    if (!ctx.isSet(QStringLiteral("simulate"))) {
+        if (resolveDefaultPort(out.props, &why))
+            return kExitOk;
+        ctx.errorKind = QStringLiteral("port");
+        ctx.err << "wgconf-cli: " << why << "\n";
+        return kExitFailed;
+    }
     wgsim::SimOptions o;
     const std::optional<ModuleType> type = ParseModuleType(ctx.value(QStringLiteral("simulate")));
     if (!type || *type == ModuleType::Undefined)

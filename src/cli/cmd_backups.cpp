@@ -50,10 +50,14 @@ int runBackups(CliContext &ctx)
             o.insert(QStringLiteral("path"), b.path);
             o.insert(QStringLiteral("product_code"), b.productCode);
             o.insert(QStringLiteral("serial"), b.serial);
-            o.insert(QStringLiteral("time"), b.time.toString(Qt::ISODate));
+            o.insert(QStringLiteral("time"), b.time.toOffsetFromUtc(b.time.offsetFromUtc()).toString(Qt::ISODate));
             a.append(o);
         }
-        ctx.out << QJsonDocument(a).toJson(QJsonDocument::Indented);
+        QJsonObject top;
+        top.insert(QStringLiteral("format"), 1);
+        top.insert(QStringLiteral("directory"), BackupDir());
+        top.insert(QStringLiteral("backups"), a);
+        ctx.out << QJsonDocument(top).toJson(QJsonDocument::Indented);
         return kExitOk;
     }
     if (list.isEmpty())

@@ -27,6 +27,7 @@ bool loadFile(CliContext &ctx, const QString &path, TDataw &image)
     const ConfigReadResult r = ReadConfigFile(path, image);
     if (r.ok)
         return true;
+    ctx.errorKind = QStringLiteral("bad_file");
     if (r.opened)
         ctx.err << "wgconf-cli: " << path << ":" << r.lineNumber << ": " << r.error << "\n";
     else
@@ -41,7 +42,7 @@ std::shared_ptr<const TDataw> readModule(CliContext &ctx, CliSession &session, c
     const auto snap = session.firstPass();
     AddLog(QStringLiteral("Чтение конфигурации из контроллера ") + snap->deviceId[1]);
     const RequestId id = session.thread().SetReadCfg(ranges);
-    if (!session.waitRequest(id, ctx.err, true))
+    if (!session.waitRequest(id, ctx.err, CliSession::Progress::Shown))
         return nullptr;
     return session.thread().outcome(id).image;
 }
@@ -120,7 +121,7 @@ int runWriteConfig(CliContext &ctx)
         return kExitFailed;
     AddLog(QStringLiteral("Запись конфигурации в контроллер ") + ModuleInfo(type).selectorText);
     const RequestId id = session->thread().SetWriteCfg(image);
-    const bool ok = session->waitRequest(id, ctx.err, true);
+    const bool ok = session->waitRequest(id, ctx.err, CliSession::Progress::Shown);
     if (!ok) {
         const auto ranges = WrittenRanges(image, session->thread().outcome(id).registersWritten);
         ctx.err << "wgconf-cli: Ошибка при записи в контроллер. Запись конфигурации не выполнена\n";

@@ -59,7 +59,7 @@ int runFlash(CliContext &ctx)
     AddLog(QStringLiteral("Запись ПО в контроллер"));
     DumpPieces(file.pieces);
     const RequestId id = session->thread().SetDataToWrite(file.pieces);
-    if (!session->waitRequest(id, ctx.err, true)) {
+    if (!session->waitRequest(id, ctx.err, CliSession::Progress::Shown)) {
         ctx.err << "wgconf-cli: Ошибка при записи в контроллер. Запись ПО не выполнена\n";
         return kExitFailed;
     }
@@ -76,7 +76,7 @@ int runDeleteApp(CliContext &ctx)
         return kExitFailed;
     AddLog(QStringLiteral("Удаление пользовательской задачи в контроллере"));
     const RequestId id = session->thread().SetDataToWrite({});
-    if (!session->waitRequest(id, ctx.err, false)) {
+    if (!session->waitRequest(id, ctx.err, CliSession::Progress::Hidden)) {
         ctx.err << "wgconf-cli: пользовательская задача не удалена\n";
         return kExitFailed;
     }

@@ -35,6 +35,7 @@ int runLinkTest(CliContext &ctx)
     const bool ran = test.run(count, &r, &why);
     progress.finish();
     if (!ran) {
+        ctx.errorKind = QStringLiteral("port");
         ctx.err << "wgconf-cli: " << why << "\n";
         return kExitFailed;
     }
@@ -49,8 +50,12 @@ int runLinkTest(CliContext &ctx)
         lat.insert(QStringLiteral("p95"), r.p95Ms);
         lat.insert(QStringLiteral("max"), r.maxMs);
         QJsonObject o;
+        o.insert(QStringLiteral("format"), 1);
         o.insert(QStringLiteral("port"), link.props.ComPort);
-        o.insert(QStringLiteral("module_name"), ModuleInfo(r.moduleType).selectorText);
+        o.insert(QStringLiteral("address"), int(link.props.RTU));
+        o.insert(QStringLiteral("module_type"), r.moduleType == ModuleType::Undefined
+                                                    ? QJsonValue(QJsonValue::Null)
+                                                    : QJsonValue(ModuleInfo(r.moduleType).selectorText));
         o.insert(QStringLiteral("passes"), r.passes);
         o.insert(QStringLiteral("answers"), counts);
         o.insert(QStringLiteral("latency_ms"), lat);

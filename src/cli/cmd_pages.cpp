@@ -5,7 +5,7 @@
 #include "CliSession.h"
 
 #include "config/ConfigText.h"
-#include "pages/CfgGrid.h"
+#include "config/ImageRanges.h"
 #include "pages/ConfigPages.h"
 #include "pages/DataExchangePages.h"
 #include "service/Log.h"
@@ -21,7 +21,6 @@ struct PageRun {
     TDataw image;
     ConfigPages pages;
     DataExchangePages exchange;
-    CfgGrid grid;
     ModuleType type = ModuleType::Undefined;
     QString app;
     QStringList reports;   // error reports raised while the pages ran
@@ -39,7 +38,8 @@ struct PageRun {
     ~PageRun() { QObject::disconnect(logConn); }
 };
 
-// Loads FILE and runs the window's steps after a file read: grid (sorts the image), pages.
+// Loads FILE and runs the window's steps after a file read: the blocks sorted as the register grid
+// orders them, then the pages. The grid's own text is never printed, so it is not built.
 int prepare(CliContext &ctx, PageRun &run)
 {
     if (ctx.args.size() != 1)
@@ -62,7 +62,7 @@ int prepare(CliContext &ctx, PageRun &run)
             ctx.err << "wgconf-cli: " << path << ": " << r.error << "\n";
         return kExitUsage;
     }
-    run.grid.RefreshCfgGrid(run.image);
+    SortBlocks(run.image);
     run.pages.RefreshControls(run.image, run.type, run.app);
     return kExitOk;
 }

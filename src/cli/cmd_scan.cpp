@@ -44,10 +44,11 @@ QJsonObject moduleJson(const FoundModule &m)
     o.insert(QStringLiteral("address"), m.address);
     o.insert(QStringLiteral("baud"), qint64(m.baud));
     o.insert(QStringLiteral("parity"), parityName(m.parity));
-    o.insert(QStringLiteral("module_type"), index(m.moduleType));
-    o.insert(QStringLiteral("module_name"), ModuleInfo(m.moduleType).selectorText);
+    o.insert(QStringLiteral("module_type"), m.moduleType == ModuleType::Undefined
+                                                ? QJsonValue(QJsonValue::Null)
+                                                : QJsonValue(ModuleInfo(m.moduleType).selectorText));
     o.insert(QStringLiteral("product_code"), m.productCode);
-    o.insert(QStringLiteral("app_name"), m.appName);
+    o.insert(QStringLiteral("user_application_name"), m.appName);
     return o;
 }
 
@@ -91,6 +92,7 @@ int runScan(CliContext &ctx)
     const bool opened = scanner.run(&why);
     progress.finish();
     if (!opened) {
+        ctx.errorKind = QStringLiteral("port");
         ctx.err << "wgconf-cli: " << why << "\n";
         return kExitFailed;
     }
@@ -99,6 +101,7 @@ int runScan(CliContext &ctx)
         for (const FoundModule &m : scanner.modules())
             list.append(moduleJson(m));
         QJsonObject o;
+        o.insert(QStringLiteral("format"), 1);
         o.insert(QStringLiteral("port"), plan.base.ComPort);
         o.insert(QStringLiteral("probes"), scanner.probesSent());
         o.insert(QStringLiteral("modules"), list);

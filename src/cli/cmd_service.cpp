@@ -37,7 +37,7 @@ int runCommand(CliContext &ctx, ServiceCommand command)
     CliSession *s = ctx.onlineSession();
     if (!s)
         return kExitFailed;
-    const bool ok = s->waitRequest(s->thread().SetCmd(command), ctx.err, false);
+    const bool ok = s->waitRequest(s->thread().SetCmd(command), ctx.err, CliSession::Progress::Hidden);
     const QString name = svc::commandName(command);
     return finish(ctx, ok, name + QStringLiteral(": OK"), name + QStringLiteral(": команда не выполнена"));
 }
@@ -59,7 +59,7 @@ int runTestRam(CliContext &ctx)
     ctx.err << "Тест DataFRAM выполняется...\n";
     ctx.err.flush();
     const RequestId id = s->thread().SetCmd(ServiceCommand::TestExternalRam);
-    const bool ok = s->waitRequest(id, ctx.err, false);
+    const bool ok = s->waitRequest(id, ctx.err, CliSession::Progress::Hidden);
     const QString report = s->thread().outcome(id).memoryTestReport;
     if (!report.isEmpty())
         (ok ? ctx.out : ctx.err) << report << "\n";
@@ -74,7 +74,7 @@ int runStack(CliContext &ctx)
     if (!s)
         return kExitFailed;
     const RequestId id = s->thread().SetCmd(ServiceCommand::GetProgramStack);
-    const bool ok = s->waitRequest(id, ctx.err, false);
+    const bool ok = s->waitRequest(id, ctx.err, CliSession::Progress::Hidden);
     return finish(ctx, ok, QStringLiteral("Вершина стека: ") + BinToStr(s->thread().outcome(id).stackTop),
                   QStringLiteral("Get Program Stack: команда не выполнена"));
 }
@@ -100,7 +100,7 @@ int runSetClock(CliContext &ctx)
     CliSession *s = ctx.onlineSession();
     if (!s)
         return kExitFailed;
-    const bool ok = s->waitRequest(s->thread().SetRealTime(bytes), ctx.err, false);
+    const bool ok = s->waitRequest(s->thread().SetRealTime(bytes), ctx.err, CliSession::Progress::Hidden);
     return finish(ctx, ok,
                   QStringLiteral("Установка времени: OK (%1)").arg(when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))),
                   QStringLiteral("Ошибка при записи в контроллер. Установка времени не выполнена"));
@@ -115,7 +115,7 @@ int runSetSn(CliContext &ctx)
     CliSession *s = ctx.onlineSession();
     if (!s)
         return kExitFailed;
-    const bool ok = s->waitRequest(s->thread().SetSN(serial), ctx.err, false);
+    const bool ok = s->waitRequest(s->thread().SetSN(serial), ctx.err, CliSession::Progress::Hidden);
     return finish(ctx, ok, QStringLiteral("Запись серийного номера ") + serial + QStringLiteral(" : OK"),
                   QStringLiteral("Ошибка при записи в контроллер. Запись серийного номера не выполнена"));
 }
@@ -130,7 +130,7 @@ int runZeroCounters(CliContext &ctx)
     const ModuleType type = s->firstPass()->moduleType;
     if (!svc::zeroCountersOffered(type))
         return ctx.usageError(QStringLiteral("сброс счетчиков не предусмотрен для модуля ") + ModuleInfo(type).selectorText);
-    const bool ok = s->waitRequest(s->thread().ZeroCounters(), ctx.err, false);
+    const bool ok = s->waitRequest(s->thread().ZeroCounters(), ctx.err, CliSession::Progress::Hidden);
     return finish(ctx, ok, QStringLiteral("Сброс счетчиков: ОК"),
                   QStringLiteral("Ошибка при записи переменных в контроллер: сброс счетчиков не выполнен"));
 }
@@ -148,7 +148,7 @@ int runWriteOutputs(CliContext &ctx)
     const RequestId id = s->thread().writeOutputs(type, qint16(quint16(mask)));
     if (id == 0)
         return ctx.usageError(QStringLiteral("управление выходами не предусмотрено для модуля ") + ModuleInfo(type).selectorText);
-    const bool ok = s->waitRequest(id, ctx.err, false);
+    const bool ok = s->waitRequest(id, ctx.err, CliSession::Progress::Hidden);
     return finish(ctx, ok, QStringLiteral("Маска выходов %1 записана").arg(QString::number(mask, 16).toUpper().rightJustified(4, QLatin1Char('0'))),
                   QStringLiteral("Ошибка при записи переменных в контроллер"));
 }

@@ -127,6 +127,9 @@ struct Module::Impl {
     bool appPresent = true;
     bool programming = false;
     bool programDataWritten = false; // during this programming session
+    // A module shows its serial in the product code once one was written ("WG-43 (s/n: 00012345)");
+    // the factory number is not shown.
+    bool serialShown = false;
     quint16 resetCauses = 0x0001;    // power-on
     quint16 outputs = 0;
     std::array<quint32, 16> counterZero{}; // edge count at which each counter read 0
@@ -151,7 +154,10 @@ struct Module::Impl {
         const TModuleInfo &info = ModuleInfo(type);
         switch (id) {
         case 0: return QStringLiteral("Velmar");
-        case 1: return info.selectorText;
+        case 1:
+            if (serialShown)
+                return QStringLiteral("%1 (s/n: %2)").arg(info.selectorText, cp1251::decode(programBytes(kSerialAddress, 8)));
+            return info.selectorText;
         case 2: return QStringLiteral("2.14");
         case 3: return QStringLiteral("wgsim.local");
         case 4: return info.selectorText + QStringLiteral(" (wgsim)");
@@ -260,6 +266,13 @@ struct Module::Impl {
     {
         auto it = pages.constFind(a / kPageSize);
         return it == pages.cend() ? quint8(0xFF) : quint8(it.value()[int(a % kPageSize)]);
+    }
+    QByteArray programBytes(quint32 a, int count) const
+    {
+        QByteArray out;
+        for (int i = 0; i < count; ++i)
+            out.append(char(peek(a + quint32(i))));
+        return out;
     }
     void poke(quint32 a, quint8 v)
     {
@@ -465,6 +478,8 @@ struct Module::Impl {
             poke(at + quint32(i), u8(q, 8 + i));
         if (!serialArea(at))
             programDataWritten = true;
+        else
+            serialShown = true;
         return withCrc(QByteArray(q.data(), 8));
     }
 
@@ -497,9 +512,7 @@ Module::Module(ModuleType moduleType, quint8 address, const QString &appName) : 
         d->config[0xC101 - kConfigFirst] = 0x0002;
         d->config[0xE800 - kConfigFirst] = 0x0001;
     }
-    const QByteArray serial("10000001");
-    for (int i = 0; i < serial.size(); ++i)
-        d->poke(kSerialAddress + quint32(i), quint8(serial[i]));
+    eraseSerialNumber();
 }
 
 Module::~Module() = default;
@@ -648,7 +661,19 @@ void Module::setProgram(quint32 address, const QByteArray &bytes)
 }
 
 QString Module::serialNumber() const { return cp1251::decode(program(kSerialAddress, 8)); }
-void Module::setSerialNumber(const QString &serial) { setProgram(kSerialAddress, cp1251::encode(serial).leftJustified(8, ' ', true)); }
+void Module::setSerialNumber(const QString &serial)
+{
+    setProgram(kSerialAddress, cp1251::encode(serial).leftJustified(8, ' ', true));
+    std::lock_guard l(d->mutex);
+    d->serialShown = true;
+}
+
+void Module::eraseSerialNumber()
+{
+    setProgram(kSerialAddress, QByteArrayLiteral("10000001"));
+    std::lock_guard l(d->mutex);
+    d->serialShown = false;
+}
 
 QDateTime Module::clock() const
 {

@@ -72,7 +72,10 @@ public:
     QByteArray program(quint32 address, int count) const; // 0xFF where never written (any 32-bit address)
     void setProgram(quint32 address, const QByteArray &bytes);
     QString serialNumber() const;
+    // As if written by the master: the product code shows it from now on ("WG-43 (s/n: 00012345)").
     void setSerialNumber(const QString &serial);
+    // Back to the factory number, not shown in the product code (a module fresh from assembly).
+    void eraseSerialNumber();
     QDateTime clock() const; // the module's real-time clock now
     void setClock(const QDateTime &time);
 

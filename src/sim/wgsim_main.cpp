@@ -1,6 +1,7 @@
 // wgsim: a WG module on a pseudo-terminal, a serial device or TCP, until SIGINT/SIGTERM.
 
 #include "service/ModuleTypes.h"
+#include "service/Version.h"
 #include "sim/Module.h"
 #include "sim/SimServer.h"
 
@@ -42,6 +43,8 @@ int main(int argc, char **argv)
     p.setApplicationDescription(QStringLiteral(
         "Simulated WG module answering Modbus RTU. Prints the port to open (or tcp://127.0.0.1:PORT) as its first line."));
     p.addHelpOption();
+    const QCommandLineOption version({QStringLiteral("version")}, QStringLiteral("Show the version."));
+    p.addOption(version);
     const QCommandLineOption type({QStringLiteral("type")}, QStringLiteral("Module type: WG-43, 43, 5, WG-X.U ..."), QStringLiteral("TYPE"), QStringLiteral("WG-43"));
     const QCommandLineOption address({QStringLiteral("address")}, QStringLiteral("Slave address 1..247 (default 247)."), QStringLiteral("N"), QStringLiteral("247"));
     const QCommandLineOption pty({QStringLiteral("pty")}, QStringLiteral("Answer on a new pseudo-terminal (default)."));
@@ -55,10 +58,15 @@ int main(int argc, char **argv)
     const QCommandLineOption config({QStringLiteral("config")}, QStringLiteral("Seed the configuration registers from a .cfg/.dcfg file."), QStringLiteral("FILE"));
     const QCommandLineOption also({QStringLiteral("also")}, QStringLiteral("Another module of TYPE at address N on the same line (TYPE@N, e.g. WG-01@5). Repeatable."), QStringLiteral("TYPE@N"));
     const QCommandLineOption strict({QStringLiteral("strict-line")}, QStringLiteral("On a pseudo-terminal, answer only when the master set the --baud rate and --parity."));
+    const QCommandLineOption serial({QStringLiteral("serial")}, QStringLiteral("Start as a module whose serial number S (8 characters) was written: its product code shows it. Give it again after a restart to keep the serial."), QStringLiteral("S"));
     const QCommandLineOption verbose({QStringLiteral("verbose")}, QStringLiteral("Print every frame to stderr."));
-    p.addOptions({type, address, pty, device, tcp, baud, parity, appName, fault, memTest, config, also, strict, verbose});
+    p.addOptions({type, address, pty, device, tcp, baud, parity, appName, fault, memTest, config, also, strict, serial, verbose});
     if (!p.parse(app.arguments()))
         return usageError(p.errorText());
+    if (p.isSet(version)) {
+        std::printf("wgsim %s\n", qPrintable(wgversion::text()));
+        return 0;
+    }
     if (p.isSet(QStringLiteral("help"))) {
         std::fprintf(stdout, "%s", qPrintable(p.helpText()));
         return 0;
@@ -130,6 +138,12 @@ int main(int argc, char **argv)
         QString why;
         if (!server.module().loadConfig(QString::fromLatin1(f.readAll()), &why))
             return usageError(QStringLiteral("%1: %2").arg(f.fileName(), why));
+    }
+    if (p.isSet(serial)) {
+        const QString sn = p.value(serial);
+        if (sn.size() != 8)
+            return usageError(QStringLiteral("bad serial number: %1 (8 characters)").arg(sn));
+        server.module().setSerialNumber(sn);
     }
     QString error;
     bool started = false;

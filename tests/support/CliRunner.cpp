@@ -48,6 +48,9 @@ CliRun CliRunner::run(const QStringList &args, int timeoutMs) const
     }
 #endif
     p.start(binary(QStringLiteral("wgconf-cli")), args);
+    if (!m_stdin.isEmpty())
+        p.write(m_stdin);
+    p.closeWriteChannel();
     CliRun r;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();

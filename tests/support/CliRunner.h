@@ -20,6 +20,8 @@ public:
     CliRunner();
     // Killed when it runs longer than timeoutMs (exit code -1, err "timed out").
     CliRun run(const QStringList &args, int timeoutMs = 60000) const;
+    // What the next runs read on standard input (empty: nothing, the stream is closed).
+    void setStdin(const QByteArray &data) { m_stdin = data; }
     // An extra environment variable for every run (e.g. LC_ALL=C).
     void setEnv(const QString &name, const QString &value) { m_env.insert(name, value); }
     QString home() const { return m_dir.path(); }
@@ -31,4 +33,5 @@ private:
     QTemporaryDir m_dir;
     QProcessEnvironment m_env;
     qint64 m_fileSizeLimit = 0;
+    QByteArray m_stdin;
 };

@@ -79,11 +79,11 @@ QByteArray FakeTransport::read(int count, std::optional<quint32> totalWaitMs)
     return out;
 }
 
-void FakeTransport::purge(bool rx, bool tx)
+void FakeTransport::purge(Buffer which)
 {
-    if (tx)
+    if (which == Buffer::Sent)
         m_trace << QStringLiteral("purgeTx");
-    if (rx) {
+    else {
         m_trace << QStringLiteral("purgeRx");
         m_rx.clear();
     }

@@ -57,7 +57,7 @@ public:
     bool isOpen() const override { return m_open; }
     qint64 write(QByteArrayView bytes) override;
     QByteArray read(int count, std::optional<quint32> totalWaitMs = std::nullopt) override;
-    void purge(bool rx, bool tx) override;
+    void purge(Buffer which) override;
     bool setBreak(bool on) override;
 
 private:

@@ -166,6 +166,95 @@ QString ConfigFileRefusal(const QString &path)
     return {};
 }
 
+namespace {
+
+// Lines are taken as their bytes arrive, so a large file is held neither whole nor as text: only
+// the image grows with it. Breaks and decoding as SplitConfigLines and DecodeConfigBytes do them.
+class LineFeeder {
+public:
+    LineFeeder(TDataw &image, ConfigReadResult &result) : m_image(image), m_r(result) {}
+
+    // False once a line was refused.
+    bool feed(QByteArrayView bytes)
+    {
+        m_carry.append(bytes);
+        if (!m_bomChecked) {
+            if (m_carry.size() < 3)
+                return true;
+            checkBom();
+        }
+        return takeLines();
+    }
+
+    bool finish()
+    {
+        if (!m_bomChecked)
+            checkBom();
+        if (!takeLines())
+            return false;
+        if (!m_carry.isEmpty() && !take(m_carry))
+            return false;
+        m_r.ok = true;
+        return true;
+    }
+
+private:
+    void checkBom()
+    {
+        m_bomChecked = true;
+        if (m_carry.startsWith("\xEF\xBB\xBF")) {
+            m_utf8 = true;
+            m_carry.remove(0, 3);
+        }
+    }
+
+    bool takeLines()
+    {
+        qsizetype start = 0;
+        const qsizetype size = m_carry.size();
+        for (qsizetype i = 0; i < size; ++i) {
+            const char c = m_carry[i];
+            if (m_skipLf) {
+                m_skipLf = false;
+                if (c == '\n') {
+                    start = i + 1;
+                    continue;
+                }
+            }
+            if (c != '\r' && c != '\n')
+                continue;
+            if (!take(QByteArrayView(m_carry).sliced(start, i - start)))
+                return false;
+            m_skipLf = c == '\r';
+            start = i + 1;
+        }
+        m_carry.remove(0, start);
+        return true;
+    }
+
+    bool take(QByteArrayView line)
+    {
+        try {
+            TakeConfigLine(m_image, m_utf8 ? QString::fromUtf8(line) : cp1251::decode(line));
+        } catch (const WgError &e) {
+            m_r.lineNumber = m_r.linesTaken + 1;
+            m_r.error = e.message();
+            return false;
+        }
+        ++m_r.linesTaken;
+        return true;
+    }
+
+    TDataw &m_image;
+    ConfigReadResult &m_r;
+    QByteArray m_carry;      // the bytes of a line not yet complete
+    bool m_bomChecked = false;
+    bool m_utf8 = false;
+    bool m_skipLf = false;   // the last break was a CR: an LF right after it belongs to it
+};
+
+} // namespace
+
 ConfigReadResult ReadConfigFile(const QString &path, TDataw &image)
 {
     if (QString refusal = ConfigFileRefusal(path); !refusal.isEmpty()) {
@@ -173,19 +262,29 @@ ConfigReadResult ReadConfigFile(const QString &path, TDataw &image)
         r.error = std::move(refusal);
         return r;
     }
+    ConfigReadResult r;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        ConfigReadResult r;
         r.error = f.errorString();
         return r;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        ConfigReadResult r;
-        r.error = f.errorString();
-        return r;
+    r.opened = true;
+    LineFeeder feeder(image, r);
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = f.read(chunk.data(), chunk.size());
+        if (n < 0 || f.error() != QFileDevice::NoError) {
+            r = ConfigReadResult{};
+            r.error = f.errorString();
+            return r;
+        }
+        if (n == 0)
+            break;
+        if (!feeder.feed(QByteArrayView(chunk.constData(), n)))
+            return r;
     }
-    return TakeConfigLines(image, SplitConfigLines(DecodeConfigBytes(bytes)));
+    feeder.finish();
+    return r;
 }
 
 QString ResolveConfigPath(const QString &fileName)

@@ -86,6 +86,12 @@ void Update_diap_cfg(TDataw &image)
     image.resize(out);
 }
 
+void SortBlocks(TDataw &image)
+{
+    // An exchange sort here made large files quadratic.
+    std::stable_sort(image.begin(), image.end(), [](const TDatawRec &x, const TDatawRec &y) { return x.Start < y.Start; });
+}
+
 namespace imageranges {
 
 bool ensureRanges(TDataw &image, std::initializer_list<RegRange> ranges)

@@ -10,6 +10,10 @@
 // keeps its own registers where both hold one.
 void Update_diap_cfg(TDataw &image);
 
+// Orders the blocks by start, as the register grid shows them after a file read. Stable: blocks
+// with the same start keep the order of the file (and the first one wins when they are merged).
+void SortBlocks(TDataw &image);
+
 // Register ranges of the configuration image, as the pages see them.
 namespace imageranges {
 

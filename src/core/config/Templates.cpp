@@ -77,17 +77,22 @@ ReadDefConResult ReadDefCon(std::optional<ModuleType> moduleType, const QString 
     r.started = true;
     image.clear();
 
+    // The user's copy of a template first, then the shipped one; the application's own
+    // template before the type's base template.
     QString name = TemplateFileName(moduleType, appName);
-    if (!QFileInfo::exists(TemplatePath(name)))
+    QString path = wgpaths::findTemplate(name);
+    if (path.isEmpty()) {
         name = TemplateFileName(moduleType, QString());
-    if (!QFileInfo::exists(TemplatePath(name))) {
+        path = wgpaths::findTemplate(name);
+    }
+    if (path.isEmpty()) {
         AddLog(QStringLiteral("Шаблон конфигурации для ") + selectorText + QStringLiteral(" не найден"));
         r.refreshViews = true;
         return r;
     }
 
     r.fileName = name;
-    const ConfigReadResult read = ReadConfigFile(TemplatePath(name), image);
+    const ConfigReadResult read = ReadConfigFile(path, image);
     r.result = read.linesTaken > 0;
     if (!read.opened) {
         // An unreadable template counts as an empty one.

@@ -6,7 +6,8 @@
 
 #include <optional>
 
-// Template files (.dcfg) live in the program's data directory (wgpaths::dataDir()).
+// Template files (.dcfg): the user's copies in the program's data directory (wgpaths::dataDir()),
+// where templates are saved; the shipped ones where they are installed (wgpaths::templateDirs()).
 // Their names: base + "." + application name + ".dcfg", or base + ".dcfg" when the
 // application name is empty or "none" (ASCII case ignored); "noname.dcfg" when no type
 // is selected (std::nullopt).
@@ -22,7 +23,7 @@ bool IsNoAppName(const QString &appName);
 // File name (no directory) of the template for a module type and application name.
 QString TemplateFileName(std::optional<ModuleType> moduleType, const QString &appName);
 
-// Full path of a template file name inside the template directory.
+// Full path of a template file name inside the data directory (where a template is saved).
 QString TemplatePath(const QString &fileName);
 
 // What ReadDefCon leaves for the window to do.

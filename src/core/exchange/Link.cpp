@@ -175,6 +175,16 @@ private:
     bool m_failed = false;
 };
 
+QByteArray Link::readAnswerStart(int count, std::optional<quint32> waitMs)
+{
+    if (!m_answerStartWaitMs)
+        return m_port->read(count, waitMs);
+    QByteArray got = m_port->read(1, *m_answerStartWaitMs);
+    if (got.isEmpty() || count == 1)
+        return got;
+    return got + m_port->read(count - 1, waitMs);
+}
+
 Answer Link::transact(const QByteArray &request, const AnswerShape &shape, const CheckPolicy &policy, AnswerWait wait)
 {
     Answer answer;
@@ -182,10 +192,10 @@ Answer Link::transact(const QByteArray &request, const AnswerShape &shape, const
         return answer;
     const QByteArray frame = withCrc(request);
     if (m_settings.PurgeComWrite)
-        m_port->purge(false, true);
+        m_port->purge(Transport::Buffer::Sent);
     // Also after a failed check: the rest of a rejected or late answer would shift every later one.
     if (m_settings.PurgeComRead || m_stale)
-        m_port->purge(true, false);
+        m_port->purge(Transport::Buffer::Received);
     m_stale = false;
     const int pause = pauseBeforeSendMs(m_settings.Dcb.BaudRate);
     sleepMs(pause);
@@ -196,7 +206,7 @@ Answer Link::transact(const QByteArray &request, const AnswerShape &shape, const
 
     Attempt attempt(*this, policy, frame);
     QByteArray &ans = answer.bytes;
-    ans = shape.first > 0 ? m_port->read(shape.first, wait.ms) : QByteArray();
+    ans = shape.first > 0 ? readAnswerStart(shape.first, wait.ms) : QByteArray();
     bool ok = attempt.countOk(ans, shape.first, true);
     if (ok && policy.answerLine && LogHub::detailed())
         detailedLog(policy.prefix + QStringLiteral("OK: dwbytes=%1 Запрос:").arg(ans.size()) + BinToStr(frame)

@@ -79,6 +79,10 @@ public:
     Answer transact(const QByteArray &request, const AnswerShape &shape, const CheckPolicy &policy,
                     AnswerWait wait = AnswerWait::port());
 
+    // When set, the first read of an answer waits only this long for the answer's first byte, then
+    // for the rest as usual: a silent module costs this wait instead of the whole answer wait.
+    void setAnswerStartWait(std::optional<quint32> ms) { m_answerStartWaitMs = ms; }
+
     void sleepMs(int ms)
     {
         if (!cancelled())
@@ -91,6 +95,7 @@ public:
 
 private:
     class Attempt;
+    QByteArray readAnswerStart(int count, std::optional<quint32> waitMs);
     void changed()
     {
         if (m_changed)
@@ -111,6 +116,7 @@ private:
     double m_progress = 0;
     bool m_busy = false;
     bool m_stale = false;   // a failed check may have left answer bytes behind
+    std::optional<quint32> m_answerStartWaitMs;
     std::function<void()> m_changed;
     const std::atomic<bool> *m_cancel = nullptr;
 };

@@ -154,13 +154,13 @@ QByteArray SerialTransport::read(int count, std::optional<quint32> totalWaitMs)
     return timedRead(*m_port, count, m_timeouts, cancelFlag(), totalWaitMs, m_charTimeUs);
 }
 
-void SerialTransport::purge(bool rx, bool tx)
+void SerialTransport::purge(Buffer which)
 {
     if (!isOpen())
         return;
-    if (tx)
+    if (which == Buffer::Sent)
         m_port->clear(QSerialPort::Output);
-    if (rx)
+    else
         m_port->clear(QSerialPort::Input);   // also drops what QSerialPort already buffered
 }
 

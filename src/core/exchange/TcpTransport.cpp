@@ -53,7 +53,7 @@ bool TcpTransport::open(const TPortProperties &p)
         close();
         return false;
     }
-    purge(true, false);   // what a device server still held for an earlier client is not ours
+    purge(Buffer::Received);   // what a device server still held for an earlier client is not ours
     return true;
 }
 
@@ -89,9 +89,9 @@ QByteArray TcpTransport::read(int count, std::optional<quint32> totalWaitMs)
     return timedRead(*m_sock, count, m_timeouts, cancelFlag(), totalWaitMs);
 }
 
-void TcpTransport::purge(bool rx, bool)
+void TcpTransport::purge(Buffer which)
 {
-    if (!rx || !isOpen())
+    if (which != Buffer::Received || !isOpen())
         return;
     m_sock->waitForReadyRead(0);   // pull in what the kernel holds, then drop it all
     m_sock->readAll();

@@ -18,7 +18,7 @@ public:
     bool isOpen() const override;
     qint64 write(QByteArrayView bytes) override;
     QByteArray read(int count, std::optional<quint32> totalWaitMs = std::nullopt) override;
-    void purge(bool rx, bool tx) override;
+    void purge(Buffer which) override;
     bool setBreak(bool on) override;
 
     // "tcp://host:port" -> host and port; false when it is not such a name.

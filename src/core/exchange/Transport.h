@@ -27,7 +27,9 @@ public:
     // given, `totalWaitMs` in its place for this read) + count * ReadTotalTimeoutMultiplier runs
     // out, or when a non-zero ReadIntervalTimeout gap passes.
     virtual QByteArray read(int count, std::optional<quint32> totalWaitMs = std::nullopt) = 0;
-    virtual void purge(bool rx, bool tx) = 0;
+    // Drops what the line holds in one direction.
+    enum class Buffer { Received, Sent };
+    virtual void purge(Buffer which) = 0;
     virtual bool setBreak(bool on) = 0;
     // Makes blocking reads give up early once *flag is true (bounded shutdown).
     virtual void setCancelFlag(const std::atomic<bool> *flag) { m_cancel = flag; }

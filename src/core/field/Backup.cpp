@@ -49,6 +49,11 @@ QString BackupFileName(const QString &productCode, const QDateTime &when)
     return QStringLiteral("%1_%2_%3.cfg").arg(productPart(productCode), serialPart(productCode), when.toString(kStampFormat));
 }
 
+bool BackupIsOf(const BackupInfo &backup, const QString &productCode)
+{
+    return !productCode.isEmpty() && backup.productCode == productPart(productCode) && backup.serial == serialPart(productCode);
+}
+
 QString WriteBackup(const TDataw &image, const QString &productCode, const QDateTime &when, QString *error)
 {
     const QString dir = BackupDir();

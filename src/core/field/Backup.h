@@ -21,6 +21,9 @@ struct BackupInfo {
 QString BackupDir();
 // The file name (no directory) for a module's product code text ("WG-43 (s/n: 00012345)") at `when`.
 QString BackupFileName(const QString &productCode, const QDateTime &when);
+// Whether a backup was taken of the module whose product code text is `productCode` (same product
+// and serial as its file name carries them).
+bool BackupIsOf(const BackupInfo &backup, const QString &productCode);
 // Writes the image as a new backup file (never over an older one); the path written, or empty.
 QString WriteBackup(const TDataw &image, const QString &productCode, const QDateTime &when, QString *error);
 // Every backup of the directory, newest first.

@@ -1,7 +1,7 @@
 #include "field/ConfigDiff.h"
 
 #include "field/ControlLabels.h"
-#include "pages/CfgGrid.h"
+#include "config/ImageRanges.h"
 #include "pages/ConfigPages.h"
 #include "pages/DataExchangePages.h"
 #include "pages/IoScannerModel.h"
@@ -34,6 +34,10 @@ struct Shown {
     QString section;
     QString item;
     QString value;
+    QString page;      // where the window shows it
+    QString control;
+    int row = -1;
+    int column = -1;
     friend bool operator==(const Shown &, const Shown &) = default;
 };
 using View = std::map<QString, Shown>;   // ordered by a key that keeps pages together
@@ -58,8 +62,7 @@ PageState show(TDataw image, ModuleType type, const QString &app, bool withExcha
     pages.warning = [](const QString &) {};
     if (withExchange)
         pages.setDataExchangePages(&exchange);
-    CfgGrid grid;
-    grid.RefreshCfgGrid(image);   // sorts the image, as after a file read
+    SortBlocks(image);   // as the register grid orders it after a file read
     pages.RefreshControls(image, type, app);
     PageState s;
     const QStringList visible = pages.visiblePages();
@@ -72,7 +75,7 @@ PageState show(TDataw image, ModuleType type, const QString &app, bool withExcha
         const QString caption = pages.control(c.page).text;
         const QString value = c.kind == K::Check ? (c.checked ? QStringLiteral("да") : QStringLiteral("нет")) : c.text;
         s.view[QStringLiteral("%1/%2/%3").arg(visible.indexOf(c.page), 2, 10, QLatin1Char('0')).arg(0).arg(name)] = {
-            caption, ControlLabel(name), value};
+            caption, ControlLabel(name), value, c.page, name, -1, -1};
     }
     for (const auto &[name, g] : pages.grids()) {
         if (!visible.contains(g.page()))
@@ -87,7 +90,7 @@ PageState show(TDataw image, ModuleType type, const QString &app, bool withExcha
                            .arg(r, 4, 10, QLatin1Char('0'))
                            .arg(col, 3, 10, QLatin1Char('0'))] = {
                     caption, QStringLiteral("%1, строка %2, %3").arg(ControlLabel(name)).arg(r + 1).arg(ControlLabel(g.columns()[col])),
-                    g.cell(r, col)};
+                    g.cell(r, col), g.page(), name, r, col};
     }
     if (withExchange) {
         const IoScannerModel &io = exchange.ioScanner();
@@ -120,7 +123,7 @@ void diffViews(const View &a, const View &b, std::vector<DiffEntry> &out)
         const QString va = p.first ? p.first->value : kAbsent;
         const QString vb = p.second ? p.second->value : kAbsent;
         if (va != vb)
-            out.push_back({x->section, x->item, va, vb});
+            out.push_back({x->section, x->item, va, vb, x->page, x->control, x->row, x->column});
     }
 }
 
@@ -153,14 +156,26 @@ std::vector<std::pair<QString, QString>> descriptorFields(const TIODevice &d)
 void diffDataExchange(const PageState &a, const PageState &b, std::vector<DiffEntry> &out)
 {
     const QString io = QStringLiteral("IO Scanner");
-    auto add = [&](const QString &section, const QString &item, const QString &va, const QString &vb) {
-        if (va != vb)
-            out.push_back({section, item, va, vb});
+    const QString ioPage = QStringLiteral("TS_Cfg_IO_Scanner");
+    const QString ioTree = QStringLiteral("TV_IO_Scanner");
+    const QString ssdPage = QStringLiteral("tsIOSSD");
+    const QString ssdGrid = QStringLiteral("TV_IOSSD");
+    struct Where {
+        QString page, control;
+        int row = -1, column = -1;
     };
-    add(io, ControlLabel(QStringLiteral("edIONbrScanner_En")), yesNo(a.scannerOn), yesNo(b.scannerOn));
-    add(io, ControlLabel(QStringLiteral("edIONbrDescripts")), QString::number(a.descriptors.size()), QString::number(b.descriptors.size()));
-    add(io, ControlLabel(QStringLiteral("edIONbrRepeatOnErr")), QString::number(a.repeats), QString::number(b.repeats));
-    add(io, ControlLabel(QStringLiteral("edIONbrComment")), a.comment, b.comment);
+    auto add = [&](const QString &section, const QString &item, const QString &va, const QString &vb, const Where &w) {
+        if (va != vb)
+            out.push_back({section, item, va, vb, w.page, w.control, w.row, w.column});
+    };
+    auto scannerField = [&](const char *name, const QString &va, const QString &vb) {
+        const QString control = QString::fromLatin1(name);
+        add(io, ControlLabel(control), va, vb, {ioPage, control});
+    };
+    scannerField("edIONbrScanner_En", yesNo(a.scannerOn), yesNo(b.scannerOn));
+    scannerField("edIONbrDescripts", QString::number(a.descriptors.size()), QString::number(b.descriptors.size()));
+    scannerField("edIONbrRepeatOnErr", QString::number(a.repeats), QString::number(b.repeats));
+    scannerField("edIONbrComment", a.comment, b.comment);
     const std::size_t n = std::max(a.descriptors.size(), b.descriptors.size());
     for (std::size_t k = 0; k < n; ++k) {
         const TIODevice *da = k < a.descriptors.size() ? &a.descriptors[k] : nullptr;
@@ -170,23 +185,25 @@ void diffDataExchange(const PageState &a, const PageState &b, std::vector<DiffEn
         const TIODevice &any = db ? *db : *da;
         const QString where = QStringLiteral("%1 / %2").arg(ioscanner::deviceCaption(any), ioscanner::descriptorCaption(any));
         if (!da || !db) {
-            out.push_back({io, where, da ? QStringLiteral("есть") : kAbsent, db ? QStringLiteral("есть") : kAbsent});
+            add(io, where, da ? QStringLiteral("есть") : kAbsent, db ? QStringLiteral("есть") : kAbsent, {ioPage, ioTree, int(k)});
             continue;
         }
         const auto fa = descriptorFields(*da);
         const auto fb = descriptorFields(*db);
         for (std::size_t f = 0; f < fa.size(); ++f)
-            add(io, where + QStringLiteral(": ") + fa[f].first, fa[f].second, fb[f].second);
+            add(io, where + QStringLiteral(": ") + fa[f].first, fa[f].second, fb[f].second, {ioPage, ioTree, int(k)});
     }
     const QString ssd = QStringLiteral("IOSSD");
     for (int h = 0; h < IossdModel::HeaderCount; ++h)
-        add(ssd, IossdModel::headerName(IossdModel::Header(h)), a.iossdHeader[std::size_t(h)], b.iossdHeader[std::size_t(h)]);
+        add(ssd, IossdModel::headerName(IossdModel::Header(h)), a.iossdHeader[std::size_t(h)], b.iossdHeader[std::size_t(h)],
+            {ssdPage, ssdPage});
     const std::size_t rows = std::max(a.iossdText.size(), b.iossdText.size());
     for (std::size_t r = 0; r < rows; ++r) {
         for (int c = 0; c < IossdModel::ColumnCount; ++c) {
             const QString va = r < a.iossdText.size() ? a.iossdText[r][c] : kAbsent;
             const QString vb = r < b.iossdText.size() ? b.iossdText[r][c] : kAbsent;
-            add(ssd, QStringLiteral("Дескриптор %1: %2").arg(r + 1).arg(IossdModel::columnCaption(IossdModel::Column(c))), va, vb);
+            add(ssd, QStringLiteral("Дескриптор %1: %2").arg(r + 1).arg(IossdModel::columnCaption(IossdModel::Column(c))), va, vb,
+                {ssdPage, ssdGrid, int(r), c});
         }
     }
 }
@@ -211,6 +228,17 @@ void setRegister(TDataw &image, unsigned reg, std::optional<quint16> v)
 
 } // namespace
 
+TDataw OverlayValues(const TDataw &layout, const TDataw &values)
+{
+    const RegMap got = registerMap(values);
+    TDataw out = layout;
+    for (TDatawRec &b : out)
+        for (std::size_t k = 0; k < b.Values.size(); ++k)
+            if (const auto it = got.find(unsigned(b.Start + k)); it != got.end())
+                b.Values[k] = it->second;
+    return out;
+}
+
 ConfigDiff DiffConfigs(const TDataw &a, const TDataw &b, ModuleType moduleType, const QString &appName)
 {
     ConfigDiff d;
@@ -234,17 +262,26 @@ ConfigDiff DiffConfigs(const TDataw &a, const TDataw &b, ModuleType moduleType, 
         if (p.first != p.second && !(exchange && inDataExchangeArea(r)))
             differing.push_back(r);
     const bool attribute = int(differing.size()) <= kMaxAttributed;
-    const View base = attribute ? show(a, moduleType, appName, false).view : View();
+    // The trials run on A as the window holds it after a file read (sorted, overlapping and
+    // repeated blocks merged): at most one block per register, so each trial costs the pages'
+    // registers, not the file's length.
+    TDataw merged;
+    if (attribute) {
+        merged = a;
+        SortBlocks(merged);
+        Update_diap_cfg(merged);
+    }
+    const View base = attribute ? show(merged, moduleType, appName, false).view : View();
     for (unsigned r : differing) {
         const auto &[va, vb] = values[r];
         bool shown = false;
         if (attribute && vb) {
-            TDataw one = a;
+            TDataw one = merged;
             setRegister(one, r, vb);
             shown = show(one, moduleType, appName, false).view != base;
         }
         if (!shown)
-            d.registers.push_back({QString(), hex4(r), va ? hex4(*va) : kAbsent, vb ? hex4(*vb) : kAbsent});
+            d.registers.push_back({QString(), hex4(r), va ? hex4(*va) : kAbsent, vb ? hex4(*vb) : kAbsent, QString(), QString(), -1, -1});
     }
     return d;
 }
@@ -265,6 +302,7 @@ QJsonObject ConfigDiff::toJson() const
         return a;
     };
     QJsonObject o;
+    o.insert(QStringLiteral("format"), 1);
     o.insert(QStringLiteral("pages"), list(pages, true));
     o.insert(QStringLiteral("data_exchange"), list(dataExchange, true));
     o.insert(QStringLiteral("registers"), list(registers, false));

@@ -15,6 +15,12 @@ struct DiffEntry {
     QString item;      // control label; "<device> / <descriptor>: <field>"; "Дескриптор N: <column>"; "C0A1"
     QString a;         // value in A ("—" when A does not hold it)
     QString b;
+    // Where the window shows it: the page and the control (or grid) by objectName, and the grid
+    // cell (-1 for a plain control). Empty for a register outside every page.
+    QString page;
+    QString control;
+    int row = -1;
+    int column = -1;
 };
 
 struct ConfigDiff {
@@ -25,5 +31,9 @@ struct ConfigDiff {
     std::size_t size() const { return pages.size() + dataExchange.size() + registers.size(); }
     QJsonObject toJson() const;
 };
+
+// `layout`'s blocks with the values `values` holds for their registers; a register `values` does
+// not cover keeps the layout's value (a module read sized by the module's own counts).
+TDataw OverlayValues(const TDataw &layout, const TDataw &values);
 
 ConfigDiff DiffConfigs(const TDataw &a, const TDataw &b, ModuleType moduleType, const QString &appName = {});

@@ -125,6 +125,8 @@ bool LinkHealthTest::run(int count, LinkHealthReport *report, QString *error)
         ++r.passes;
         if (k == AnswerKind::Good)
             r.latencyMs.push_back(ms);
+        if (answered)
+            answered(k, ms);
         if (progress)
             progress(i + 1, count);
     }

@@ -37,6 +37,8 @@ class LinkHealthTest {
 public:
     explicit LinkHealthTest(const TPortProperties &p, DirectLink::TransportFactory factory = {});
     std::function<void(int done, int total)> progress;
+    // Each answer as it is judged (the latency only counts for a good one), before progress.
+    std::function<void(AnswerKind kind, double latencyMs)> answered;
     // False when the port did not open or the module did not identify (*error says which).
     bool run(int count, LinkHealthReport *report, QString *error);
     void cancel() { m_link.cancel(); }

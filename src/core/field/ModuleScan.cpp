@@ -11,6 +11,8 @@
 namespace {
 constexpr int kLongestIdentAnswer = 255;   // 253 bytes and the CRC
 constexpr int kProbeMarginMs = 60;
+constexpr int kIdentRequestBytes = 7;   // address, 0x2B, 0x0E, read code, object id, CRC
+constexpr int kAnswerStartMarginMs = 30;
 
 template <typename T>
 void pushUnique(std::vector<T> &v, T x)
@@ -32,6 +34,14 @@ int probeWaitMs(quint32 baud, int bits)
         baud = 115200;
     const double lineMs = 1000.0 * kLongestIdentAnswer * bits / double(baud);
     return int(std::ceil(lineMs)) + kProbeMarginMs;
+}
+
+int answerStartWaitMs(quint32 baud, int bits)
+{
+    if (baud == 0)
+        baud = 115200;
+    const double lineMs = 1000.0 * (kIdentRequestBytes + 1) * bits / double(baud);
+    return int(std::ceil(lineMs)) + kModuleTurnaroundMs + kAnswerStartMarginMs;
 }
 
 QString parityName(quint8 parity)
@@ -111,6 +121,10 @@ bool ModuleScanner::run(QString *error)
             *error = QStringLiteral("Ошибка при открытии порта: %1").arg(p.ComPort);
         return false;
     }
+    // A device server keeps its own line settings and adds the network's delay: its answers get
+    // the whole wait from the start, as does a wait the operator chose.
+    const bool tcp = p.ComPort.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive);
+    const bool waitForStart = m_plan.answerWaitMs <= 0 && !tcp;
     quint32 lineBaud = 0;
     int lineParity = -1;
     for (std::size_t i = 0; i < all.size() && !m_link.cancelled(); ++i) {
@@ -122,6 +136,8 @@ bool ModuleScanner::run(QString *error)
             p.Dcb.Parity = pr.parity;
             p.Timeouts.ReadTotalTimeoutConstant =
                 quint32(m_plan.answerWaitMs > 0 ? m_plan.answerWaitMs : probeWaitMs(pr.baud, bitsPerChar(p)));
+            if (waitForStart)
+                m_link.link().setAnswerStartWait(quint32(answerStartWaitMs(pr.baud, bitsPerChar(p))));
         }
         p.RTU = pr.address;
         m_link.apply(p);
@@ -154,5 +170,6 @@ bool ModuleScanner::run(QString *error)
             progress(int(i + 1), int(all.size()));
     }
     m_link.close();
+    m_link.link().setAnswerStartWait(std::nullopt);
     return true;
 }

@@ -16,7 +16,7 @@ struct ScanPlan {
     std::vector<quint8> parities;     // empty: the saved parity, then none and even
     std::vector<quint8> addresses;    // empty: the saved address, then 1..247
     bool firstOnly = false;           // stop at the first module found
-    int answerWaitMs = 0;             // 0: derived from the rate (probeWaitMs)
+    int answerWaitMs = 0;             // 0: derived from the rate (answerStartWaitMs, probeWaitMs)
 };
 
 struct FoundModule {
@@ -35,6 +35,13 @@ inline const std::vector<quint32> kCommonBauds = {115200, 57600, 38400, 19200, 9
 // The answer wait of one probe: the line time of the longest identification answer at this rate
 // (255 characters) plus a margin for the module's turnaround and the operating system.
 int probeWaitMs(quint32 baud, int bitsPerChar);
+// The slowest a module may be to start its answer once the request's last byte is in.
+inline constexpr int kModuleTurnaroundMs = 20;
+// How long a probe waits for the first byte of an answer on a serial line: the request's own line
+// time (the write returns once the driver has the bytes, not once they are sent) and the first
+// answer byte's, the module's turnaround and a margin for the operating system. Once a byte is
+// in, the rest is read by length within probeWaitMs, so only silence is cut short.
+int answerStartWaitMs(quint32 baud, int bitsPerChar);
 int bitsPerChar(const TPortProperties &p);
 QString parityName(quint8 parity);
 // "1-10,20,30-32" -> addresses; false on a bad list (addresses outside 0..255).

@@ -34,9 +34,7 @@ CfgGrid::CfgGrid() : cells(gridColumns(), 0, "cxTS_Cfg"), ranges({"cxGridColumn1
 
 void CfgGrid::RefreshCfgGrid(TDataw &image)
 {
-    // Stable: blocks with the same start keep the order of the file (and the first one wins
-    // when they are merged); an exchange sort here made large files quadratic.
-    std::stable_sort(image.begin(), image.end(), [](const TDatawRec &x, const TDatawRec &y) { return x.Start < y.Start; });
+    SortBlocks(image);
 
     cells.clear();
     for (const TDatawRec &b : image) {

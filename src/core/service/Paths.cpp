@@ -19,36 +19,22 @@ bool writableDir(const QString &dir)
     return probe.open();
 }
 
-void seedTemplates(const QString &target)
-{
-    const QDir src(wgpaths::installedTemplatesDir());
-    if (!src.exists())
-        return;
-    for (const QString &name : src.entryList({QStringLiteral("*.dcfg")}, QDir::Files)) {
-        const QString dst = target + QLatin1Char('/') + name;
-        if (!QFileInfo::exists(dst))
-            QFile::copy(src.filePath(name), dst);
-    }
-}
+QString exeDir() { return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString(); }
 
 QString resolve()
 {
     const QString env = qEnvironmentVariable("WGCONF_HOME");
     if (!env.isEmpty()) {
         QDir().mkpath(env);
-        const QString dir = QDir(env).absolutePath();
-        seedTemplates(dir);
-        return dir;
+        return QDir(env).absolutePath();
     }
-    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    if (writableDir(exeDir))
-        return exeDir;
+    if (const QString portable = wgpaths::portableDir(); !portable.isEmpty())
+        return portable;
     QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dir.isEmpty())
         dir = QDir::homePath() + QStringLiteral("/.local/share");
     dir += QStringLiteral("/wgconf");
     QDir().mkpath(dir);
-    seedTemplates(dir);
     return dir;
 }
 } // namespace
@@ -63,10 +49,40 @@ QString dataDir()
     return g_cached;
 }
 
-QString installedTemplatesDir()
+QString portableDir()
 {
-    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    return QDir::cleanPath(exeDir + QStringLiteral("/../share/wgconf/templates"));
+    const QString dir = exeDir();
+    if (dir.isEmpty())
+        return {};
+#ifdef Q_OS_WIN
+    const bool portable = true;
+#else
+    const bool portable = QFileInfo::exists(dir + QStringLiteral("/wgconf.portable"));
+#endif
+    return portable && writableDir(dir) ? dir : QString();
+}
+
+QStringList templateDirs()
+{
+    QStringList dirs{dataDir()};
+    const QStringList shipped = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
+                                                          QStringLiteral("wgconf/templates"), QStandardPaths::LocateDirectory);
+    for (const QString &d : shipped)
+        dirs << QDir::cleanPath(d);
+    if (const QString exe = exeDir(); !exe.isEmpty())
+        dirs << QDir::cleanPath(exe + QStringLiteral("/../share/wgconf/templates"));
+    dirs.removeDuplicates();
+    return dirs;
+}
+
+QString findTemplate(const QString &fileName)
+{
+    for (const QString &dir : templateDirs()) {
+        const QString path = QDir(dir).filePath(fileName);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
 }
 
 void resetForTests()

@@ -5,14 +5,41 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <memory>
 
 namespace {
 QMutex g_mutex;
 QString g_testDir;
+bool g_readOnly = false;
+#ifndef Q_OS_WIN
+bool g_migrated = false;
+
+// ~/.config/wgconf/wgconf.conf; the file of earlier versions (~/.config/Velmar/Zozevezuroda_ZU.conf)
+// is moved there the first time, so nothing saved is lost and nothing reads the old one again.
+QString settingsFile()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    const QString file = base + QStringLiteral("/wgconf/wgconf.conf");
+    if (!g_migrated) {
+        g_migrated = true;
+        const QString old = base + QStringLiteral("/Velmar/Zozevezuroda_ZU.conf");
+        if (!QFileInfo::exists(file) && QFileInfo::exists(old)) {
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            if (!QFile::rename(old, file) && QFile::copy(old, file))
+                QFile::remove(old);
+        }
+    }
+    return file;
+}
+#endif
 
 std::unique_ptr<QSettings> openStore(const QString &key)
 {
@@ -20,8 +47,12 @@ std::unique_ptr<QSettings> openStore(const QString &key)
     if (!g_testDir.isEmpty())
         s = std::make_unique<QSettings>(g_testDir + QStringLiteral("/Zozevezuroda_ZU.ini"), QSettings::IniFormat);
     else
+#ifdef Q_OS_WIN
         s = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velmar"),
                                         QStringLiteral("Zozevezuroda_ZU"));
+#else
+        s = std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
+#endif
     // Other keys than the program's own become groups under it.
     QString group = key;
     group.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -52,7 +83,8 @@ qint64 readInt(QSettings &s, const QString &name, qint64 def)
 {
     const QString n = storedName(s, name);
     if (!s.contains(n)) {
-        s.setValue(n, def);
+        if (!g_readOnly)
+            s.setValue(n, def);
         return def;
     }
     bool ok = false;
@@ -82,6 +114,24 @@ void setDirectoryForTests(const QString &dir)
     QMutexLocker lock(&g_mutex);
     g_testDir = dir;
 }
+
+void setReadOnly(bool on)
+{
+    QMutexLocker lock(&g_mutex);
+    g_readOnly = on;
+}
+
+QString storeLocation()
+{
+    QMutexLocker lock(&g_mutex);
+    if (!g_testDir.isEmpty())
+        return g_testDir + QStringLiteral("/Zozevezuroda_ZU.ini");
+#ifdef Q_OS_WIN
+    return QStringLiteral("HKEY_CURRENT_USER\\Software\\Velmar\\Zozevezuroda_ZU");
+#else
+    return settingsFile();
+#endif
+}
 } // namespace regstore
 
 QString ReadFromReg(const QString &key, const QString &name, const QString &def)
@@ -93,7 +143,8 @@ QString ReadFromReg(const QString &key, const QString &name, const QString &def)
         const QString n = storedName(*s, name);
         const QVariant v = s->value(n);
         if (!v.isValid() || !v.canConvert<QString>() || v.typeId() == QMetaType::QStringList) {
-            s->setValue(n, def);
+            if (!g_readOnly)
+                s->setValue(n, def);
             return def;
         }
         return v.toString();
@@ -153,9 +204,9 @@ bool ReadPortFromReg(TPortProperties &p)
         check(*s);
         TPortProperties r = p;
         const QString portName = storedName(*s, QStringLiteral("ComPort"));
-        if (!s->contains(portName))
-            s->setValue(portName, QStringLiteral("COM1"));
-        r.ComPort = s->value(portName).toString();
+        if (!s->contains(portName) && !g_readOnly)
+            s->setValue(portName, kDefaultComPort);
+        r.ComPort = s->value(portName, kDefaultComPort).toString();
         r.RTU = std::uint8_t(ranged(readInt(*s, QStringLiteral("RTU"), 247), 0, 255));
         r.Dcb.BaudRate = kBaudRates[std::size_t(ranged(readInt(*s, QStringLiteral("Baudrate"), 0), 0, 11))];
         r.Dcb.ByteSize = std::uint8_t(ranged(readInt(*s, QStringLiteral("ByteSize"), 8), 0, 255));
@@ -171,7 +222,8 @@ bool ReadPortFromReg(TPortProperties &p)
         r.TryCntRead = std::int16_t(ranged(readInt(*s, QStringLiteral("TryCntRead"), 3), -32768, 32767));
         r.PurgeComRead = readInt(*s, QStringLiteral("PurgeComRead"), 0) == 1;
         r.PurgeComWrite = readInt(*s, QStringLiteral("PurgeComWrite"), 0) == 1;
-        s->sync();
+        if (!g_readOnly)
+            s->sync();
         p = r;
         return true;
     } catch (const std::exception &e) {

@@ -4,11 +4,19 @@
 #include <QString>
 #include <QVariant>
 
-// The per-user key "\Software\Velmar\Zozevezuroda_ZU\" on QSettings (the registry on Windows,
-// an INI file under ~/.config elsewhere). Value names are case-insensitive as in the registry.
+// The per-user key "\Software\Velmar\Zozevezuroda_ZU\" on QSettings: the registry on Windows,
+// ~/.config/wgconf/wgconf.conf (an INI file) elsewhere. Value names are case-insensitive as in the registry.
 inline const QString kRegKey = QStringLiteral("\\Software\\Velmar\\Zozevezuroda_ZU\\");
 
-// A missing value is written with its default and the default returned.
+// The port of a first start: "COM1" on Windows; elsewhere none (the caller takes the first
+// enumerated port, or says that there is none).
+#ifdef Q_OS_WIN
+inline const QString kDefaultComPort = QStringLiteral("COM1");
+#else
+inline const QString kDefaultComPort;
+#endif
+
+// A missing value is written with its default and the default returned (not in read-only mode).
 QString ReadFromReg(const QString &key, const QString &name, const QString &def);
 qint64 ReadFromRegInt(const QString &key, const QString &name, qint64 def);
 void WriteToReg(const QString &key, const QString &name, const QVariant &value);
@@ -21,4 +29,8 @@ namespace regstore {
 QString location();
 // Points the store at an INI file in `dir` (tests); empty restores the normal store.
 void setDirectoryForTests(const QString &dir);
+// Read-only mode (the command line): missing values read as their defaults, nothing is written.
+void setReadOnly(bool on);
+// The file (or registry key) the settings live in.
+QString storeLocation();
 }

@@ -5,7 +5,7 @@
 class QWidget;
 
 // Every message box and question of the window goes through one Prompter, so tests can answer
-// them without a modal loop (RecordingPrompter) while the program shows real boxes.
+// them without a modal loop (tests/support/RecordingPrompter.h) while the program shows real boxes.
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -29,40 +29,4 @@ public:
     void error(QWidget *parent, const QString &caption, const QString &text) override;
     QMessageBox::StandardButton question(QWidget *parent, const QString &caption, const QString &text,
                                          QMessageBox::StandardButtons buttons) override;
-};
-
-// For tests: records every box and answers questions from a queue (default: the first button).
-class RecordingPrompter : public Prompter {
-public:
-    struct Box {
-        QString kind;   // "information", "warning", "error", "question"
-        QString caption;
-        QString text;
-    };
-    QList<Box> boxes;
-    QList<QMessageBox::StandardButton> answers;
-
-    void information(QWidget *, const QString &caption, const QString &text) override
-    {
-        boxes.append({QStringLiteral("information"), caption, text});
-    }
-    void warning(QWidget *, const QString &caption, const QString &text) override
-    {
-        boxes.append({QStringLiteral("warning"), caption, text});
-    }
-    void error(QWidget *, const QString &caption, const QString &text) override
-    {
-        boxes.append({QStringLiteral("error"), caption, text});
-    }
-    QMessageBox::StandardButton question(QWidget *, const QString &caption, const QString &text,
-                                         QMessageBox::StandardButtons buttons) override
-    {
-        boxes.append({QStringLiteral("question"), caption, text});
-        if (!answers.isEmpty())
-            return answers.takeFirst();
-        for (int b = QMessageBox::FirstButton; b <= QMessageBox::LastButton; b <<= 1)
-            if (buttons & b)
-                return QMessageBox::StandardButton(b);
-        return QMessageBox::NoButton;
-    }
 };

@@ -3,12 +3,13 @@
 #include <QStyledItemDelegate>
 
 // Cell editor of the HEX page: a line edit that accepts only what `pattern` allows, so a
-// non-hexadecimal key never reaches the cell. Enter commits; with `enterMovesOn` it also opens
-// the next cell (the range list).
+// non-hexadecimal key never reaches the cell. Enter commits; with EnterKey::OpensNext it also
+// opens the next cell (the range list).
 class HexEditDelegate : public QStyledItemDelegate {
 public:
-    HexEditDelegate(const QString &pattern, bool enterMovesOn, QObject *parent = nullptr)
-        : QStyledItemDelegate(parent), m_pattern(pattern), m_enterMovesOn(enterMovesOn) {}
+    enum class EnterKey { Commits, OpensNext };
+    HexEditDelegate(const QString &pattern, EnterKey enter, QObject *parent = nullptr)
+        : QStyledItemDelegate(parent), m_pattern(pattern), m_enterMovesOn(enter == EnterKey::OpensNext) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 

@@ -122,7 +122,7 @@ QWidget *HexPage::buildGrid()
     m_gridModel->setEditable(editable, true);
     m_gridModel->setEmptyColoured(valueColumns());
     m_grid->setModel(m_gridModel);
-    m_grid->setItemDelegate(new HexEditDelegate(QStringLiteral("[0-9A-Fa-f ]{0,4}"), false, m_grid));
+    m_grid->setItemDelegate(new HexEditDelegate(QStringLiteral("[0-9A-Fa-f ]{0,4}"), HexEditDelegate::EnterKey::Commits, m_grid));
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                             | QAbstractItemView::AnyKeyPressed);
@@ -217,7 +217,7 @@ QWidget *HexPage::buildRangeList()
     m_rangeModel->setEditable({0, 1}, false);
     m_ranges->setModel(m_rangeModel);
     // Hexadecimal digits only; the length rules (1..4 digits) answer with their own boxes.
-    m_ranges->setItemDelegate(new HexEditDelegate(QStringLiteral("[0-9A-Fa-f]*"), true, m_ranges));
+    m_ranges->setItemDelegate(new HexEditDelegate(QStringLiteral("[0-9A-Fa-f]*"), HexEditDelegate::EnterKey::OpensNext, m_ranges));
     m_ranges->setSelectionMode(QAbstractItemView::SingleSelection);
     m_ranges->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                               | QAbstractItemView::AnyKeyPressed);

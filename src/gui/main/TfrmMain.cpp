@@ -81,6 +81,7 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     m_session.setWriteCfg = [this](const TDataw &image) { m_thread->SetWriteCfg(image); };
     buildDialogs();
     connectExchangeEvents();
+    buildFieldTools();
 
     // Bindings of the controls.
     connect(ActRefreshEnable, &QAction::toggled, this, &TfrmMain::ActRefreshEnableExecute);
@@ -374,6 +375,14 @@ void TfrmMain::selectPort(const QString &port)
     actPortPropertyEditExecute();
 }
 
+void TfrmMain::selectTemporaryPort(const QString &port)
+{
+    TPortProperties stored;
+    m_savedPort = ReadPortFromReg(stored) ? stored.ComPort : QString();
+    m_temporaryPort = port;
+    selectPort(port);
+}
+
 void TfrmMain::actPortPropertyEditExecute()
 {
     if (m_rtu->value() > 255) {
@@ -509,6 +518,8 @@ void TfrmMain::closeEvent(QCloseEvent *e)
         put(QStringLiteral("StartPointer"), QStringLiteral("0"));
         put(QStringLiteral("WindowGeometry"), QString::fromLatin1(saveGeometry().toBase64()));
         m_props.ComPort = m_port->currentText();
+        if (!m_temporaryPort.isEmpty() && m_props.ComPort == m_temporaryPort)
+            m_props.ComPort = m_savedPort;
         if (!WritePortToReg(m_props))
             saved = false;
         if (!saved) {

@@ -35,6 +35,7 @@ class TPassForm;
 class ConfigPagesWidget;
 class DiagnosticsPanel;
 class HexPage;
+class FieldTools;
 
 // The main window "Конфигуратор контроллеров серии WG". It owns the configuration session and
 // the exchange thread, shows what the thread publishes on each Timer2 tick, and turns the
@@ -50,6 +51,9 @@ public:
     void FormShow(const QStringList &arguments);
     // Shows `port` in the port box (added when not enumerated: a pty or "tcp://host:port").
     void selectPort(const QString &port);
+    // A port that lives only as long as this run (a simulated module's pseudo-terminal): chosen
+    // like any other, but never saved as the user's port.
+    void selectTemporaryPort(const QString &port);
 
     ConfigSession &session() { return m_session; }
     TReadThread &thread() { return *m_thread; }
@@ -84,6 +88,13 @@ public:
     void EditRealTime();
     void openClockDialog();   // the clock buttons of the pages and the status table's clock row
     void showAbout();
+    // The field work ("Сервис" menu; TfrmMainField.cpp).
+    void actFindModuleExecute();
+    void actBackupsExecute();
+    void actCompareWithModuleExecute();
+    void actCompareWithFileExecute();
+    void actLinkTestExecute();
+    FieldTools &fieldTools() { return *m_field; }
 
 signals:
     void ticked();   // after every Timer2 tick
@@ -105,6 +116,7 @@ private:
     TfrmInputTime *inputTime();
     TPassForm *passForm();
     void connectExchangeEvents();
+    void buildFieldTools();
     void FormCreate();
 
     // helpers
@@ -127,7 +139,8 @@ private:
     void showProgress(bool busy, double progress);
     void watchFirmware(RequestId id);
     void requestFinished(const RequestOutcome &outcome);
-    void openUserFile(bool os);
+    enum class UserFile { OperatingSystem, UserTask };
+    void openUserFile(UserFile which);
     QString statusClockText() const;
     QAction *makeAction(const char *name, const QString &text, const QString &hint = {}, const char *icon = nullptr);
 
@@ -144,6 +157,8 @@ private:
     bool m_createFailed = false;
     bool m_storedPortRead = false;
     QString m_storedPort;
+    QString m_temporaryPort;        // selectTemporaryPort: not saved at close
+    QString m_savedPort;            // the stored port, kept when the temporary one is still chosen at close
     bool m_portChosen = false;      // the operator (or --simulate) picked a port before the list was filled
     QList<QThread *> m_portScans;   // port enumerations, off the window's thread
     QElapsedTimer m_transfer;       // time since the thread became busy (time left)
@@ -191,4 +206,5 @@ private:
     TfrmInputStr *m_inputStr = nullptr;
     TfrmInputTime *m_inputTime = nullptr;
     TPassForm *m_passForm = nullptr;
+    FieldTools *m_field = nullptr;
 };

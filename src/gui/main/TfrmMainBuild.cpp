@@ -292,7 +292,7 @@ void TfrmMain::buildTestToolBar()
     m_userLabel = new QLabel(tr("файл задачи пользователя"));
     m_userLabel->setObjectName(QStringLiteral("lbUsrApp"));
     auto *open9 = button("ToolButton9", tr("Открыть..."), tr("Открыть файл задачи пользователя"));
-    connect(open9, &QToolButton::clicked, this, [this] { openUserFile(false); });
+    connect(open9, &QToolButton::clicked, this, [this] { openUserFile(UserFile::UserTask); });
     m_cbxCfg = new QCheckBox(tr("Записать конфигурацию"));
     m_cbxCfg->setObjectName(QStringLiteral("cbxCfg"));
     m_cfgLoaded = new QLabel(tr("файл конфигурации"));
@@ -312,7 +312,7 @@ void TfrmMain::buildTestToolBar()
     m_osLabel = new QLabel(tr("файл ОС"));
     m_osLabel->setObjectName(QStringLiteral("lbOS"));
     auto *open7 = button("ToolButton7", tr("Открыть..."), tr("Открыть файл ОС"));
-    connect(open7, &QToolButton::clicked, this, [this] { openUserFile(true); });
+    connect(open7, &QToolButton::clicked, this, [this] { openUserFile(UserFile::OperatingSystem); });
     m_cbxSn = new QCheckBox(tr("   Серийный номер"));
     m_cbxSn->setObjectName(QStringLiteral("cbxSn"));
     m_cbxSn->setToolTip(tr("Записать серийный номер"));

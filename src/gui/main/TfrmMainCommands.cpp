@@ -209,8 +209,9 @@ void TfrmMain::actDeletePOExecute()
     watchFirmware(m_thread->SetDataToWrite(TDataToWrite{}));
 }
 
-void TfrmMain::openUserFile(bool os)
+void TfrmMain::openUserFile(UserFile which)
 {
+    const bool os = which == UserFile::OperatingSystem;
     const QString path = FilePrompter::instance().openFile(
         this, os ? QStringLiteral("Открыть файл ОС") : QStringLiteral("Открыть файл задачи пользователя"),
         QStringLiteral("*.hex|*.hex"));

@@ -1,4 +1,5 @@
 #include "common/Prompter.h"
+#include "RecordingPrompter.h"
 #include "common/CellColours.h"
 #include "diagnostics/DiagnosticsPanel.h"
 #include "exchange/TReadThread.h"

@@ -5,6 +5,7 @@
 #include "dialogs/TfrmInputTime.h"
 
 #include "common/Prompter.h"
+#include "RecordingPrompter.h"
 #include "live/PassForm.h"
 #include "live/PasswordHash.h"
 #include "service/RegStore.h"

@@ -1,4 +1,5 @@
 #include "common/Prompter.h"
+#include "RecordingPrompter.h"
 #include "common/CellColours.h"
 #include "hex/HexPage.h"
 #include "pages/ConfigSession.h"

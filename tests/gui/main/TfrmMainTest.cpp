@@ -4,6 +4,7 @@
 #include "FakeTransport.h"
 #include "common/FilePrompter.h"
 #include "common/Prompter.h"
+#include "RecordingPrompter.h"
 #include "service/Log.h"
 #include "service/Paths.h"
 #include "service/RegStore.h"
@@ -652,6 +653,29 @@ private slots:
         // The next start selects the stored type and address.
         newWindow();
         QCOMPARE(child<QComboBox>("edDeviceID")->currentIndex(), 1);
+    }
+
+    // A simulated module's pseudo-terminal lives only as long as the run: it is never saved as the
+    // user's port; a port chosen afterwards is.
+    void temporaryPortIsNotSaved()
+    {
+        TPortProperties stored;
+        QVERIFY(ReadPortFromReg(stored));
+        stored.ComPort = QStringLiteral("/dev/ttyUSB7");
+        QVERIFY(WritePortToReg(stored));
+        newWindow();
+        m_w->selectTemporaryPort(QStringLiteral("/dev/pts/77"));
+        m_w->close();
+        TPortProperties p;
+        QVERIFY(ReadPortFromReg(p));
+        QCOMPARE(p.ComPort, QStringLiteral("/dev/ttyUSB7"));
+
+        newWindow();
+        m_w->selectTemporaryPort(QStringLiteral("/dev/pts/77"));
+        m_w->selectPort(QStringLiteral("/dev/ttyUSB9"));
+        m_w->close();
+        QVERIFY(ReadPortFromReg(p));
+        QCOMPARE(p.ComPort, QStringLiteral("/dev/ttyUSB9"));
     }
 
     void defaultLinkToggle()

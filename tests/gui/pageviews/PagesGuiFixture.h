@@ -3,6 +3,7 @@
 // writes, a recording prompter, ',' as decimal separator, and small helpers to type like an
 // operator and to read registers.
 #include "common/Prompter.h"
+#include "RecordingPrompter.h"
 #include "config/ConfigText.h"
 #include "pageviews/ConfigPagesWidget.h"
 #include "pages/ConfigSession.h"

@@ -11,12 +11,11 @@ TEST(CliLink, IdentifyJsonAgainstSimulatedModule)
     const CliRun r = cli.run({"--simulate", "WG-43", "-a", "5", "identify", "--json"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QJsonObject o = r.json().object();
-    EXPECT_TRUE(o.value("online").toBool());
+    EXPECT_EQ(o.value("format").toInt(), 1);
     EXPECT_TRUE(o.value("identified").toBool());
-    EXPECT_EQ(o.value("module_type").toInt(), 5);
-    EXPECT_EQ(o.value("module_name").toString(), QStringLiteral("WG-43"));
-    EXPECT_TRUE(o.value("objects").toObject().value("Model Name").toString().contains(QStringLiteral("WG-43")));
-    EXPECT_EQ(o.value("objects").toObject().size(), 7);
+    EXPECT_EQ(o.value("module_type").toString(), QStringLiteral("WG-43"));
+    EXPECT_EQ(o.value("address").toInt(), 5);
+    EXPECT_TRUE(o.value("model_name").toString().contains(QStringLiteral("WG-43")));
     EXPECT_EQ(o.value("crc_os").toString().size(), 4);
 }
 

@@ -94,7 +94,7 @@ TEST_F(BackupOverLine, WriteConfigKeepsTheModulesRegistersFirst)
     EXPECT_EQ(registersOf(second).at(0xC001), 0x000A);
     const CliRun list = cli.run({"backups", "--json"});
     ASSERT_EQ(list.exitCode, 0);
-    const QJsonArray a = list.json().array();
+    const QJsonArray a = list.json().object().value("backups").toArray();
     ASSERT_EQ(a.size(), 2);
     EXPECT_EQ(a[0].toObject().value("path").toString(), second);
     EXPECT_EQ(a[1].toObject().value("path").toString(), path);
@@ -112,7 +112,7 @@ TEST_F(BackupOverLine, AFailedBackupReadStopsTheChange)
         EXPECT_TRUE(r.err.contains(QStringLiteral("резервная копия не сделана"))) << r.err.toStdString();
     }
     EXPECT_EQ(sim->module().reg(0xC001), 0x0012);   // nothing was written
-    EXPECT_EQ(cli.run({"backups", "--json"}).json().array().size(), 0);
+    EXPECT_EQ(cli.run({"backups", "--json"}).json().object().value("backups").toArray().size(), 0);
 
     const CliRun forced = cli.run(link() + QStringList{"write-config", file, "--no-backup"});
     EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();

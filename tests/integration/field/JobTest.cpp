@@ -78,7 +78,9 @@ protected:
 
 } // namespace
 
-TEST_F(Job, TwoUnitsPassAndTheCounterAdvancesTwice)
+// An old job file: the counter file seeds the serial range in the production database once and is
+// never written again.
+TEST_F(Job, TwoUnitsPassWithSerialsSeededFromTheCounter)
 {
     for (const char *serial : {"00012345", "00012346"}) {
         SCOPED_TRACE(serial);
@@ -90,7 +92,7 @@ TEST_F(Job, TwoUnitsPassAndTheCounterAdvancesTwice)
         EXPECT_EQ(sim->module().reg(0xC001), 0x000A);
         EXPECT_EQ(sim->module().program(0x00100000, 16), QByteArray::fromHex("000102030405060708090A0B0C0D0E0F"));
     }
-    EXPECT_EQ(counter(), "12347");
+    EXPECT_EQ(counter(), "12345");
     const auto lines = report();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].value("serial").toString(), QStringLiteral("00012345"));
@@ -109,7 +111,7 @@ TEST_F(Job, TwoUnitsPassAndTheCounterAdvancesTwice)
     }
 }
 
-TEST_F(Job, AFailedUnitIsReportedAndDoesNotAdvanceTheCounter)
+TEST_F(Job, AFailedUnitIsReported)
 {
     struct Case { ModuleType type; const char *fault; const char *failedStep; };
     const Case cases[] = {
@@ -122,7 +124,6 @@ TEST_F(Job, AFailedUnitIsReportedAndDoesNotAdvanceTheCounter)
         const CliRun r = runOn(*sim);
         EXPECT_EQ(r.exitCode, 1) << r.out.toStdString() << r.err.toStdString();
         EXPECT_TRUE(r.out.startsWith(QStringLiteral("БРАК"))) << r.out.toStdString();
-        EXPECT_EQ(counter(), "12345");
         const QJsonObject last = report().last();
         EXPECT_EQ(last.value("result").toString(), QStringLiteral("failed"));
         EXPECT_TRUE(last.value("failure").toString().startsWith(QString::fromLatin1(c.failedStep)))
@@ -177,7 +178,7 @@ TEST_F(Job, RepeatTakesTheNextUnitAfterAReconnect)
     EXPECT_EQ(sim->module().serialNumber(), QStringLiteral("00012346"));
     EXPECT_TRUE(out.startsWith(QStringLiteral("ГОДЕН 00012345").toUtf8())) << out.toStdString();
     EXPECT_EQ(report().size(), 2);
-    EXPECT_EQ(counter(), "12347");
+    EXPECT_EQ(counter(), "12345");
     p.terminate();
     if (!p.waitForFinished(10000)) {
         p.kill();

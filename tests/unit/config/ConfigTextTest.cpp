@@ -219,4 +219,47 @@ TEST_F(ConfigFiles, ReadsCp1251AndReportsUnopenableFile)
     EXPECT_FALSE(r.error.isEmpty());
 }
 
+// The file is read in pieces, not whole: a line, a CR LF or a UTF-8 byte order mark cut by a
+// piece's edge reads as from the whole text, and a bad line is named by its number.
+TEST_F(ConfigFiles, ReadsLargeFilesAsTheWholeTextReads)
+{
+    struct Case {
+        const char *name;
+        QByteArray prefix;
+        bool badLineAtEnd;
+    };
+    for (const Case &c : {Case{"cp1251", {}, false}, Case{"utf-8 mark", "\xEF\xBB\xBF", false}, Case{"bad last line", {}, true}}) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = c.prefix;
+        int i = 0;
+        auto line = [&](const QByteArray &tail) {
+            bytes += QByteArray::number(0xC000 + 3 * (i++ % 4000), 16).toUpper() + ": 0001" + tail;
+        };
+        // Lines ending every way; at each piece's edge (64 KiB) a CR LF cut between CR and LF
+        // (blanks before a break are trimmed off the line).
+        for (const qsizetype edge : {64 * 1024, 128 * 1024, 192 * 1024}) {
+            const char *breaks[] = {", 0002\r\n", ", 0002\n", ", 0002\r"};
+            while (bytes.size() < edge - 40)
+                line(breaks[i % 3]);
+            line(QByteArray(edge - 1 - bytes.size() - 10, ' ') + "\r\n");
+        }
+        line("\r\n");
+        bytes += c.badLineAtEnd ? "C0\xC0\xC1" : "";
+        const QString path = dir.filePath("large.cfg");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        TDataw streamed, whole;
+        const ConfigReadResult r = ReadConfigFile(path, streamed);
+        const ConfigReadResult w = TakeConfigLines(whole, SplitConfigLines(DecodeConfigBytes(bytes)));
+        EXPECT_EQ(r.ok, w.ok);
+        EXPECT_EQ(r.linesTaken, w.linesTaken);
+        EXPECT_EQ(r.lineNumber, w.lineNumber);
+        EXPECT_EQ(r.error, w.error);
+        EXPECT_EQ(streamed, whole);
+        EXPECT_GT(r.linesTaken, 5000);
+    }
+}
+
 } // namespace

@@ -223,3 +223,34 @@ TEST(ShippedTemplates, CoverThePagesAndAreasOfEveryType)
 }
 
 } // namespace
+
+// Shipped templates are read where they are installed (every "wgconf/templates" of XDG_DATA_DIRS);
+// a copy of the user's own in the data directory comes first, and nothing is copied there.
+TEST_F(TemplateDir, ShippedTemplatesAreFoundWhereInstalledAndTheUsersCopyOverridesThem)
+{
+    const QString shipped = root.filePath("share/wgconf/templates");
+    ASSERT_TRUE(QDir().mkpath(shipped));
+    QFile f(QDir(shipped).filePath("43.dcfg"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("C001: 0001\r\n");
+    f.close();
+    const QByteArray saved = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", root.filePath("none").toUtf8() + ":" + root.filePath("share").toUtf8());
+
+    TDataw image;
+    ReadDefConResult r = ReadDefCon(ModuleType::WG43, "WG-43", "", image);
+    EXPECT_TRUE(r.result);
+    ASSERT_EQ(image.size(), 1u);
+    EXPECT_EQ(image[0].Values, std::vector<quint16>{0x0001});
+    EXPECT_FALSE(QFileInfo::exists(QDir(home).filePath("43.dcfg")));
+
+    put("43.dcfg", "C001: 0002\r\n");
+    r = ReadDefCon(ModuleType::WG43, "WG-43", "", image);
+    ASSERT_EQ(image.size(), 1u);
+    EXPECT_EQ(image[0].Values, std::vector<quint16>{0x0002});
+    EXPECT_EQ(wgpaths::findTemplate("43.dcfg"), QDir(home).filePath("43.dcfg"));
+    if (saved.isEmpty())
+        qunsetenv("XDG_DATA_DIRS");
+    else
+        qputenv("XDG_DATA_DIRS", saved);
+}

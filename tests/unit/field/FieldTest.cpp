@@ -4,6 +4,7 @@
 #include "field/ProductionJob.h"
 
 #include <QDateTime>
+#include <cmath>
 #include <gtest/gtest.h>
 
 TEST(ScanPlanning, AddressListsAndProbeOrder)
@@ -38,6 +39,38 @@ TEST(ScanPlanning, ProbeWaitFollowsTheRate)
     EXPECT_LT(probeWaitMs(115200, 10), 500);   // well under the 1-second default
 }
 
+TEST(ScanPlanning, AnswerStartWaitIsTheRequestLineTimePlusTurnaround)
+{
+    // Request (7 characters) and the answer's first character on the line, rounded up, then the
+    // module's turnaround (20 ms) and the margin (30 ms). Parity adds a bit to every character.
+    struct Case {
+        quint32 baud;
+        int bits;
+        int lineMs;   // ceil(8 characters)
+        int waitMs;
+    };
+    const Case cases[] = {
+        {115200, 10, 1, 51}, {115200, 11, 1, 51}, {57600, 10, 2, 52},  {57600, 11, 2, 52},
+        {38400, 10, 3, 53},  {38400, 11, 3, 53},  {19200, 10, 5, 55},  {19200, 11, 5, 55},
+        {9600, 10, 9, 59},   {9600, 11, 10, 60},  {1200, 10, 67, 117}, {75, 11, 1174, 1224},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.baud << " baud, " << c.bits << " bits");
+        EXPECT_EQ(int(std::ceil(8.0 * c.bits * 1000.0 / c.baud)), c.lineMs);
+        EXPECT_EQ(answerStartWaitMs(c.baud, c.bits), c.lineMs + kModuleTurnaroundMs + 30);
+        EXPECT_EQ(answerStartWaitMs(c.baud, c.bits), c.waitMs);
+        // Silence ends sooner; an answer under way still has the whole answer's time.
+        EXPECT_LT(answerStartWaitMs(c.baud, c.bits), probeWaitMs(c.baud, c.bits));
+    }
+    // The parity bit, as the port settings give it.
+    TPortProperties p;
+    p.Dcb.ByteSize = 8;
+    p.Dcb.Parity = 2;
+    EXPECT_EQ(bitsPerChar(p), 11);
+    p.Dcb.Parity = 0;
+    EXPECT_EQ(bitsPerChar(p), 10);
+}
+
 TEST(LinkHealthSuggestion, WaitAndRetriesFromTheFigures)
 {
     LinkHealthReport r;
@@ -70,5 +103,5 @@ TEST(BackupNames, ComeFromTheWireButStayOneFileName)
     EXPECT_FALSE(hostile.contains(QLatin1Char('/')));
     EXPECT_FALSE(hostile.contains(QLatin1Char('\\')));
     EXPECT_EQ(hostile.count(QLatin1Char('_')), 3) << hostile.toStdString();   // the fields stay apart
-    EXPECT_EQ(SerialFromCounter(12345), QStringLiteral("00012345"));
+    EXPECT_EQ(SerialText(12345), QStringLiteral("00012345"));
 }

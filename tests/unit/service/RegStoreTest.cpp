@@ -24,7 +24,7 @@ TEST_F(RegStoreFixture, FirstStartWritesEveryDefault)
     p.ComPort = QStringLiteral("junk");
     p.RTU = 1;
     ASSERT_TRUE(ReadPortFromReg(p));
-    EXPECT_EQ(p.ComPort, QStringLiteral("COM1"));
+    EXPECT_EQ(p.ComPort, kDefaultComPort);   // "COM1" on Windows; elsewhere none: the first enumerated port is taken
     EXPECT_EQ(p.Dcb.BaudRate, 115200u);
     EXPECT_EQ(p.Dcb.ByteSize, 8);
     EXPECT_EQ(p.Dcb.Parity, 0);

@@ -35,7 +35,7 @@ bool save(QWidget &w, const QString &dir, const QString &name)
 
 } // namespace
 
-class ViewsScreenshotTest : public QObject {
+class ViewsScreenshots : public QObject {
     Q_OBJECT
 private slots:
     void init()
@@ -92,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ViewsScreenshotTest)
-#include "ViewsScreenshotTest.moc"
+QTEST_MAIN(ViewsScreenshots)
+#include "ViewsScreenshots.moc"

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QStackedWidget>
 
-class PageScreenshotsTest : public QObject {
+class PageScreenshots : public QObject {
     Q_OBJECT
 private slots:
     void everyPageFamily();
@@ -32,7 +32,7 @@ void shoot(PagesGui &g, const QString &tab, const QString &file)
 
 } // namespace
 
-void PageScreenshotsTest::everyPageFamily()
+void PageScreenshots::everyPageFamily()
 {
     if (!qEnvironmentVariableIsSet("WG_SCREENSHOT_DIR"))
         QSKIP("WG_SCREENSHOT_DIR not set");
@@ -81,5 +81,5 @@ void PageScreenshotsTest::everyPageFamily()
     shoot(g, "cxTS_Cfg_PVX_DO", "pvx-do");
 }
 
-QTEST_MAIN(PageScreenshotsTest)
-#include "PageScreenshotsTest.moc"
+QTEST_MAIN(PageScreenshots)
+#include "PageScreenshots.moc"

@@ -1,0 +1,99 @@
+// The field work of the window: finding a module, backups, comparing configurations, the link
+// test. The dialogs live in gui/field; the window lends them its settings and pages.
+#include "main/TfrmMain.h"
+
+#include "common/Prompter.h"
+#include "field/FieldTools.h"
+#include "main/PortComboBox.h"
+#include "pageviews/ConfigPagesWidget.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QTabWidget>
+
+void TfrmMain::buildFieldTools()
+{
+    FieldHost host;
+    host.window = this;
+    host.thread = m_thread.get();
+    host.session = &m_session;
+    host.portProperties = [this] {
+        TPortProperties p = m_props;
+        p.ComPort = m_port->currentText();
+        p.RTU = quint8(m_rtu->value());
+        return p;
+    };
+    host.ports = [this] {
+        QStringList out;
+        for (int i = 0; i < m_port->count(); ++i)
+            out << m_port->itemText(i);
+        return out;
+    };
+    host.exchangeOn = [this] { return ActRefreshEnable->isChecked(); };
+    host.setExchange = [this](bool on) { ActRefreshEnable->setChecked(on); };
+    host.usePortProperties = [this](const TPortProperties &p) {
+        m_props = p;
+        {
+            const QSignalBlocker blockPort(m_port);
+            const QSignalBlocker blockRtu(m_rtu);
+            if (m_port->findText(p.ComPort) < 0)
+                m_port->addItem(p.ComPort);
+            m_port->setCurrentText(p.ComPort);
+            m_rtu->setValue(p.RTU);
+        }
+        m_portChosen = true;
+        m_thread->setAttemptCounts(m_props.TryCntRead, m_props.TryCntWrite);
+        if (ActRefreshEnable->isChecked())
+            m_thread->SetPortProperties(m_props);
+    };
+    host.configuration = [this] {
+        if (m_lastPage == m_tsCfg)
+            applyHexPage();
+        commitPages();
+        m_session.Apply_Cfg(m_session.CurModuleType, m_session.CurAppName);
+        return m_session.ConfigImage;
+    };
+    host.openConfiguration = [this](const QString &path) {
+        QString error;
+        const bool ok = m_session.actReadCfg_FromFile(path, &error);
+        syncStatusPanel2();
+        if (!ok) {
+            Prompter::instance().error(this, windowTitle(), error);
+            return false;
+        }
+        refreshHexPage();
+        RefreshControls();
+        return true;
+    };
+    host.configPages = [this] {
+        m_pages->setCurrentWidget(m_tsCfgSystem);
+        return m_configPages->pageControl();
+    };
+    m_field = new FieldTools(std::move(host), this);
+
+    auto *menu = new QMenu(tr("&Сервис"), this);
+    menu->setObjectName(QStringLiteral("mnuService"));
+    auto item = [&](const char *name, const QString &text, void (TfrmMain::*slot)()) {
+        QAction *a = makeAction(name, text);
+        connect(a, &QAction::triggered, this, slot);
+        menu->addAction(a);
+    };
+    item("actFindModule", tr("&Найти модуль…"), &TfrmMain::actFindModuleExecute);
+    item("actBackups", tr("&Резервные копии…"), &TfrmMain::actBackupsExecute);
+    menu->addSeparator();
+    item("actCompareWithModule", tr("Сравнить с &модулем"), &TfrmMain::actCompareWithModuleExecute);
+    item("actCompareWithFile", tr("Сравнить с &файлом…"), &TfrmMain::actCompareWithFileExecute);
+    menu->addSeparator();
+    item("actLinkTest", tr("&Проверка связи…"), &TfrmMain::actLinkTestExecute);
+    // Before "Выход" when it sits on the menu bar itself.
+    QMenuBar *bar = menuBar();
+    bar->insertMenu(bar->actions().contains(ActExit) ? ActExit : nullptr, menu);
+}
+
+void TfrmMain::actFindModuleExecute() { m_field->findModule(); }
+void TfrmMain::actBackupsExecute() { m_field->backups(); }
+void TfrmMain::actCompareWithModuleExecute() { m_field->compareWithModule(); }
+void TfrmMain::actCompareWithFileExecute() { m_field->compareWithFile(); }
+void TfrmMain::actLinkTestExecute() { m_field->linkTest(); }
