@@ -62,17 +62,21 @@ int main(int argc, char **argv)
         return 1;
 
     const double cli = cliMs(file);
-    TfrmMain w;
-    w.show();
-    QApplication::processEvents();
-    QElapsedTimer t;
-    t.start();
-    w.FormShow({file});
-    w.repaint();
-    QApplication::processEvents();
-    const double window = double(t.nsecsElapsed()) / 1e6;
-    std::printf("window opens %d one-register blocks: %.0f ms; show-config: %.0f ms; ratio %.2f (target <= 3)\n", kBlocks,
-                window, cli, cli > 0 ? window / cli : -1.0);
+    // With no type chosen, and with WG-43 chosen (its pages refresh from the loaded image too).
+    for (const qint64 module : {qint64(-1), qint64(5)}) {
+        WriteToReg(kRegKey, QStringLiteral("Module"), module);
+        TfrmMain w;
+        w.show();
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        w.FormShow({file});
+        w.repaint();
+        QApplication::processEvents();
+        const double window = double(t.nsecsElapsed()) / 1e6;
+        std::printf("window (%s) opens %d one-register blocks: %.0f ms; show-config: %.0f ms; ratio %.2f (target <= 3)\n",
+                    module < 0 ? "no type" : "WG-43", kBlocks, window, cli, cli > 0 ? window / cli : -1.0);
+    }
     if (!boxes.boxes.isEmpty())
         std::printf("box: %s\n", qPrintable(boxes.boxes.first().text));
     return 0;

@@ -52,7 +52,7 @@ int columnWidth(const QTableView *view, const QString &header)
         sample = QStringLiteral("655350");
     else if (header == QStringLiteral("Значение"))
         sample = QStringLiteral("40,959 мА");
-    else if (header.isEmpty() || header == QStringLiteral("Состояние"))
+    else if (header.isEmpty() || header == QStringLiteral("Состояние") || header == QStringLiteral("Сост."))
         return std::max(fm.height() * 2, fm.horizontalAdvance(header) + 16);
     return std::max(fm.horizontalAdvance(sample), fm.horizontalAdvance(header)) + 16;
 }
@@ -109,7 +109,7 @@ DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent, Build b
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    m_statusCaption = new QLabel(QStringLiteral("Статус модуля"), this);
+    m_statusCaption = new QLabel(tr("Статус модуля"), this);
     m_statusCaption->setObjectName(QStringLiteral("lbTestingStatus"));
     QFont bold = m_statusCaption->font();
     bold.setBold(true);
@@ -133,7 +133,7 @@ DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent, Build b
                                       + fm.horizontalAdvance(QStringLiteral("Ошибка м/с для счетчиков")) + 24);
     }
     m_statusView->setContextMenuPolicy(Qt::ActionsContextMenu);
-    m_setTimeAction = new QAction(QStringLiteral("Установить текущее системное время"), m_statusView);
+    m_setTimeAction = new QAction(tr("Установить текущее системное время"), m_statusView);
     m_setTimeAction->setObjectName(QStringLiteral("PopUp_COM_SetTime"));
     m_statusView->addAction(m_setTimeAction);
     connect(m_setTimeAction, &QAction::triggered, this, &DiagnosticsPanel::setSystemTime);
@@ -171,8 +171,23 @@ QWidget *DiagnosticsPanel::buildPage(ModuleType type)
     auto *page = new QWidget;
     auto *row = new QHBoxLayout(page);
     const StatusReport layout = DecodeStatus(type, {});
-    for (const StatusTable &t : layout.tables)
-        row->addWidget(buildTestTable(t, page), 0, Qt::AlignTop);
+    // PV-X has three tables: the outputs go under the analogue inputs, so the page (with its
+    // service buttons) fits beside the identification at the window's first size.
+    QVBoxLayout *stacked = nullptr;
+    for (qsizetype i = 0; i < layout.tables.size(); ++i) {
+        QTableView *t = buildTestTable(layout.tables[i], page);
+        if (type == WGXU && i > 0) {
+            if (!stacked) {
+                stacked = new QVBoxLayout;
+                row->addLayout(stacked);
+            }
+            stacked->addWidget(t, 0, Qt::AlignTop | Qt::AlignLeft);
+        } else {
+            row->addWidget(t, 0, Qt::AlignTop);
+        }
+    }
+    if (stacked)
+        stacked->addStretch(1);
     if (type == WG03)
         row->addWidget(buildWg03Buttons(page), 0, Qt::AlignTop);
     static const std::map<ModuleType, QString> suffix = {
@@ -192,7 +207,7 @@ QTableView *DiagnosticsPanel::buildTestTable(const StatusTable &layout, QWidget 
     QStringList headers = layout.columns;
     for (int c : {1, pvxInputs ? 4 : -1})
         if (c >= 0 && c < headers.size() && headers[c].isEmpty())
-            headers[c] = QStringLiteral("Состояние");
+            headers[c] = QStringLiteral("Сост.");
     auto *model = new LiveTableModel(int(layout.columns.size()), view);
     model->setHeaders(headers);
     QList<QStringList> empty(layout.rows.size(), QStringList(layout.columns.size()));
@@ -208,14 +223,14 @@ QTableView *DiagnosticsPanel::buildTestTable(const StatusTable &layout, QWidget 
 
     if (layout.viewName == kWg03View || layout.viewName == kPvxDoView) {
         view->setCursor(Qt::PointingHandCursor);
-        view->setToolTip(QStringLiteral("Щелчок по состоянию переключает выход"));
+        view->setToolTip(tr("Щелчок по состоянию переключает выход"));
         const QString name = layout.viewName;
         connect(view, &QTableView::clicked, this,
                 [this, name](const QModelIndex &index) { outputClicked(name, index.row(), index.column()); });
     }
     if (hasCounterPopup(layout.viewName)) {
         view->setContextMenuPolicy(Qt::ActionsContextMenu);
-        auto *zero = new QAction(QStringLiteral("Сброс счетчиков"), view);
+        auto *zero = new QAction(tr("Сброс счетчиков"), view);
         zero->setObjectName(QStringLiteral("actZeroCounters_") + layout.viewName);
         view->addAction(zero);
         connect(zero, &QAction::triggered, this, [this] { m_thread.ZeroCounters(); });
@@ -236,9 +251,9 @@ QWidget *DiagnosticsPanel::buildDeviceButtons(const QString &suffix, QWidget *pa
         connect(b, &QPushButton::clicked, this, handler);
         col->addWidget(b);
     };
-    add(QStringLiteral("But_ResetDevice"), QStringLiteral("Перезагрузить модуль"), [this] { m_thread.SetCmd(ServiceCommand::ResetDevice); });
-    add(QStringLiteral("But_TestDataFRAM"), QStringLiteral("Тестирование DataFRAM"), [this] { testDataFram(); });
-    add(QStringLiteral("But_GetStackTop"), QStringLiteral("Получить вершину стека"), [this] { m_thread.SetCmd(ServiceCommand::GetProgramStack); });
+    add(QStringLiteral("But_ResetDevice"), tr("Перезагрузить модуль"), [this] { m_thread.SetCmd(ServiceCommand::ResetDevice); });
+    add(QStringLiteral("But_TestDataFRAM"), tr("Тестирование DataFRAM"), [this] { testDataFram(); });
+    add(QStringLiteral("But_GetStackTop"), tr("Получить вершину стека"), [this] { m_thread.SetCmd(ServiceCommand::GetProgramStack); });
     return box;
 }
 

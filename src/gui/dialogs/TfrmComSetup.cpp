@@ -26,7 +26,8 @@ const char *const kTimeoutNames[5] = {"edReadIntervalTimeout", "edReadTotalTimeo
                                       "edReadTotalTimeoutConstant", "edWriteTotalTimeoutMultiplier",
                                       "edWriteTotalTimeoutConstant"};
 const char *const kTimeoutLabels[5] = {"Read interval timeout, ms", "Read total timeout multiplier, ms",
-                                       "Ожидание ответа контроллера, мс", "Write total timeout multiplier, ms",
+                                       QT_TRANSLATE_NOOP("TfrmComSetup", "Ожидание ответа контроллера, мс"),
+                                       "Write total timeout multiplier, ms",
                                        "Write total timeout constant, ms"};
 
 std::uint32_t *timeoutField(TCommTimeouts &t, int i)
@@ -48,10 +49,10 @@ TfrmComSetup::TfrmComSetup(TPortProperties &settings, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_settings(settings)
 {
     setObjectName(QStringLiteral("TfrmComSetup"));
-    setWindowTitle(QStringLiteral("Настройки"));
+    setWindowTitle(tr("Настройки"));
     setModal(true);
 
-    auto *v = raisedPanel(this, named(new QLabel(QStringLiteral("Настройка порта")), "lbTitle"));
+    auto *v = raisedPanel(this, named(new QLabel(tr("Настройка порта")), "lbTitle"));
 
     auto *form = new QFormLayout;
     v->addLayout(form);
@@ -63,30 +64,30 @@ TfrmComSetup::TfrmComSetup(TPortProperties &settings, QWidget *parent)
     m_baud = named(new QComboBox, "cbBaudRate");
     for (auto r : kBaudRates)
         m_baud->addItem(QString::number(r));
-    addRow(QStringLiteral("Скорость"), m_baud);
+    addRow(tr("Скорость"), m_baud);
     m_byteSize = named(new QComboBox, "cbByteSize");
     m_byteSize->addItems({"8", "7", "6", "5", "4"});
-    addRow(QStringLiteral("Биты данных"), m_byteSize);
+    addRow(tr("Биты данных"), m_byteSize);
     m_parity = named(new QComboBox, "cbParity");
-    m_parity->addItems({QStringLiteral("Не проверяется"), QStringLiteral("Нечет"), QStringLiteral("Чет"),
-                        QStringLiteral("Метк (1)"), QStringLiteral("Пробел (0)")});
-    addRow(QStringLiteral("Четность"), m_parity);
+    m_parity->addItems({tr("Не проверяется"), tr("Нечет"), tr("Чет"),
+                        tr("Метк (1)"), tr("Пробел (0)")});
+    addRow(tr("Четность"), m_parity);
     m_stopBits = named(new QComboBox, "cbStopBits");
     m_stopBits->addItems({"1", "1,5", "2"});
-    addRow(QStringLiteral("Стоповые биты"), m_stopBits);
+    addRow(tr("Стоповые биты"), m_stopBits);
     const char *initial[5] = {"0", "0", "100", "0", "0"};
     for (int i = 0; i < 5; ++i) {
         m_timeouts[i] = named(new QLineEdit(QString::fromLatin1(initial[i])), kTimeoutNames[i]);
-        addRow(QString::fromUtf8(kTimeoutLabels[i]), m_timeouts[i]);
+        addRow(tr(kTimeoutLabels[i]), m_timeouts[i]);
     }
     m_tryWrite = named(new QSpinBox, "edTryCntWrite");
     m_tryWrite->setRange(1, 20);
-    addRow(QStringLiteral("Кол-во попыток при записи"), m_tryWrite);
+    addRow(tr("Кол-во попыток при записи"), m_tryWrite);
     m_tryRead = named(new QSpinBox, "edTryCntRead");
     m_tryRead->setRange(1, 20);
-    addRow(QStringLiteral("Кол-во попыток при чтении"), m_tryRead);
-    m_purgeRead = named(new QCheckBox(QStringLiteral("Очистка буфера чтения")), "cbPurgeComRead");
-    m_purgeWrite = named(new QCheckBox(QStringLiteral("Очистка буфера записи")), "cbPurgeComWrite");
+    addRow(tr("Кол-во попыток при чтении"), m_tryRead);
+    m_purgeRead = named(new QCheckBox(tr("Очистка буфера чтения")), "cbPurgeComRead");
+    m_purgeWrite = named(new QCheckBox(tr("Очистка буфера записи")), "cbPurgeComWrite");
     form->addRow(m_purgeRead);
     form->addRow(m_purgeWrite);
     // The interface language: stored with the settings, taken at the next start.
@@ -98,8 +99,8 @@ TfrmComSetup::TfrmComSetup(TPortProperties &settings, QWidget *parent)
     addRow(tr("Язык интерфейса"), m_language);
 
     auto *buttons = new QDialogButtonBox;
-    auto *ok = named(buttons->addButton(QStringLiteral("ОК"), QDialogButtonBox::AcceptRole), "Button1");
-    auto *cancel = named(buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole), "Button2");
+    auto *ok = named(buttons->addButton(tr("ОК"), QDialogButtonBox::AcceptRole), "Button1");
+    auto *cancel = named(buttons->addButton(tr("Отмена"), QDialogButtonBox::RejectRole), "Button2");
     ok->setDefault(true);
     v->addWidget(buttons);
     connect(ok, &QPushButton::clicked, this, [this] {

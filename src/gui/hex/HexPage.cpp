@@ -162,7 +162,7 @@ QWidget *HexPage::buildGrid()
     }
     m_float = new QLineEdit(readouts);
     m_float->setObjectName(QStringLiteral("cxTextEdit11"));
-    m_float->setToolTip(QStringLiteral("Значение двух регистров как число с плавающей точкой"));
+    m_float->setToolTip(tr("Значение двух регистров как число с плавающей точкой"));
     m_float->setMinimumWidth(m_float->fontMetrics().horizontalAdvance(QStringLiteral("-3.40282346638529e+38")) + 12);
     connect(m_float, &QLineEdit::textEdited, this, &HexPage::floatEdited);
     grid->addWidget(m_float, 0, 3, 2, 1, Qt::AlignVCenter);
@@ -173,13 +173,13 @@ QWidget *HexPage::buildGrid()
 
 QWidget *HexPage::buildRangeList()
 {
-    auto *box = new QGroupBox(QStringLiteral("Данные"));
+    auto *box = new QGroupBox(tr("Данные"));
     box->setObjectName(QStringLiteral("gbHexData"));
     auto *col = new QVBoxLayout(box);
 
-    auto *apply = new QAction(QStringLiteral("Применить"), this);
+    auto *apply = new QAction(tr("Применить"), this);
     apply->setObjectName(QStringLiteral("actReadHexGridToDataW"));
-    apply->setToolTip(QStringLiteral("Перенести значения таблицы в конфигурацию"));
+    apply->setToolTip(tr("Перенести значения таблицы в конфигурацию"));
     connect(apply, &QAction::triggered, this, &HexPage::applyButton);
     m_applyButton = new QToolButton(box);
     m_applyButton->setObjectName(QStringLiteral("but_EditCfgGrid"));
@@ -196,11 +196,11 @@ QWidget *HexPage::buildRangeList()
     m_insert = new QToolButton(list);
     m_insert->setObjectName(QStringLiteral("cxNavigatorInsert"));
     m_insert->setText(QStringLiteral("+"));
-    m_insert->setToolTip(QStringLiteral("Добавить диапазон"));
+    m_insert->setToolTip(tr("Добавить диапазон"));
     m_delete = new QToolButton(list);
     m_delete->setObjectName(QStringLiteral("cxNavigatorDelete"));
     m_delete->setText(QStringLiteral("−"));
-    m_delete->setToolTip(QStringLiteral("Удалить диапазон"));
+    m_delete->setToolTip(tr("Удалить диапазон"));
     connect(m_insert, &QToolButton::clicked, this, &HexPage::insertRange);
     connect(m_delete, &QToolButton::clicked, this, &HexPage::deleteRange);
     nav->addWidget(m_insert);

@@ -393,7 +393,9 @@ void TfrmMain::buildPages()
     mainSplit->setChildrenCollapsible(false);
     mainSplit->addWidget(leftBox);
     mainSplit->addWidget(m_diagnostics);
-    mainSplit->setStretchFactor(0, 2);
+    // The diagnostics get most of the room (PV-X shows three tables and its service buttons); the
+    // identification elides its long values and can be widened with the splitter.
+    mainSplit->setStretchFactor(0, 1);
     mainSplit->setStretchFactor(1, 3);
     mainLayout->addWidget(mainSplit);
 

@@ -20,7 +20,6 @@
 #include <QScrollArea>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -177,21 +176,18 @@ QWidget *ConfigPagesWidget::gridPage(const QString &pageName, const QString &gri
 
 namespace {
 // A link page: its form (scrolled) above its table, in a vertical splitter.
-QWidget *formAboveTable(const QString &pageName, QWidget *formWidget, QWidget *table, int formStretch, int tableStretch,
-                        Qt::Orientation orientation = Qt::Vertical)
+QWidget *formAboveTable(const QString &pageName, QWidget *formWidget, QWidget *table, int formStretch, int tableStretch)
 {
     auto *page = new QWidget;
     page->setObjectName(pageName);
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
-    auto *split = new QSplitter(orientation);
+    auto *split = new QSplitter(Qt::Vertical);
     split->setChildrenCollapsible(false);
     auto *form = new QScrollArea;
     form->setWidgetResizable(true);
     form->setFrameShape(QFrame::NoFrame);
     form->setWidget(formWidget);
-    if (orientation == Qt::Horizontal)   // the form keeps its width; the table takes the rest
-        form->setMinimumWidth(formWidget->sizeHint().width() + form->verticalScrollBar()->sizeHint().width());
     split->addWidget(form);
     split->addWidget(table);
     split->setStretchFactor(0, formStretch);
@@ -242,8 +238,7 @@ QWidget *ConfigPagesWidget::radioPage()
             });
         }
     }
-    // Beside the table, so the whole form (its switches last) is in view without scrolling.
-    return formAboveTable(QStringLiteral("cxTS_Cfg_43"), form, stack, 0, 1, Qt::Horizontal);
+    return formAboveTable(QStringLiteral("cxTS_Cfg_43"), form, stack, 1, 1);
 }
 
 void ConfigPagesWidget::reloadGrids()

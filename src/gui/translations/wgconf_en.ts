@@ -1,6 +1,64 @@
 <?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
 <context>
+    <name>DiagnosticsPanel</name>
+    <message>
+        <source>Статус модуля</source>
+        <translation>Module status</translation>
+    </message>
+    <message>
+        <source>Установить текущее системное время</source>
+        <translation>Set the current system time</translation>
+    </message>
+    <message>
+        <source>Щелчок по состоянию переключает выход</source>
+        <translation>Click a state to switch the output</translation>
+    </message>
+    <message>
+        <source>Сброс счетчиков</source>
+        <translation>Reset counters</translation>
+    </message>
+    <message>
+        <source>Перезагрузить модуль</source>
+        <translation>Reboot module</translation>
+    </message>
+    <message>
+        <source>Тестирование DataFRAM</source>
+        <translation>Test DataFRAM</translation>
+    </message>
+    <message>
+        <source>Получить вершину стека</source>
+        <translation>Get stack top</translation>
+    </message>
+</context>
+<context>
+    <name>HexPage</name>
+    <message>
+        <source>Значение двух регистров как число с плавающей точкой</source>
+        <translation>The two registers as a floating-point number</translation>
+    </message>
+    <message>
+        <source>Данные</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Применить</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Перенести значения таблицы в конфигурацию</source>
+        <translation>Take the table's values into the configuration</translation>
+    </message>
+    <message>
+        <source>Добавить диапазон</source>
+        <translation>Add range</translation>
+    </message>
+    <message>
+        <source>Удалить диапазон</source>
+        <translation>Delete range</translation>
+    </message>
+</context>
+<context>
     <name>TfrmComSetup</name>
     <message>
         <source>Как в системе</source>
@@ -13,6 +71,78 @@
     <message>
         <source>Язык интерфейса</source>
         <translation>Interface language</translation>
+    </message>
+    <message>
+        <source>Ожидание ответа контроллера, мс</source>
+        <translation>Controller answer wait, ms</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Настройка порта</source>
+        <translation>Port settings</translation>
+    </message>
+    <message>
+        <source>Скорость</source>
+        <translation>Baud rate</translation>
+    </message>
+    <message>
+        <source>Биты данных</source>
+        <translation>Data bits</translation>
+    </message>
+    <message>
+        <source>Не проверяется</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Нечет</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>Чет</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>Метк (1)</source>
+        <translation>Mark (1)</translation>
+    </message>
+    <message>
+        <source>Пробел (0)</source>
+        <translation>Space (0)</translation>
+    </message>
+    <message>
+        <source>Четность</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>Стоповые биты</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>Кол-во попыток при записи</source>
+        <translation>Write attempts</translation>
+    </message>
+    <message>
+        <source>Кол-во попыток при чтении</source>
+        <translation>Read attempts</translation>
+    </message>
+    <message>
+        <source>Очистка буфера чтения</source>
+        <translation>Purge the read buffer</translation>
+    </message>
+    <message>
+        <source>Очистка буфера записи</source>
+        <translation>Purge the write buffer</translation>
+    </message>
+    <message>
+        <source>ОК</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 
 #include "common/Prompter.h"
 #include "RecordingPrompter.h"
+#include "dialogs/TfrmComSetup.h"
 #include "main/AppSetup.h"
 #include "service/Log.h"
 #include "service/Paths.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -93,6 +95,13 @@ private slots:
         f.close();
         w.FormShow({cfg});
         QVERIFY(!m_log.filter(QStringLiteral("Чтение из файла")).isEmpty());
+
+        // The link settings dialog.
+        TPortProperties props;
+        TfrmComSetup setup(props);
+        QCOMPARE(setup.findChild<QLabel *>(QStringLiteral("lbTitle"))->text(), QStringLiteral("Port settings"));
+        QCOMPARE(setup.findChild<QPushButton *>(QStringLiteral("Button2"))->text(), QStringLiteral("Cancel"));
+        QCOMPARE(setup.findChild<QComboBox *>(QStringLiteral("cbParity"))->itemText(0), QStringLiteral("None"));
     }
 
     // Qt's own standard buttons follow the interface language.

@@ -123,10 +123,14 @@ TEST_F(PagesTest, Wg42AddressAndTimeout)
     EXPECT_EQ(QStringList({shown("edCfg_42_IP_Addr_3"), shown("edCfg_42_IP_Addr_2"), shown("edCfg_42_IP_Addr_1"),
                            shown("edCfg_42_IP_Addr_0")}).join('.'),
               "192.168.1.10");
-    // An octet above 255 does not spill into its neighbour.
-    pages.enter("edCfg_42_IP_Addr_0", "300");
+    // An octet above 255 is refused with a message: the octet keeps its value (300 would have been
+    // stored as its low byte, 44).
+    QStringList warnings;
+    pages.warning = [&warnings](const QString &text) { warnings << text; };
+    EXPECT_EQ(pages.enter("edCfg_42_IP_Addr_0", "300"), QStringLiteral("10"));
+    EXPECT_EQ(warnings.size(), 1);
     pages.Apply_Cfg(image, ModuleType::WG42, {});
-    EXPECT_EQ(reg(image, 0xC043), 0x012C);
+    EXPECT_EQ(reg(image, 0xC043), 0x010A);
 }
 
 TEST_F(PagesTest, PvxTablesShowAndWriteBack)
