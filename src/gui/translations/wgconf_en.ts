@@ -1,6 +1,443 @@
 <?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
 <context>
+    <name>BackupsDialog</name>
+    <message>
+        <source>Резервные копии</source>
+        <translation>Backups</translation>
+    </message>
+    <message>
+        <source>&amp;Все модули</source>
+        <translation>&amp;All modules</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Изделие</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>Серийный номер</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>&amp;Открыть</source>
+        <translation>&amp;Open</translation>
+    </message>
+    <message>
+        <source>Открыть копию как конфигурацию окна</source>
+        <translation>Open the backup as the window's configuration</translation>
+    </message>
+    <message>
+        <source>Сравнить с &amp;модулем</source>
+        <translation>Compare with &amp;module</translation>
+    </message>
+    <message>
+        <source>Копия против конфигурации модуля на связи</source>
+        <translation>The backup against the configuration of the module on the line</translation>
+    </message>
+    <message>
+        <source>Сравнить с &amp;конфигурацией</source>
+        <translation>Compare with &amp;configuration</translation>
+    </message>
+    <message>
+        <source>Конфигурация окна против копии</source>
+        <translation>The window's configuration against the backup</translation>
+    </message>
+    <message>
+        <source>&amp;Записать в контроллер</source>
+        <translation>&amp;Write to controller</translation>
+    </message>
+    <message>
+        <source>Записать копию в модуль на связи (после вопроса и новой копии)</source>
+        <translation>Write the backup to the module on the line (after a question and a new backup)</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Модуль не на связи: показаны копии всех модулей (%1)</source>
+        <translation>No module on the line: the backups of all modules are shown (%1)</translation>
+    </message>
+    <message>
+        <source>Модуль на связи: %1</source>
+        <translation>Module on the line: %1</translation>
+    </message>
+    <message>
+        <source>Конфигурация окна и резервная копия %1</source>
+        <translation>The window's configuration and the backup %1</translation>
+    </message>
+    <message>
+        <source>Здесь</source>
+        <translation>Here</translation>
+    </message>
+    <message>
+        <source>В копии</source>
+        <translation>In the backup</translation>
+    </message>
+    <message>
+        <source>Резервная копия пуста: %1</source>
+        <translation>The backup is empty: %1</translation>
+    </message>
+    <message>
+        <source>Резервная копия %1 и модуль %2</source>
+        <translation>The backup %1 and the module %2</translation>
+    </message>
+    <message>
+        <source>В модуле</source>
+        <translation>In the module</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigDiffDialog</name>
+    <message>
+        <source>Различия конфигураций</source>
+        <translation>Configuration differences</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Двойной щелчок по строке: параметр на его странице. Отличающиеся параметры отмечены на страницах рамкой до следующего чтения или записи.</source>
+        <translation>Double-click a row: the setting on its page. The settings that differ are framed on the pages until the next read or write.</translation>
+    </message>
+    <message>
+        <source>Страница</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>Параметр</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>Регистры вне страниц</source>
+        <translation>Registers outside the pages</translation>
+    </message>
+    <message>
+        <source>Различий нет</source>
+        <translation>No differences</translation>
+    </message>
+    <message>
+        <source>Различий: %1</source>
+        <translation>Differences: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DiffMarks</name>
+    <message>
+        <source>%1: здесь «%2», %3 «%4»</source>
+        <translation>%1: here “%2”, %3 “%4”</translation>
+    </message>
+</context>
+<context>
+    <name>FieldTools</name>
+    <message>
+        <source>Сравнить с модулем</source>
+        <translation>Compare with module</translation>
+    </message>
+    <message>
+        <source>Конфигурация окна и модуль %1</source>
+        <translation>The window's configuration and the module %1</translation>
+    </message>
+    <message>
+        <source>Здесь</source>
+        <translation>Here</translation>
+    </message>
+    <message>
+        <source>В модуле</source>
+        <translation>In the module</translation>
+    </message>
+    <message>
+        <source>Сравнить с файлом</source>
+        <translation>Compare with file</translation>
+    </message>
+    <message>
+        <source>Конфигурация окна и файл %1</source>
+        <translation>The window's configuration and the file %1</translation>
+    </message>
+    <message>
+        <source>В файле</source>
+        <translation>In the file</translation>
+    </message>
+    <message>
+        <source>Резервная копия пуста: %1</source>
+        <translation>The backup is empty: %1</translation>
+    </message>
+    <message>
+        <source>Записать резервную копию от %1 (%2 %3) в контроллер %4?</source>
+        <translation>Write the backup of %1 (%2 %3) to the controller %4?</translation>
+    </message>
+    <message>
+        <source>Копия снята с другого модуля.</source>
+        <translation>The backup was taken from another module.</translation>
+    </message>
+    <message>
+        <source>Конфигурация контроллера будет заменена; перед записью она сохраняется в новую резервную копию.</source>
+        <translation>The controller's configuration will be replaced; it is saved in a new backup before the write.</translation>
+    </message>
+    <message>
+        <source>Резервная копия не сделана: %1; запись не выполнена</source>
+        <translation>No backup taken: %1; nothing written</translation>
+    </message>
+    <message>
+        <source>Резервная копия записана в контроллер: %1 регистров</source>
+        <translation>The backup was written to the controller: %1 registers</translation>
+    </message>
+    <message>
+        <source>Ошибка при записи в контроллер. Резервная копия не записана</source>
+        <translation>Error writing to the controller. The backup was not written</translation>
+    </message>
+</context>
+<context>
+    <name>LatencyHistogram</name>
+    <message>
+        <source>Гистограмма времени ответа</source>
+        <translation>Answer time histogram</translation>
+    </message>
+    <message>
+        <source>Нет ответов</source>
+        <translation>No answers</translation>
+    </message>
+    <message>
+        <source>мс</source>
+        <translation>ms</translation>
+    </message>
+</context>
+<context>
+    <name>LinkTestDialog</name>
+    <message>
+        <source>Верные</source>
+        <translation>Good</translation>
+    </message>
+    <message>
+        <source>Нет ответа</source>
+        <translation>No answer</translation>
+    </message>
+    <message>
+        <source>Короткие</source>
+        <translation>Short</translation>
+    </message>
+    <message>
+        <source>Ошибка CRC</source>
+        <translation>CRC error</translation>
+    </message>
+    <message>
+        <source>Чужой заголовок</source>
+        <translation>Wrong header</translation>
+    </message>
+    <message>
+        <source>Исключение</source>
+        <translation>Exception</translation>
+    </message>
+    <message>
+        <source>Проверка связи</source>
+        <translation>Link test</translation>
+    </message>
+    <message>
+        <source>&amp;Запросов</source>
+        <translation>&amp;Requests</translation>
+    </message>
+    <message>
+        <source>&amp;Начать</source>
+        <translation>&amp;Start</translation>
+    </message>
+    <message>
+        <source>Ос&amp;тановить</source>
+        <translation>S&amp;top</translation>
+    </message>
+    <message>
+        <source>Время ответа</source>
+        <translation>Answer time</translation>
+    </message>
+    <message>
+        <source>Ответы</source>
+        <translation>Answers</translation>
+    </message>
+    <message>
+        <source>Рекомендуемые настройки порта</source>
+        <translation>Suggested port settings</translation>
+    </message>
+    <message>
+        <source>после проверки</source>
+        <translation>after the test</translation>
+    </message>
+    <message>
+        <source>&amp;Применить к настройкам порта</source>
+        <translation>&amp;Apply to port settings</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Порт %1, адрес %2, %3 бит/с, четность: %4; ожидание ответа %5 мс, попыток чтения %6</source>
+        <translation>Port %1, address %2, %3 bit/s, parity: %4; answer wait %5 ms, read attempts %6</translation>
+    </message>
+    <message>
+        <source>Мин %1, медиана %2, 95% %3, макс %4 мс</source>
+        <translation>Min %1, median %2, 95% %3, max %4 ms</translation>
+    </message>
+    <message>
+        <source>Модуль не дал ни одного верного ответа: рекомендовать нечего</source>
+        <translation>The module gave no good answer: nothing to suggest</translation>
+    </message>
+    <message>
+        <source>Ожидание ответа %1 мс, попыток чтения %2 (сейчас %3 мс и %4)</source>
+        <translation>Answer wait %1 ms, read attempts %2 (now %3 ms and %4)</translation>
+    </message>
+    <message>
+        <source> — применено</source>
+        <translation> — applied</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleSearchDialog</name>
+    <message>
+        <source>Не проверяется</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Нечет</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>Чет</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>Метк (1)</source>
+        <translation>Mark (1)</translation>
+    </message>
+    <message>
+        <source>Пробел (0)</source>
+        <translation>Space (0)</translation>
+    </message>
+    <message>
+        <source>Найти модуль</source>
+        <translation>Find module</translation>
+    </message>
+    <message>
+        <source>Скорости через запятую, первая пробуется первой</source>
+        <translation>Rates separated by commas, the first is tried first</translation>
+    </message>
+    <message>
+        <source>Адреса и диапазоны через запятую, например 1-32,247</source>
+        <translation>Addresses and ranges separated by commas, e.g. 1-32,247</translation>
+    </message>
+    <message>
+        <source> мс</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>по скорости</source>
+        <translation>by rate</translation>
+    </message>
+    <message>
+        <source>Ожидание ответа на каждый запрос; «по скорости»: время самого длинного ответа на этой скорости</source>
+        <translation>Answer wait of each request; “by rate”: the time of the longest answer at that rate</translation>
+    </message>
+    <message>
+        <source>Остановиться на первом найденном модуле</source>
+        <translation>Stop at the first module found</translation>
+    </message>
+    <message>
+        <source>&amp;Порт</source>
+        <translation>&amp;Port</translation>
+    </message>
+    <message>
+        <source>&amp;Скорости</source>
+        <translation>&amp;Rates</translation>
+    </message>
+    <message>
+        <source>Четность</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>&amp;Адреса</source>
+        <translation>&amp;Addresses</translation>
+    </message>
+    <message>
+        <source>&amp;Ожидание ответа</source>
+        <translation>Answer &amp;wait</translation>
+    </message>
+    <message>
+        <source>&amp;Найти</source>
+        <translation>&amp;Find</translation>
+    </message>
+    <message>
+        <source>Ос&amp;тановить</source>
+        <translation>S&amp;top</translation>
+    </message>
+    <message>
+        <source>Двойной щелчок по найденному модулю: его настройки и адрес в окно, затем обмен</source>
+        <translation>Double-click a module found: its settings and address go into the window, then the exchange starts</translation>
+    </message>
+    <message>
+        <source>Адрес</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Скорость</source>
+        <translation>Rate</translation>
+    </message>
+    <message>
+        <source>Код изделия</source>
+        <translation>Product code</translation>
+    </message>
+    <message>
+        <source>Приложение</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Не выбран порт</source>
+        <translation>No port chosen</translation>
+    </message>
+    <message>
+        <source>Скорость «%1» не число бит/с</source>
+        <translation>Rate “%1” is not a number of bit/s</translation>
+    </message>
+    <message>
+        <source>Не задано ни одной скорости</source>
+        <translation>No rate given</translation>
+    </message>
+    <message>
+        <source>Не выбрана ни одна четность</source>
+        <translation>No parity chosen</translation>
+    </message>
+    <message>
+        <source>Адреса: список адресов 0..255 и диапазонов, например 1-32,247</source>
+        <translation>Addresses: a list of addresses 0..255 and ranges, e.g. 1-32,247</translation>
+    </message>
+    <message>
+        <source>Обмен остановлен на время поиска</source>
+        <translation>The exchange is stopped during the search</translation>
+    </message>
+    <message>
+        <source>Поиск на %1: %2 запросов</source>
+        <translation>Searching %1: %2 requests</translation>
+    </message>
+    <message>
+        <source>Ни один модуль не ответил (%1 запросов)</source>
+        <translation>No module answered (%1 requests)</translation>
+    </message>
+    <message>
+        <source>Найдено модулей: %1 (%2 запросов). Двойной щелчок: выйти на связь</source>
+        <translation>Modules found: %1 (%2 requests). Double-click: go online</translation>
+    </message>
+</context>
+<context>
     <name>TfrmComSetup</name>
     <message>
         <source>Как в системе</source>
@@ -336,6 +773,30 @@
     <message>
         <source>Ответы: верные / ошибочные</source>
         <translation>Answers: good / bad</translation>
+    </message>
+    <message>
+        <source>С&amp;ервис</source>
+        <translation>&amp;Service</translation>
+    </message>
+    <message>
+        <source>&amp;Найти модуль…</source>
+        <translation>&amp;Find module…</translation>
+    </message>
+    <message>
+        <source>&amp;Резервные копии…</source>
+        <translation>&amp;Backups…</translation>
+    </message>
+    <message>
+        <source>Сравнить с &amp;модулем</source>
+        <translation>Compare with &amp;module</translation>
+    </message>
+    <message>
+        <source>Сравнить с &amp;файлом…</source>
+        <translation>Compare with &amp;file…</translation>
+    </message>
+    <message>
+        <source>&amp;Проверка связи…</source>
+        <translation>&amp;Link test…</translation>
     </message>
 </context>
 <context>
