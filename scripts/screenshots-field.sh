@@ -4,10 +4,10 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-cmake --build "$build" --target test_gui_FieldDialogsTest
+cmake --build "$build" --target FieldScreenshots
 mkdir -p "$root/docs"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 HOME="$home" XDG_CONFIG_HOME="$home/config" WG_SCREENSHOT_DIR="$root/docs" \
-  xvfb-run -a -s "-screen 0 1280x900x24" "$build/bin/test_gui_FieldDialogsTest" screenshots
+  xvfb-run -a -s "-screen 0 1280x900x24" "$build/bin/FieldScreenshots"
 ls "$root"/docs/field-*.png

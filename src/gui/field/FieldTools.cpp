@@ -38,6 +38,9 @@ FieldTools::~FieldTools()
     delete m_link.data();
     delete m_backups.data();
     delete m_diff.data();
+    // A diff still being worked out ends on its own (it cannot be cancelled, and it is bounded).
+    if (m_diffThread)
+        m_diffThread->wait();
 }
 
 bool FieldTools::moduleOnLine(QWidget *parent, const QString &caption) const
@@ -123,7 +126,7 @@ void FieldTools::showDiff(const TDataw &a, const TDataw &b, ModuleType type, con
     // Many differing registers take a while to attribute to pages: not on the window's thread.
     auto result = std::make_shared<ConfigDiff>();
     m_diffing = true;
-    runOffThread(
+    m_diffThread = runOffThread(
         this, [result, a, b, type, appName] { *result = DiffConfigs(a, b, type, appName); },
         [this, result, what, aName, bName, markPages] {
             m_diffing = false;

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 
 #include <functional>
 #include <map>
@@ -64,4 +65,5 @@ private:
     QPointer<LinkTestDialog> m_link;
     std::map<RequestId, std::function<void(const RequestOutcome &)>> m_pending;
     bool m_diffing = false;
+    QPointer<QThread> m_diffThread;
 };

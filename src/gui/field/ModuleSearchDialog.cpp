@@ -40,8 +40,10 @@ constexpr quint8 kOfferedParity[3] = {0, 2, 1};
 
 QString parityText(quint8 parity)
 {
-    static const char *names[] = {"Не проверяется", "Нечет", "Чет", "Метк (1)", "Пробел (0)"};
-    return parity < 5 ? QString::fromUtf8(names[parity]) : QString::number(parity);
+    static const char *names[] = {QT_TRANSLATE_NOOP("ModuleSearchDialog", "Не проверяется"), QT_TRANSLATE_NOOP("ModuleSearchDialog", "Нечет"),
+                                  QT_TRANSLATE_NOOP("ModuleSearchDialog", "Чет"), QT_TRANSLATE_NOOP("ModuleSearchDialog", "Метк (1)"),
+                                  QT_TRANSLATE_NOOP("ModuleSearchDialog", "Пробел (0)")};
+    return parity < 5 ? QCoreApplication::translate("ModuleSearchDialog", names[parity]) : QString::number(parity);
 }
 
 ModuleSearchDialog::ModuleSearchDialog(const FieldHost &host, QWidget *parent)

@@ -38,23 +38,29 @@ QChar LayoutMnemonics::latinOnKey(QChar cyrillic)
 
 void LayoutMnemonics::install(QMenuBar *bar)
 {
-    auto *self = new LayoutMnemonics(bar);
     const auto actions = bar->actions();
-    for (QAction *a : actions) {
-        QMenu *menu = a->menu();
-        const QChar latin = latinOnKey(mnemonicOf(a->text()));
-        if (!menu || latin.isNull() || !latin.isLetter())
-            continue;
-        menu->installEventFilter(self);
-        // Alt + the Latin letter on the mnemonic's key opens the menu, as Alt + the Cyrillic one does.
-        auto *sc = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(latin.toUpper().unicode()))),
-                                 bar->window());
-        connect(sc, &QShortcut::activated, bar, [bar, a] {
-            if (a->isVisible() && a->isEnabled()) {
-                bar->setActiveAction(a);
-            }
-        });
-    }
+    for (QAction *a : actions)
+        installOnMenu(bar, a);
+}
+
+void LayoutMnemonics::installOnMenu(QMenuBar *bar, QAction *a)
+{
+    auto *self = bar->findChild<LayoutMnemonics *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!self)
+        self = new LayoutMnemonics(bar);
+    QMenu *menu = a->menu();
+    const QChar latin = latinOnKey(mnemonicOf(a->text()));
+    if (!menu || latin.isNull() || !latin.isLetter())
+        return;
+    menu->installEventFilter(self);
+    // Alt + the Latin letter on the mnemonic's key opens the menu, as Alt + the Cyrillic one does.
+    auto *sc = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(latin.toUpper().unicode()))),
+                             bar->window());
+    connect(sc, &QShortcut::activated, bar, [bar, a] {
+        if (a->isVisible() && a->isEnabled()) {
+            bar->setActiveAction(a);
+        }
+    });
 }
 
 void LayoutMnemonics::installOnLabels(QWidget *root)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 
+class QAction;
 class QMenuBar;
 class QWidget;
 
@@ -13,6 +14,8 @@ class LayoutMnemonics : public QObject {
 public:
     // Installs itself on the bar and every menu on it (call after the menus are built).
     static void install(QMenuBar *bar);
+    // One menu put on the bar after install().
+    static void installOnMenu(QMenuBar *bar, QAction *menuAction);
     // The same for the labels under `root` whose mnemonic moves the focus to their buddy field.
     static void installOnLabels(QWidget *root);
 

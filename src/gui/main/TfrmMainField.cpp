@@ -4,6 +4,7 @@
 
 #include "common/Prompter.h"
 #include "field/FieldTools.h"
+#include "main/LayoutMnemonics.h"
 #include "main/PortComboBox.h"
 #include "pageviews/ConfigPagesWidget.h"
 
@@ -73,7 +74,7 @@ void TfrmMain::buildFieldTools()
     };
     m_field = new FieldTools(std::move(host), this);
 
-    auto *menu = new QMenu(tr("&Сервис"), this);
+    auto *menu = new QMenu(tr("С&ервис"), this);
     menu->setObjectName(QStringLiteral("mnuService"));
     auto item = [&](const char *name, const QString &text, void (TfrmMain::*slot)()) {
         QAction *a = makeAction(name, text);
@@ -87,9 +88,15 @@ void TfrmMain::buildFieldTools()
     item("actCompareWithFile", tr("Сравнить с &файлом…"), &TfrmMain::actCompareWithFileExecute);
     menu->addSeparator();
     item("actLinkTest", tr("&Проверка связи…"), &TfrmMain::actLinkTestExecute);
-    // Before "Выход" when it sits on the menu bar itself.
+    // Before "Помощь" (or "Выход" on the bar itself), with the mnemonic working in either layout.
     QMenuBar *bar = menuBar();
-    bar->insertMenu(bar->actions().contains(ActExit) ? ActExit : nullptr, menu);
+    QAction *before = nullptr;
+    if (auto *help = bar->findChild<QMenu *>(QStringLiteral("mnuHelp")))
+        before = help->menuAction();
+    else if (bar->actions().contains(ActExit))
+        before = ActExit;
+    bar->insertMenu(before, menu);
+    LayoutMnemonics::installOnMenu(bar, menu->menuAction());
 }
 
 void TfrmMain::actFindModuleExecute() { m_field->findModule(); }

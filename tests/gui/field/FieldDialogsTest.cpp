@@ -1,6 +1,6 @@
 // The field dialogs of the window against simulated modules on a pseudo-terminal: the scan, the
 // backups, the configuration diff with its page marks, and the link test.
-#include "main/TfrmMain.h"
+#include "FieldWindow.h"
 
 #include "common/FilePrompter.h"
 #include "common/Prompter.h"
@@ -57,100 +57,27 @@ void doubleClickRow(QTableWidget *t, int row)
 class FieldDialogsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<wgsim::SimServer> m_sim;
-    std::unique_ptr<TfrmMain> m_w;
-    RecordingPrompter m_prompter;
-    RecordingFilePrompter m_files;
+    FieldWindow f;
 
     template <typename T>
     T *child(QObject *root, const char *name) const
     {
-        T *w = root->findChild<T *>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return FieldWindow::child<T>(root, name);
     }
     template <typename T>
     T *child(const char *name) const
     {
-        return child<T>(m_w.get(), name);
+        return f.child<T>(name);
     }
-
-    void startSim(ModuleType type, quint8 address = 247)
-    {
-        wgsim::SimOptions o;
-        o.moduleType = type;
-        o.address = address;
-        o.verbose = qEnvironmentVariableIsSet("WG_SIM_VERBOSE");
-        m_sim = std::make_unique<wgsim::SimServer>(o);
-    }
-    void runSim()
-    {
-        QString err;
-        QVERIFY2(m_sim->startPty(&err), qPrintable(err));
-    }
-
-    void newWindow()
-    {
-        m_w = std::make_unique<TfrmMain>();
-        m_w->show();
-        m_w->selectPort(m_sim->endpoint());
-    }
-
-    void goOnline()
-    {
-        child<QAction>("ActRefreshEnable")->setChecked(true);
-        QTRY_VERIFY_WITH_TIMEOUT(m_w->thread().snapshot()->identified, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(m_w->indicatorText() == m_w->thread().snapshot()->deviceId[1], kWait);
-    }
-
-    // The module's configuration as the window would read it, written as a backup.
-    QString takeBackup()
-    {
-        const auto snap = m_w->thread().snapshot();
-        TDataw ranges;
-        ReadDefCon(snap->moduleType, ModuleInfo(snap->moduleType).selectorText, snap->deviceId[6], ranges);
-        std::shared_ptr<const TDataw> image;
-        bool done = false;
-        m_w->fieldTools().readModule(ranges, [&](std::shared_ptr<const TDataw> i) {
-            image = i;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, kWait) || !image)
-            return {};
-        QString error;
-        return WriteBackup(*image, snap->deviceId[1], QDateTime::currentDateTime().addSecs(-3600), &error);
-    }
+    void startSim(ModuleType type, quint8 address = 247) { f.makeSim(type, address); }
+    void runSim() { QVERIFY(f.runSim()); }
+    void newWindow() { f.newWindow(); }
+    void goOnline() { QVERIFY(f.goOnline()); }
+    QString takeBackup() { return f.takeBackup(); }
 
 private slots:
-    void init()
-    {
-        m_home = std::make_unique<QTemporaryDir>();
-        regstore::setDirectoryForTests(m_home->path() + QStringLiteral("/settings"));
-        const QString data = m_home->path() + QStringLiteral("/data");
-        QDir().mkpath(data);
-        for (const QString &t : QDir(QStringLiteral(WG_SOURCE_DIR "/templates")).entryList({"*.dcfg"}))
-            QFile::copy(QStringLiteral(WG_SOURCE_DIR "/templates/") + t, data + QLatin1Char('/') + t);
-        qputenv("WGCONF_HOME", data.toUtf8());
-        wgpaths::resetForTests();
-        m_prompter.boxes.clear();
-        m_prompter.answers.clear();
-        Prompter::install(&m_prompter);
-        m_files = RecordingFilePrompter();
-        FilePrompter::install(&m_files);
-    }
-
-    void cleanup()
-    {
-        m_w.reset();
-        if (m_sim)
-            m_sim->stop();
-        m_sim.reset();
-        Prompter::install(nullptr);
-        FilePrompter::install(nullptr);
-        regstore::setDirectoryForTests(QString());
-    }
+    void init() { f.setUp(); }
+    void cleanup() { f.tearDown(); }
 
     void serviceMenuOffersTheFieldWork()
     {
@@ -163,7 +90,16 @@ private slots:
             if (!a->isSeparator())
                 names << a->objectName();
         QCOMPARE(names, QStringList({"actFindModule", "actBackups", "actCompareWithModule", "actCompareWithFile", "actLinkTest"}));
-        QVERIFY(m_w->menuBar()->actions().contains(menu->menuAction()));
+        const QList<QAction *> bar = f.window->menuBar()->actions();
+        QVERIFY(bar.indexOf(menu->menuAction()) >= 0);
+        QVERIFY(bar.indexOf(menu->menuAction()) < bar.indexOf(child<QMenu>("mnuHelp")->menuAction()));
+        // Its mnemonic works with a Latin layout too: the key under "е" is T.
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : f.window.get();
+        QTest::keyClick(focus, Qt::Key_T, Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_Escape);
     }
 
     // Two modules on one line: both show as they answer; the exchange, on before the scan, is
@@ -171,15 +107,15 @@ private slots:
     void scanFindsTwoModulesAndGoesOnlineFromTheList()
     {
         startSim(ModuleType::WG43, 247);
-        m_sim->addModule(ModuleType::WG01, 5);
+        f.sim->addModule(ModuleType::WG01, 5);
         runSim();
         newWindow();
         goOnline();
 
         child<QAction>("actFindModule")->trigger();
-        auto *dlg = m_w->fieldTools().searchDialog();
+        auto *dlg = f.window->fieldTools().searchDialog();
         QVERIFY(dlg && dlg->isVisible());
-        QCOMPARE(child<QComboBox>(dlg, "cbScanPort")->currentText(), m_sim->endpoint());
+        QCOMPARE(child<QComboBox>(dlg, "cbScanPort")->currentText(), f.sim->endpoint());
         child<QLineEdit>(dlg, "edScanBauds")->setText(QStringLiteral("115200"));
         child<QCheckBox>(dlg, "cbScanParityEven")->setChecked(false);
         child<QCheckBox>(dlg, "cbScanParityOdd")->setChecked(false);
@@ -204,12 +140,12 @@ private slots:
 
         doubleClickRow(table, 1);
         QTRY_VERIFY_WITH_TIMEOUT(!dlg->isVisible(), kWait);
-        QCOMPARE(int(m_w->portProperties().RTU), 5);
+        QCOMPARE(int(f.window->portProperties().RTU), 5);
         QCOMPARE(child<QSpinBox>("edRTU")->value(), 5);
-        QCOMPARE(m_w->portProperties().Dcb.BaudRate, 115200u);
+        QCOMPARE(f.window->portProperties().Dcb.BaudRate, 115200u);
         QVERIFY(child<QAction>("ActRefreshEnable")->isChecked());
-        QTRY_VERIFY_WITH_TIMEOUT(m_w->thread().snapshot()->identified
-                                     && m_w->thread().snapshot()->moduleType == ModuleType::WG01,
+        QTRY_VERIFY_WITH_TIMEOUT(f.window->thread().snapshot()->identified
+                                     && f.window->thread().snapshot()->moduleType == ModuleType::WG01,
                                  kWait);
         QTRY_COMPARE_WITH_TIMEOUT(child<QComboBox>("edDeviceID")->currentIndex(), index(ModuleType::WG01), kWait);
     }
@@ -222,7 +158,7 @@ private slots:
         runSim();
         newWindow();
         child<QAction>("actFindModule")->trigger();
-        auto *dlg = m_w->fieldTools().searchDialog();
+        auto *dlg = f.window->fieldTools().searchDialog();
         child<QLineEdit>(dlg, "edScanBauds")->setText(QStringLiteral("115200, 57600, 38400, 19200, 9600"));
         child<QLineEdit>(dlg, "edScanAddresses")->setText(QStringLiteral("1-247"));
         QTest::mouseClick(child<QPushButton>(dlg, "btnScanStart"), Qt::LeftButton);
@@ -233,9 +169,9 @@ private slots:
         table->setCurrentCell(0, 0);
         QTest::keyClick(table, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!dlg->isVisible(), kWait);
-        QCOMPARE(int(m_w->portProperties().RTU), 3);
+        QCOMPARE(int(f.window->portProperties().RTU), 3);
         QVERIFY(child<QAction>("ActRefreshEnable")->isChecked());
-        QTRY_VERIFY_WITH_TIMEOUT(m_w->thread().snapshot()->identified, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f.window->thread().snapshot()->identified, kWait);
     }
 
     void badScanInputIsRefusedWithAMessage()
@@ -244,18 +180,18 @@ private slots:
         runSim();
         newWindow();
         child<QAction>("actFindModule")->trigger();
-        auto *dlg = m_w->fieldTools().searchDialog();
+        auto *dlg = f.window->fieldTools().searchDialog();
         const struct {
             const char *bauds, *addresses;
         } cases[] = {{"115200, fast", "1-8"}, {"", "1-8"}, {"9600", "300"}, {"9600", "8-1"}};
         for (const auto &c : cases) {
-            m_prompter.boxes.clear();
+            f.prompter.boxes.clear();
             child<QLineEdit>(dlg, "edScanBauds")->setText(QString::fromLatin1(c.bauds));
             child<QLineEdit>(dlg, "edScanAddresses")->setText(QString::fromLatin1(c.addresses));
             dlg->start();
             QVERIFY2(!dlg->running() && child<QPushButton>(dlg, "btnScanStart")->isEnabled(), c.addresses);
-            QCOMPARE(m_prompter.boxes.size(), 1);
-            QCOMPARE(m_prompter.boxes[0].kind, QStringLiteral("warning"));
+            QCOMPARE(f.prompter.boxes.size(), 1);
+            QCOMPARE(f.prompter.boxes[0].kind, QStringLiteral("warning"));
         }
     }
 
@@ -275,26 +211,26 @@ private slots:
         // The module changes after the backup.
         const quint16 first = backup.front().Start;
         const quint16 old = backup.front().Values.front();
-        m_sim->module().setReg(first, quint16(old ^ 0x00FF));
-        m_sim->module().setReg(quint16(first + 1), 0x0BAD);
+        f.sim->module().setReg(first, quint16(old ^ 0x00FF));
+        f.sim->module().setReg(quint16(first + 1), 0x0BAD);
 
         child<QAction>("actBackups")->trigger();
-        auto *dlg = m_w->fieldTools().backupsDialog();
+        auto *dlg = f.window->fieldTools().backupsDialog();
         QVERIFY(dlg && dlg->isVisible());
         QCOMPARE(dlg->shown().size(), 1);
         QCOMPARE(dlg->shown().front().path, path);
-        QSignalSpy finished(&m_w->fieldTools(), &FieldTools::writeBackFinished);
-        m_prompter.answers = {QMessageBox::Yes};
+        QSignalSpy finished(&f.window->fieldTools(), &FieldTools::writeBackFinished);
+        f.prompter.answers = {QMessageBox::Yes};
         QTest::mouseClick(child<QPushButton>(dlg, "btnBackupWrite"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
         QCOMPARE(finished.front().front().toBool(), true);
-        QCOMPARE(m_prompter.boxes.front().kind, QStringLiteral("question"));
-        QCOMPARE(m_prompter.boxes.front().caption, QStringLiteral("Запись в контроллер"));
-        QCOMPARE(m_prompter.boxes.back().kind, QStringLiteral("information"));
+        QCOMPARE(f.prompter.boxes.front().kind, QStringLiteral("question"));
+        QCOMPARE(f.prompter.boxes.front().caption, QStringLiteral("Запись в контроллер"));
+        QCOMPARE(f.prompter.boxes.back().kind, QStringLiteral("information"));
 
         for (const TDatawRec &b : backup)
             for (std::size_t k = 0; k < b.Values.size(); ++k)
-                QCOMPARE(m_sim->module().reg(quint16(b.Start + k)), b.Values[k]);
+                QCOMPARE(f.sim->module().reg(quint16(b.Start + k)), b.Values[k]);
         // Newest first: the backup taken before the write holds the changed values.
         QCOMPARE(dlg->shown().size(), 2);
         TDataw before;
@@ -303,13 +239,13 @@ private slots:
         QCOMPARE(before.front().Values[1], quint16(0x0BAD));
 
         // "No" writes nothing.
-        m_sim->module().setReg(first, 0x0BAD);
-        m_prompter.answers = {QMessageBox::No};
+        f.sim->module().setReg(first, 0x0BAD);
+        f.prompter.answers = {QMessageBox::No};
         dlg->select(1);
         dlg->writeSelected();
         QTest::qWait(200);
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(m_sim->module().reg(first), quint16(0x0BAD));
+        QCOMPARE(f.sim->module().reg(first), quint16(0x0BAD));
     }
 
     // A page value changed in the window: the diff with the module lists that control, the page
@@ -320,13 +256,7 @@ private slots:
         runSim();
         newWindow();
         goOnline();
-        // Queued after the window's own handler: when it runs, the pages show what was read.
-        bool read = false;
-        QObject after;
-        connect(&m_w->thread().events(), &ExchangeEvents::requestFinished, &after,
-                [&](const RequestOutcome &o) { read = read || o.kind == RequestKind::ReadConfig; }, Qt::QueuedConnection);
-        child<QAction>("actReadCfg_FromCtrl")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(read, kWait);
+        QVERIFY(f.readFromModule());   // the pages show what was read
         auto *tabs = child<QTabWidget>("cxPageControl1");
         tabs->setCurrentWidget(child<QWidget>("cxTS_Cfg_System"));
         auto *edit = child<QSpinBox>("edCfg_ZEBUS_tnp");
@@ -339,11 +269,11 @@ private slots:
         QTest::keyClicks(edit, typed);
         QTest::keyClick(edit, Qt::Key_Return);
 
-        QSignalSpy shown(&m_w->fieldTools(), &FieldTools::diffShown);
+        QSignalSpy shown(&f.window->fieldTools(), &FieldTools::diffShown);
         tabs->setCurrentWidget(child<QWidget>("cxTS_Main"));
         child<QAction>("actCompareWithModule")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kWait);
-        ConfigDiffDialog *view = m_w->fieldTools().diffDialog();
+        ConfigDiffDialog *view = f.window->fieldTools().diffDialog();
         QVERIFY(view->isVisible());
         const auto &entries = view->entries();
         int row = -1;
@@ -355,7 +285,7 @@ private slots:
         QCOMPARE(view->table()->item(row, 3)->text(), before);
         QCOMPARE(view->table()->item(row, 0)->text(), QStringLiteral("Системная шина"));
         // The page marks it.
-        QVERIFY(m_w->fieldTools().marks().markedControls().contains(QStringLiteral("edCfg_ZEBUS_tnp")));
+        QVERIFY(f.window->fieldTools().marks().markedControls().contains(QStringLiteral("edCfg_ZEBUS_tnp")));
         QVERIFY(edit->property("wgDiff").toBool());
         QVERIFY(edit->toolTip().contains(before));
 
@@ -364,11 +294,11 @@ private slots:
         doubleClickRow(view->table(), row);
         QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("cxTS_Cfg_System"));
         QCOMPARE(child<QTabWidget>("cxPageControl2")->currentWidget()->objectName(), QStringLiteral("TS_System"));
-        QCOMPARE(m_w->focusWidget(), static_cast<QWidget *>(edit));
+        QCOMPARE(f.window->focusWidget(), static_cast<QWidget *>(edit));
 
         // The next read ends the marks.
         child<QAction>("actReadCfg_FromCtrl")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(m_w->fieldTools().marks().empty(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f.window->fieldTools().marks().empty(), kWait);
         QVERIFY(!edit->property("wgDiff").toBool());
         QCOMPARE(edit->cleanText(), before);
     }
@@ -380,9 +310,9 @@ private slots:
         runSim();
         newWindow();
         child<QComboBox>("edDeviceID")->setCurrentIndex(index(ModuleType::WG01));
-        ConfigSession &s = m_w->session();
+        ConfigSession &s = f.window->session();
         QVERIFY(!s.ConfigImage.empty());
-        const QString file = m_home->path() + QStringLiteral("/saved.cfg");
+        const QString file = f.home->path() + QStringLiteral("/saved.cfg");
         QVERIFY(Write_DataW_To_File(file, s.ConfigImage));
         // One register of the WG-01 grid differs in the file.
         TDataw other = s.ConfigImage;
@@ -395,23 +325,23 @@ private slots:
         QVERIFY(changed);
         QVERIFY(Write_DataW_To_File(file, other));
 
-        m_files.openAnswers = {file};
-        QSignalSpy shown(&m_w->fieldTools(), &FieldTools::diffShown);
+        f.files.openAnswers = {file};
+        QSignalSpy shown(&f.window->fieldTools(), &FieldTools::diffShown);
         child<QAction>("actCompareWithFile")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kWait);
-        const auto &entries = m_w->fieldTools().diffDialog()->entries();
+        const auto &entries = f.window->fieldTools().diffDialog()->entries();
         QVERIFY(!entries.empty());
         QCOMPARE(entries.size(), std::size_t(1));
         const DiffEntry &e = entries.front();
         QCOMPARE(e.control, QStringLiteral("TV_WG_01"));
         QCOMPARE(e.row, 0);
-        QCOMPARE(m_w->fieldTools().marks().markedCells(e.control),
+        QCOMPARE(f.window->fieldTools().marks().markedCells(e.control),
                  QStringList{QStringLiteral("%1,%2").arg(e.row).arg(e.column)});
         QVERIFY(child<QWidget>("TV_WG_01")->property("wgDiff").toBool());
         // Reading another file ends them.
-        m_files.openAnswers = {file};
+        f.files.openAnswers = {file};
         child<QAction>("actReadCfg_FromFile")->trigger();
-        QVERIFY(m_w->fieldTools().marks().empty());
+        QVERIFY(f.window->fieldTools().marks().empty());
     }
 
     // Faults told to the simulator are counted by kind; the suggestion goes into the settings.
@@ -420,10 +350,10 @@ private slots:
         startSim(ModuleType::WG43);
         runSim();
         newWindow();
-        TPortProperties p = m_w->portProperties();
+        TPortProperties p = f.window->portProperties();
         p.Timeouts.ReadTotalTimeoutConstant = 150;
         p.TryCntRead = 3;
-        m_w->fieldTools().host().usePortProperties(p);
+        f.window->fieldTools().host().usePortProperties(p);
         bool ok = false;
         const wgsim::Fault silence = wgsim::parseFault(QStringLiteral("silence@0x03#2"), &ok);
         QVERIFY(ok);
@@ -433,10 +363,10 @@ private slots:
         QVERIFY(ok);
         // Requests 1-2 silent, 3-5 a bad CRC over a good answer, 6-7 exception answers
         // (their CRC spoilt by the CRC fault only while it lasts).
-        m_sim->setFaults({silence, crc, exception});
+        f.sim->setFaults({silence, crc, exception});
 
         child<QAction>("actLinkTest")->trigger();
-        auto *dlg = m_w->fieldTools().linkTestDialog();
+        auto *dlg = f.window->fieldTools().linkTestDialog();
         QVERIFY(dlg && dlg->isVisible());
         child<QSpinBox>(dlg, "edLinkCount")->setValue(30);
         QTest::mouseClick(child<QPushButton>(dlg, "btnLinkStart"), Qt::LeftButton);
@@ -452,8 +382,8 @@ private slots:
         auto *apply = child<QPushButton>(dlg, "btnLinkApply");
         QVERIFY(apply->isEnabled());
         QTest::mouseClick(apply, Qt::LeftButton);
-        QCOMPARE(int(m_w->portProperties().Timeouts.ReadTotalTimeoutConstant), dlg->report()->suggestedWaitMs);
-        QCOMPARE(int(m_w->portProperties().TryCntRead), dlg->report()->suggestedRetries);
+        QCOMPARE(int(f.window->portProperties().Timeouts.ReadTotalTimeoutConstant), dlg->report()->suggestedWaitMs);
+        QCOMPARE(int(f.window->portProperties().TryCntRead), dlg->report()->suggestedRetries);
         QVERIFY(dlg->report()->suggestedRetries > 2);   // a lossy line asks for more attempts
     }
 
@@ -462,90 +392,19 @@ private slots:
         startSim(ModuleType::WG43, 9);
         runSim();
         newWindow();   // the window talks to address 247: nobody there
-        TPortProperties p = m_w->portProperties();
+        TPortProperties p = f.window->portProperties();
         p.Timeouts.ReadTotalTimeoutConstant = 100;
-        m_w->fieldTools().host().usePortProperties(p);
+        f.window->fieldTools().host().usePortProperties(p);
         child<QAction>("actLinkTest")->trigger();
-        auto *dlg = m_w->fieldTools().linkTestDialog();
+        auto *dlg = f.window->fieldTools().linkTestDialog();
         QTest::mouseClick(child<QPushButton>(dlg, "btnLinkStart"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_prompter.boxes.isEmpty(), kWait);
-        QVERIFY(m_prompter.boxes.front().text.startsWith(QStringLiteral("Контроллер не на связи!")));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.prompter.boxes.isEmpty(), kWait);
+        QVERIFY(f.prompter.boxes.front().text.startsWith(QStringLiteral("Контроллер не на связи!")));
         QVERIFY(!dlg->report());
         QVERIFY(child<QPushButton>(dlg, "btnLinkStart")->isEnabled());
         QVERIFY(!child<QPushButton>(dlg, "btnLinkApply")->isEnabled());
     }
 
-    // The dialogs as a person sees them, into WG_SCREENSHOT_DIR (scripts/screenshots-field.sh).
-    void screenshots()
-    {
-        if (!qEnvironmentVariableIsSet("WG_SCREENSHOT_DIR"))
-            QSKIP("WG_SCREENSHOT_DIR not set");
-        const QDir dir(qEnvironmentVariable("WG_SCREENSHOT_DIR"));
-        auto shoot = [&](QWidget *w, const char *file) {
-            for (int i = 0; i < 3; ++i)
-                QApplication::processEvents();
-            QVERIFY(w->grab().save(dir.filePath(QString::fromLatin1(file))));
-        };
-        startSim(ModuleType::WG43, 247);
-        m_sim->addModule(ModuleType::WG01, 5, QStringLiteral("Насосная 2"));
-        m_sim->addModule(ModuleType::WG41, 12);
-        runSim();
-        newWindow();
-        m_w->resize(1100, 760);
-
-        child<QAction>("actFindModule")->trigger();
-        auto *scan = m_w->fieldTools().searchDialog();
-        child<QLineEdit>(scan, "edScanBauds")->setText(QStringLiteral("115200"));
-        child<QCheckBox>(scan, "cbScanParityEven")->setChecked(false);
-        child<QLineEdit>(scan, "edScanAddresses")->setText(QStringLiteral("1-16,247"));
-        scan->start();
-        QTRY_VERIFY_WITH_TIMEOUT(!scan->running() && child<QPushButton>(scan, "btnScanStart")->isEnabled(), kWait);
-        shoot(scan, "field-scan.png");
-        scan->reject();
-
-        goOnline();
-        takeBackup();
-        m_sim->module().setReg(0xC001, 0x0001);
-        takeBackup();
-        child<QAction>("actBackups")->trigger();
-        auto *backups = m_w->fieldTools().backupsDialog();
-        shoot(backups, "field-backups.png");
-        backups->reject();
-
-        bool read = false;
-        QObject after;
-        connect(&m_w->thread().events(), &ExchangeEvents::requestFinished, &after,
-                [&](const RequestOutcome &o) { read = read || o.kind == RequestKind::ReadConfig; }, Qt::QueuedConnection);
-        child<QAction>("actReadCfg_FromCtrl")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(read, kWait);
-        child<QTabWidget>("cxPageControl1")->setCurrentWidget(child<QWidget>("cxTS_Cfg_System"));
-        child<QTabWidget>("cxPageControl2")->setCurrentWidget(child<QWidget>("TS_System"));
-        auto *edit = child<QSpinBox>("edCfg_ZEBUS_tnp");
-        edit->setValue(edit->value() + 100);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QSignalSpy shown(&m_w->fieldTools(), &FieldTools::diffShown);
-        child<QAction>("actCompareWithModule")->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kWait);
-        shoot(m_w->fieldTools().diffDialog(), "field-diff.png");
-        shoot(m_w.get(), "field-diff-marks.png");
-        m_w->fieldTools().diffDialog()->reject();
-
-        child<QAction>("ActRefreshEnable")->setChecked(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_w->thread().isRunning(), kWait);   // no status poll takes the faults
-        bool ok = false;
-        m_sim->setFaults({wgsim::parseFault(QStringLiteral("silence@0x03#3"), &ok), wgsim::parseFault(QStringLiteral("late:12@0x03#20"), &ok),
-                          wgsim::parseFault(QStringLiteral("badcrc@0x03#6"), &ok)});
-        TPortProperties p = m_w->portProperties();
-        p.Timeouts.ReadTotalTimeoutConstant = 100;
-        m_w->fieldTools().host().usePortProperties(p);
-        child<QAction>("actLinkTest")->trigger();
-        auto *link = m_w->fieldTools().linkTestDialog();
-        child<QSpinBox>(link, "edLinkCount")->setValue(200);
-        link->start();
-        QTRY_VERIFY_WITH_TIMEOUT(link->report().has_value(), kWait);
-        shoot(link, "field-linktest.png");
-        link->reject();
-    }
 };
 
 QTEST_MAIN(FieldDialogsTest)

@@ -3,6 +3,7 @@
 #include "main/TfrmMain.h"
 
 #include "common/FilePrompter.h"
+#include "RecordingPrompter.h"
 #include "common/Prompter.h"
 #include "RecordingPrompter.h"
 #include "config/ConfigText.h"

@@ -2,6 +2,7 @@
 // log and the files in the product's words whatever the language.
 #include "main/TfrmMain.h"
 
+#include "RecordingPrompter.h"
 #include "common/Prompter.h"
 #include "RecordingPrompter.h"
 #include "dialogs/TfrmComSetup.h"

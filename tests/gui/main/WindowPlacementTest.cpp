@@ -1,6 +1,7 @@
 // Where the main window opens, on a screen like 1920 × 1080 at 150 % (1280 × 720 logical).
 #include "main/TfrmMain.h"
 
+#include "RecordingPrompter.h"
 #include "common/Prompter.h"
 #include "RecordingPrompter.h"
 #include "service/Log.h"
