@@ -32,3 +32,10 @@ WG_CLI_EXAMPLE(scan, "wgconf-cli -p /dev/ttyUSB0 scan --addresses 1-32,247 --bau
 WG_CLI_EXAMPLE(backups, "wgconf-cli backups --json")
 WG_CLI_EXAMPLE(link_test, "wgconf-cli -p /dev/ttyUSB0 -a 5 link-test --count 200")
 WG_CLI_EXAMPLE(job, "wgconf-cli -p /dev/ttyUSB0 job job.json --repeat")
+
+WG_CLI_NO_LINK(units)
+WG_CLI_NO_LINK(unit)
+WG_CLI_NO_LINK(serials)
+WG_CLI_EXAMPLE(units, "wgconf-cli units --since 2026-03-01 --result failed --csv")
+WG_CLI_EXAMPLE(unit, "wgconf-cli unit 00012345 -o unit.cfg")
+WG_CLI_EXAMPLE(serials, "wgconf-cli serials --database 'postgresql://bench@/production?host=/run/postgresql'")
