@@ -84,7 +84,7 @@ int main(int argc, char **argv)
     const bool onX = x.start();
     if (onX) {
         env.push_back("QT_QPA_PLATFORM=xcb");
-        env.push_back("DISPLAY=" + x.display.toStdString());
+        env.push_back("DISPLAY=:" + x.display.toStdString());
     } else {
         env.push_back("QT_QPA_PLATFORM=offscreen");
     }

@@ -269,11 +269,17 @@ ConfigReadResult ReadConfigFile(const QString &path, TDataw &image)
         return r;
     }
     r.opened = true;
+    // A read that fails half-way leaves the image as it was, as a file that cannot be read at all does.
+    const std::size_t blocksBefore = image.size();
+    const std::size_t lastBefore = blocksBefore ? image.back().Values.size() : 0;
     LineFeeder feeder(image, r);
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
     for (;;) {
         const qint64 n = f.read(chunk.data(), chunk.size());
         if (n < 0 || f.error() != QFileDevice::NoError) {
+            image.resize(blocksBefore);
+            if (blocksBefore)
+                image.back().Values.resize(lastBefore);
             r = ConfigReadResult{};
             r.error = f.errorString();
             return r;

@@ -14,6 +14,7 @@
 #include "exchange/Transport.h"
 #include "live/WindowRules.h"
 #include "hex/HexPage.h"
+#include "main/FirstPaint.h"
 #include "main/LogList.h"
 #include "main/NavBar.h"
 #include "pageviews/ConfigPagesWidget.h"
@@ -170,8 +171,9 @@ void TfrmMain::FormCreate()
         }
         edDeviceIDPropertiesEditValueChanged();
 
-        // The stored settings now; the port list when a worker has enumerated the serial devices
-        // (that takes a good part of the start-up time, and the window need not wait for it).
+        // The stored settings now; the port list when a worker has enumerated the serial devices.
+        // The worker starts once the window has painted: scanning the devices is a good part of
+        // the start-up's processor time, and the first picture need not share a core with it.
         TPortProperties stored;
         m_storedPortRead = ReadPortFromReg(stored);
         if (m_storedPortRead)
@@ -181,7 +183,7 @@ void TfrmMain::FormCreate()
         const QSignalBlocker blockRtu(m_rtu);
         m_port->setCurrentText(m_props.ComPort);
         m_rtu->setValue(m_props.RTU);
-        enumeratePorts([this](const QStringList &ports) { fillPortList(ports); });
+        afterFirstPaint(this, [this] { enumeratePorts([this](const QStringList &ports) { fillPortList(ports); }); });
     } catch (const std::exception &e) {
         m_createFailed = true;
         ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.FormCreate"));

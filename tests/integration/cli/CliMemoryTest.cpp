@@ -7,6 +7,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define WG_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WG_UNDER_ASAN 1
+#endif
+#endif
+
 namespace {
 
 // One-line blocks of eight registers that do not continue each other: every sixteenth register of
@@ -36,6 +44,9 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 // within three times the file's size above its peak on a one-block file.
 TEST(CliMemory, ShowConfigPeakIsBoundedByTheFileSize)
 {
+#ifdef WG_UNDER_ASAN
+    GTEST_SKIP() << "under AddressSanitizer the peak counts its quarantine of freed memory, not what the program holds";
+#endif
     CliRunner cli;
     QTemporaryDir dir;
     const QString small = dir.filePath(QStringLiteral("small.cfg"));
@@ -55,8 +66,7 @@ TEST(CliMemory, ShowConfigPeakIsBoundedByTheFileSize)
     ASSERT_EQ(base.exitCode, 0);
     const childprocess::ProcessRun big = showConfig(large);
     ASSERT_EQ(big.exitCode, 0);
-    // The same pages are shown: the later of the repeated blocks changes nothing they hold.
-    EXPECT_FALSE(big.out.empty());
+    EXPECT_FALSE(big.out.empty());   // the pages were printed
     const double fileMb = double(largeText.size()) / (1024.0 * 1024.0);
     EXPECT_LE(big.peakMb - base.peakMb, 3.0 * fileMb)
         << "peak " << big.peakMb << " MB against " << base.peakMb << " MB for one block; file " << fileMb << " MB";
