@@ -4,6 +4,7 @@
 #include "main/TfrmMain.h"
 
 #include "common/Prompter.h"
+#include "RecordingPrompter.h"
 #include "service/Log.h"
 #include "service/RegStore.h"
 

@@ -4,6 +4,7 @@
 
 #include "common/FilePrompter.h"
 #include "common/Prompter.h"
+#include "RecordingPrompter.h"
 #include "config/ConfigText.h"
 #include "service/Log.h"
 #include "service/Paths.h"

@@ -3,6 +3,7 @@
 #include "main/TfrmMain.h"
 
 #include "common/Prompter.h"
+#include "RecordingPrompter.h"
 #include "dialogs/TfrmComSetup.h"
 #include "main/AppSetup.h"
 #include "service/Log.h"

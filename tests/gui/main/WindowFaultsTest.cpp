@@ -3,6 +3,7 @@
 
 #include "common/FilePrompter.h"
 #include "common/Prompter.h"
+#include "RecordingPrompter.h"
 #include "config/Templates.h"
 #include "main/AppSetup.h"
 #include "service/Log.h"

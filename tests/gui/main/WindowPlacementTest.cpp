@@ -2,6 +2,7 @@
 #include "main/TfrmMain.h"
 
 #include "common/Prompter.h"
+#include "RecordingPrompter.h"
 #include "service/Log.h"
 #include "service/Paths.h"
 #include "service/RegStore.h"
