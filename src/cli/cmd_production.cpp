@@ -40,7 +40,7 @@ QJsonObject unitJson(const UnitRecord &u)
                   {"module_type", u.moduleType},
                   {"bench", u.bench},
                   {"operator", u.operatorName},
-                  {"app_name", u.appName},
+                  {"user_application_name", u.appName},
                   {"started_at", timeText(u.startedAt)},
                   {"finished_at", timeText(u.finishedAt)},
                   {"result", u.result},
@@ -104,7 +104,7 @@ int runUnits(CliContext &ctx)
         QJsonArray a;
         for (const UnitRecord &u : units)
             a.append(unitJson(u));
-        ctx.out << QJsonDocument(a).toJson(QJsonDocument::Indented);
+        ctx.out << QJsonDocument(QJsonObject{{"format", 1}, {"units", a}}).toJson(QJsonDocument::Indented);
     } else if (ctx.isSet(QStringLiteral("csv"))) {
         ctx.out << "serial,result,started_at,finished_at,product_code,module_type,bench,operator,retest,failure\n";
         for (const UnitRecord &u : units)
@@ -153,7 +153,7 @@ int runUnit(CliContext &ctx)
         QJsonArray a;
         for (const UnitRecord &u : history)
             a.append(unitJson(u));
-        ctx.out << QJsonDocument(QJsonObject{{"serial", ctx.args.first()}, {"units", a}, {"config", backup}}).toJson(QJsonDocument::Indented);
+        ctx.out << QJsonDocument(QJsonObject{{"format", 1}, {"serial", ctx.args.first()}, {"units", a}, {"config", backup}}).toJson(QJsonDocument::Indented);
     } else {
         for (const UnitRecord &u : history) {
             ctx.out << QStringLiteral("%1 %2: %3, %4 .. %5, %6, %7 (%8)%9\n")
@@ -203,7 +203,7 @@ int runSerials(CliContext &ctx)
             a.append(QJsonObject{{"product", r.product}, {"first", SerialText(r.first)}, {"last", SerialText(r.last)},
                                  {"next", SerialText(r.next)}, {"issued", r.issued}, {"passed", r.passed},
                                  {"failed", r.failed}, {"left", r.left()}});
-        ctx.out << QJsonDocument(a).toJson(QJsonDocument::Indented);
+        ctx.out << QJsonDocument(QJsonObject{{"format", 1}, {"ranges", a}}).toJson(QJsonDocument::Indented);
         return kExitOk;
     }
     ctx.out << "product  first     last      next      issued  passed  failed  left\n";

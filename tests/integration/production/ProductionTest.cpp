@@ -133,13 +133,15 @@ protected:
     {
         const CliRun r = cli.run(QStringList{"units", "--json"} + extra);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        return r.json().array();
+        EXPECT_EQ(r.json().object().value("format").toInt(), 1);
+        return r.json().object().value("units").toArray();
     }
     QJsonObject serials() const
     {
         const CliRun r = cli.run({"serials", "--json"});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        const QJsonArray a = r.json().array();
+        EXPECT_EQ(r.json().object().value("format").toInt(), 1);
+        const QJsonArray a = r.json().object().value("ranges").toArray();
         return a.isEmpty() ? QJsonObject() : a.first().toObject();
     }
     CliRunner cli;
@@ -432,7 +434,7 @@ TEST_P(SharedDatabase, TwoBenchesIssueDistinctSerials)
 
     const CliRun r = cli.run({"units", "--json", "--database", database});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QJsonArray all = r.json().array();
+    const QJsonArray all = r.json().object().value("units").toArray();
     ASSERT_EQ(all.size(), 2 * kUnits);
     QSet<QString> serials, benches;
     for (const QJsonValue &v : all) {
