@@ -414,17 +414,19 @@ TEST_P(SharedDatabase, TwoBenchesIssueDistinctSerials)
             cli, QStringList{"-p", sims.back()->endpoint(), "-a", "1", "--timeout", "300", "job",
                              dir + QStringLiteral("/job%1.json").arg(b), "--repeat", "--database", database}));
     }
-    // Each passed unit is taken off and a fresh module put on.
-    std::vector<int> done(2, 0);
+    // Each passed unit is taken off and a fresh module put on once the job has seen the unit carry its
+    // serial and asked for the next one (as the operator does): a module swapped before that looks, to the
+    // job, like the same unit still without a number.
+    std::vector<int> done(2, 0), swapped(2, 0);
     QDeadlineTimer deadline(240000);
     while ((done[0] < kUnits || done[1] < kUnits) && !deadline.hasExpired()) {
         for (int b = 0; b < 2; ++b) {
             jobs[b]->pump(20);
-            const int lines = int(jobs[b]->lines().size());
-            if (lines > done[b] && done[b] < kUnits) {
-                done[b] = lines;
-                if (done[b] < kUnits)
-                    sims[b]->module().eraseSerialNumber();
+            done[b] = std::min(kUnits, int(jobs[b]->lines().size()));
+            const int asked = int(jobs[b]->err.count(QStringLiteral(": замените модуль")));
+            if (swapped[b] < done[b] && done[b] < kUnits && asked > swapped[b]) {
+                swapped[b] = done[b];
+                sims[b]->module().eraseSerialNumber();
             }
         }
     }
