@@ -1,7 +1,7 @@
 // wgconf-shot: a picture of the window for the documentation. Starts a simulated module of TYPE on a
 // pseudo-terminal, switches the exchange on, waits until the window has settled on the page asked
 // for, saves the window to FILE and quits. Boxes are recorded, never shown, so nothing stops it.
-//   wgconf-shot --simulate TYPE [--page main|cfg|hex] [--lang ru|en] [--palette dark] FILE
+//   wgconf-shot --simulate TYPE [--page main|cfg|hex] [--tab NAME] [--lang ru|en] [--palette dark] FILE
 #include "main/AppSetup.h"
 #include "main/TfrmMain.h"
 
@@ -50,6 +50,7 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addOption({QStringLiteral("simulate"), QStringLiteral("Module type to simulate."), QStringLiteral("TYPE")});
     parser.addOption({QStringLiteral("page"), QStringLiteral("main, cfg or hex."), QStringLiteral("PAGE"), QStringLiteral("main")});
+    parser.addOption({QStringLiteral("tab"), QStringLiteral("On the cfg page: the configuration tab to show (its object name)."), QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("lang"), QStringLiteral("Interface language: ru or en."), QStringLiteral("LANG")});
     parser.addOption({QStringLiteral("palette"), QStringLiteral("dark: the Fusion style with a dark palette."), QStringLiteral("NAME")});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The picture to write (.png)."));
@@ -59,7 +60,7 @@ int main(int argc, char **argv)
         appsetup::useDarkPalette();
     const std::optional<ModuleType> type = ParseModuleType(parser.value(QStringLiteral("simulate")));
     if (parser.positionalArguments().size() != 1 || !type || *type == ModuleType::Undefined) {
-        std::fprintf(stderr, "usage: wgconf-shot --simulate TYPE [--page main|cfg|hex] [--lang ru|en] [--palette dark] FILE\n");
+        std::fprintf(stderr, "usage: wgconf-shot --simulate TYPE [--page main|cfg|hex] [--tab NAME] [--lang ru|en] [--palette dark] FILE\n");
         return 2;
     }
     const QString file = parser.positionalArguments().constFirst();
@@ -95,8 +96,14 @@ int main(int argc, char **argv)
         if (!(s->identified && s->statusValid) && started.elapsed() < 20000)
             return;
         if (settle == 0) {
-            if (pageName == QLatin1String("cfg"))
+            if (pageName == QLatin1String("cfg")) {
                 pages->setCurrentIndex(1);
+                const QString tab = parser.value(QStringLiteral("tab"));
+                auto *config = window.findChild<QTabWidget *>(QStringLiteral("cxPageControl2"));
+                if (!tab.isEmpty() && config)
+                    if (QWidget *w = config->findChild<QWidget *>(tab))
+                        config->setCurrentWidget(w);
+            }
             else if (pageName == QLatin1String("hex")) {
                 pages->setCurrentIndex(2);
                 focusFirstValue(window);

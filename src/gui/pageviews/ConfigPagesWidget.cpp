@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QSplitter>
@@ -175,6 +176,19 @@ QWidget *ConfigPagesWidget::gridPage(const QString &pageName, const QString &gri
 }
 
 namespace {
+// A scrolled form that asks for its whole height, so a splitter shows all of it while there
+// is room and scrolls it only when there is not.
+class WholeFormScroll : public QScrollArea {
+public:
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(frame + verticalScrollBar()->sizeHint().width(), frame);
+    }
+};
+
 // A link page: its form (scrolled) above its table, in a vertical splitter.
 QWidget *formAboveTable(const QString &pageName, QWidget *formWidget, QWidget *table, int formStretch, int tableStretch)
 {
@@ -184,7 +198,7 @@ QWidget *formAboveTable(const QString &pageName, QWidget *formWidget, QWidget *t
     v->setContentsMargins(0, 0, 0, 0);
     auto *split = new QSplitter(Qt::Vertical);
     split->setChildrenCollapsible(false);
-    auto *form = new QScrollArea;
+    auto *form = new WholeFormScroll;
     form->setWidgetResizable(true);
     form->setFrameShape(QFrame::NoFrame);
     form->setWidget(formWidget);
@@ -238,7 +252,7 @@ QWidget *ConfigPagesWidget::radioPage()
             });
         }
     }
-    return formAboveTable(QStringLiteral("cxTS_Cfg_43"), form, stack, 1, 1);
+    return formAboveTable(QStringLiteral("cxTS_Cfg_43"), form, stack, 0, 1);
 }
 
 void ConfigPagesWidget::reloadGrids()

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 
@@ -68,6 +69,9 @@ const Row kRadioModem[] = {
     {"gbCfg_RM_link", QT_TRANSLATE_NOOP("pageforms", " Протокол "), F::Spin, "edCfg_RM_trm", QT_TRANSLATE_NOOP("pageforms", "Таймаут в режиме Master, симв."), "", 65535, 1, "edCfg_RM_trm_"},
     {"gbCfg_RM_gate", QT_TRANSLATE_NOOP("pageforms", " Шлюз "), F::Range, "edCfg_RM_gate_from", QT_TRANSLATE_NOOP("pageforms", "Диапазон адресов:"), "lblCfg_RM_gate_range", 255, 1, "edCfg_RM_gate_to"},
     {"gbCfg_RM_gate", QT_TRANSLATE_NOOP("pageforms", " Шлюз "), F::Check, "_edCfg_RM_gate_f_send", QT_TRANSLATE_NOOP("pageforms", "Передача принятых пакетов"), ""},
+    {"gbCfg_RM_retr", QT_TRANSLATE_NOOP("pageforms", " Ретрансляция "), F::Check, "edCfg_RM_Dis_Retrans", QT_TRANSLATE_NOOP("pageforms", "Ретрансляция (v.1)"), ""},
+    {"gbCfg_RM_retr", QT_TRANSLATE_NOOP("pageforms", " Ретрансляция "), F::Check, "edCfg_RM_ExtendedRetON", QT_TRANSLATE_NOOP("pageforms", "Ретрансляция расширенная (v.2)"), ""},
+    {"gbCfg_RM_clock", QT_TRANSLATE_NOOP("pageforms", "Часы реального времени"), F::Clock, "btnClock_43", "", ""},
     {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::List, "edCfg_RM_baudrate", QT_TRANSLATE_NOOP("pageforms", "Скорость, бит/сек"), ""},
     {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RM_RX_Level", QT_TRANSLATE_NOOP("pageforms", "Уровень входного сигнала, 0..255"), "", 255, 1, "edCfg_RM_RX_Level_"},
     {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RM_TX_Level", QT_TRANSLATE_NOOP("pageforms", "Уровень выходного сигнала, 0..255"), "", 255, 1, "edCfg_RM_TX_Level_"},
@@ -77,9 +81,6 @@ const Row kRadioModem[] = {
     {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Check, "edCfg_RM_CD_used", QT_TRANSLATE_NOOP("pageforms", "Использовать сигнал \"Carrier Detect\" (CD)"), ""},
     {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RModem_HWCD_Delay_Time", QT_TRANSLATE_NOOP("pageforms", "Время стабилизации несущей (при апп. обнаружении), симв."), "lblCfg_RModem_HWCD_Delay_Time", 255, 1, "edCfg_RModem_HWCD_Delay_Time_"},
     {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RModem_SoftCD_Nbr_Symb", QT_TRANSLATE_NOOP("pageforms", "Количество синхросимволов при программном обнаружении несущей"), "lblCfg_RModem_SoftCD_Nbr_Symb", 255},
-    {"gbCfg_RM_retr", QT_TRANSLATE_NOOP("pageforms", " Ретрансляция "), F::Check, "edCfg_RM_Dis_Retrans", QT_TRANSLATE_NOOP("pageforms", "Ретрансляция (v.1)"), ""},
-    {"gbCfg_RM_retr", QT_TRANSLATE_NOOP("pageforms", " Ретрансляция "), F::Check, "edCfg_RM_ExtendedRetON", QT_TRANSLATE_NOOP("pageforms", "Ретрансляция расширенная (v.2)"), ""},
-    {"gbCfg_RM_clock", QT_TRANSLATE_NOOP("pageforms", "Часы реального времени"), F::Clock, "btnClock_43", "", ""},
 };
 
 const Row kNetwork[] = {
@@ -240,9 +241,10 @@ QWidget *page(const Row *rows, int count)
 
 QString clockButtonText() { return QCoreApplication::translate("pageforms", "Установка времени контроллера"); }
 
-void build(QWidget *page, const Row *rows, int count)
+void build(QWidget *page, const Row *rows, int count, std::initializer_list<const char *> secondColumn)
 {
-    auto *v = new QVBoxLayout(page);
+    auto *columns = secondColumn.size() == 0 ? nullptr : dynamic_cast<ColumnsForm *>(page);
+    QVBoxLayout *v = columns ? nullptr : new QVBoxLayout(page);
     std::map<QString, QFormLayout *> forms;
     for (int i = 0; i < count; ++i) {
         const Row &r = rows[i];
@@ -254,16 +256,91 @@ void build(QWidget *page, const Row *rows, int count)
             form->setRowWrapPolicy(QFormLayout::WrapLongRows);
             form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
             form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            v->addWidget(box);
+            if (columns) {
+                const bool second = std::any_of(secondColumn.begin(), secondColumn.end(),
+                                                [&r](const char *g) { return qstrcmp(g, r.group) == 0; });
+                columns->addBox(box, second ? 1 : 0);
+            } else {
+                v->addWidget(box);
+            }
         }
         addRow(form, r);
     }
-    v->addStretch();
+    if (v)
+        v->addStretch();
+}
+
+ColumnsForm::ColumnsForm(QWidget *parent) : QWidget(parent)
+{
+    auto *h = new QHBoxLayout(this);
+    // The form sets its own minimum (one column's): the layout must not raise it to two.
+    h->setSizeConstraint(QLayout::SetNoConstraint);
+    for (QVBoxLayout *&c : m_columns) {
+        c = new QVBoxLayout;
+        c->addStretch();
+        h->addLayout(c, 1);
+    }
+}
+
+void ColumnsForm::addBox(QWidget *box, int column)
+{
+    m_boxes[column].push_back(box);
+    QVBoxLayout *c = m_columns[m_twoColumns ? column : 0];
+    c->insertWidget(c->count() - 1, box);
+}
+
+int ColumnsForm::columnWidth(int column) const
+{
+    int w = 0;
+    for (QWidget *b : m_boxes[column])
+        w = std::max(w, b->minimumSizeHint().width());
+    return w;
+}
+
+int ColumnsForm::twoColumnWidth() const
+{
+    const QMargins m = layout()->contentsMargins();
+    return columnWidth(0) + layout()->spacing() + columnWidth(1) + m.left() + m.right();
+}
+
+QSize ColumnsForm::minimumSizeHint() const
+{
+    const QMargins m = layout()->contentsMargins();
+    const int width = std::max(columnWidth(0), columnWidth(1)) + m.left() + m.right();
+    return {width, layout()->minimumSize().height()};
+}
+
+void ColumnsForm::arrange(bool two)
+{
+    if (two == m_twoColumns)
+        return;
+    m_twoColumns = two;
+    for (QWidget *b : m_boxes[1])
+        for (QVBoxLayout *c : m_columns)
+            c->removeWidget(b);
+    QVBoxLayout *target = m_columns[two ? 1 : 0];
+    for (QWidget *b : m_boxes[1])
+        target->insertWidget(target->count() - 1, b);
+    updateGeometry();
+}
+
+void ColumnsForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Two columns where they fit, one (scrolled) where they would be squeezed.
+    arrange(width() >= twoColumnWidth());
 }
 
 QWidget *systemBusPage() { return page(kSystemBus, int(std::size(kSystemBus))); }
 QWidget *comPortPage() { return page(kComPort, int(std::size(kComPort))); }
-QWidget *radioModemPage() { return page(kRadioModem, int(std::size(kRadioModem))); }
+QWidget *radioModemPage()
+{
+    // Two columns, so the whole form shows above the retransmission table.
+    auto *w = new ColumnsForm;
+    w->setObjectName(QStringLiteral("cxTS_Cfg_43_form"));
+    build(w, kRadioModem, int(std::size(kRadioModem)), {"gbCfg_RM_modem"});
+    return w;
+}
 QWidget *networkPage() { return page(kNetwork, int(std::size(kNetwork))); }
 
 } // namespace pageforms

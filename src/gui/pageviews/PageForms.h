@@ -1,7 +1,12 @@
 #pragma once
 #include <QString>
+#include <QWidget>
 
-class QWidget;
+#include <vector>
+
+#include <initializer_list>
+
+class QVBoxLayout;
 
 // The link and network pages are generated from tables of (group, control, label, editor):
 // one group box per group, one form row per control, each label the buddy of its field.
@@ -29,8 +34,30 @@ struct Row {
     const char *second = "";  // readout beside the field, or the range's upper box
 };
 
-// Builds the rows into `page` (a QVBoxLayout of group boxes, top to bottom).
-void build(QWidget *page, const Row *rows, int count);
+// Group boxes in two columns while the width holds both, else in one.
+class ColumnsForm : public QWidget {
+public:
+    explicit ColumnsForm(QWidget *parent = nullptr);
+    void addBox(QWidget *box, int column);
+    bool twoColumns() const { return m_twoColumns; }
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    int columnWidth(int column) const;
+    int twoColumnWidth() const;
+    void arrange(bool two);
+
+    QVBoxLayout *m_columns[2] = {nullptr, nullptr};
+    std::vector<QWidget *> m_boxes[2];
+    bool m_twoColumns = true;
+};
+
+// Builds the rows into `page`: group boxes top to bottom; when `page` is a ColumnsForm, the
+// groups named in `secondColumn` go into its second column.
+void build(QWidget *page, const Row *rows, int count, std::initializer_list<const char *> secondColumn = {});
 
 // The tables of the pages.
 QWidget *systemBusPage();     // TS_System

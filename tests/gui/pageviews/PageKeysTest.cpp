@@ -1,7 +1,11 @@
 // Page details for the keyboard and the eye: IO Scanner devices added and deleted by buttons and
-// the Ins / Del keys, and WG-46's line about its greyed data-exchange tabs.
+// the Ins / Del keys, the radio-modem form in view above its table, and WG-46's line about its
+// greyed data-exchange tabs.
 #include "PagesGuiFixture.h"
 
+#include "pageviews/PageForms.h"
+
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeView>
@@ -47,6 +51,46 @@ private slots:
         tree->setCurrentIndex(tree->model()->index(0, 0, tree->model()->index(0, 0)));
         add->click();
         QCOMPARE(tree->model()->rowCount(tree->model()->index(0, 0, tree->model()->index(0, 0))), before + 1);
+    }
+
+    void radioModemFormShowsWholeAboveItsTable()
+    {
+        PagesGui g;
+        g.loadTemplate(ModuleType::WG43);
+        if (!g.checked(QStringLiteral("edCfg_RM_Dis_Retrans")))
+            g.click(QStringLiteral("edCfg_RM_Dis_Retrans"));
+        g.widget->pageControl()->setCurrentWidget(g.find(QStringLiteral("cxTS_Cfg_43")));
+        auto *form = g.find<pageforms::ColumnsForm>(QStringLiteral("cxTS_Cfg_43_form"));
+        QVERIFY(form);
+        auto *table = g.find(QStringLiteral("Grid_Retr_43"));
+        auto *area = qobject_cast<QAbstractScrollArea *>(form->parentWidget()->parentWidget());
+        QVERIFY(area);
+        // A control is in sight when the whole of it lies inside the form's viewport.
+        auto inSight = [&](const char *name) {
+            QWidget *w = g.find(QString::fromLatin1(name));
+            const QRect r(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+            return area->viewport()->rect().contains(r);
+        };
+        const char *const switches[] = {"edCfg_RM_Protocol", "edCfg_RM_TX_Inv", "edCfg_RM_RX_Inv", "edCfg_RM_CD_used",
+                                        "edCfg_RM_Dis_Retrans", "edCfg_RM_ExtendedRetON"};
+
+        // The page at the window's start size: two columns, every switch in sight, the table
+        // below with room for rows.
+        g.widget->resize(880, 500);
+        QTRY_VERIFY(form->twoColumns());
+        QApplication::processEvents();
+        for (const char *name : switches)
+            QVERIFY2(inSight(name), name);
+        QVERIFY(table->height() >= 3 * table->fontMetrics().height());
+        QVERIFY(table->y() > form->parentWidget()->y());
+
+        // Too narrow for two: one column, nothing cut sideways.
+        g.widget->resize(600, 400);
+        QTRY_VERIFY(!form->twoColumns());
+        QApplication::processEvents();
+        QVERIFY(form->width() <= area->viewport()->width());
+        g.widget->resize(880, 500);
+        QTRY_VERIFY(form->twoColumns());
     }
 
     void wg46SaysWhyItsTabsAreGreyed()
