@@ -226,3 +226,31 @@ void IossdModel::IOSSD_count_deskrPropertiesEditValueChanged(TDataw &image, int 
     Apply_IOSSD(image);
     Refresh_IOSSD(image);
 }
+
+bool IossdModel::addDescriptor(TDataw &image)
+{
+    const int count = int(m_rows.size());
+    if (count >= kMaxCount)
+        return false;
+    IOSSD_count_deskrPropertiesEditValueChanged(image, count + 1);
+    return true;
+}
+
+bool IossdModel::deleteDescriptor(TDataw &image, int row)
+{
+    const int count = int(m_rows.size());
+    if (row < 0 || row >= count)
+        return false;
+    Apply_IOSSD(image);
+    // Descriptor n (from 1) lives at kStart + 16 n; the header takes the first 16 registers.
+    for (int n = row + 1; n < count; ++n) {
+        const std::uint32_t to = kStart + 16u * std::uint32_t(n);
+        const std::uint32_t from = to + 16u;
+        for (std::uint32_t k = 0; k < 16u; ++k)
+            dximage::setReg(image, to + k, dximage::reg(image, from + k).value_or(0));
+    }
+    // The rows read back shifted, so the count change writes the moved descriptors, not the old rows.
+    Refresh_IOSSD(image);
+    IOSSD_count_deskrPropertiesEditValueChanged(image, count - 1);
+    return true;
+}

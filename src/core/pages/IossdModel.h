@@ -33,6 +33,11 @@ public:
     void Apply_IOSSD(TDataw &image);
     void IOSSD_count_deskrPropertiesEditValueChanged(TDataw &image, int newCount);
     void grd_IOSSDMouseLeave(TDataw &image) { Apply_IOSSD(image); }
+    // The add and delete commands leave the image as the count box would: adding is the count
+    // plus one (false at the maximum); deleting first writes the grid, moves the descriptors
+    // after `row` up by one (all 16 registers each) and then takes the count down by one.
+    bool addDescriptor(TDataw &image);
+    bool deleteDescriptor(TDataw &image, int row);
 
     // Operator entries, normalised as the editors do (clamps, padding).
     void setHeader(Header h, const QString &entry);

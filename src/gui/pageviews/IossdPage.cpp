@@ -14,6 +14,9 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -22,6 +25,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using C = IossdModel::Column;
 
@@ -162,7 +167,69 @@ IossdPage::IossdPage(ConfigSession &session, IossdModel &model, QWidget *parent)
         m_grid->setColumnWidth(c, widths[c] * m_grid->fontMetrics().height() / 15);
     m_grid->installEventFilter(this);
     v->addWidget(m_grid, 1);
+
+    // Descriptors are added and deleted by buttons and the Ins / Del keys too, not only by the count.
+    m_addButton = new QPushButton(tr("Добавить (Ins)"));
+    m_addButton->setObjectName(QStringLiteral("butIOSSDAdd"));
+    m_addButton->setToolTip(tr("Добавить дескриптор в конец таблицы"));
+    m_deleteButton = new QPushButton(tr("Удалить (Del)"));
+    m_deleteButton->setObjectName(QStringLiteral("butIOSSDDelete"));
+    m_deleteButton->setToolTip(tr("Удалить выбранный дескриптор; следующие сдвигаются вверх"));
+    connect(m_addButton, &QPushButton::clicked, this, &IossdPage::addDescriptor);
+    connect(m_deleteButton, &QPushButton::clicked, this, &IossdPage::deleteDescriptor);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_addButton);
+    buttons->addWidget(m_deleteButton);
+    buttons->addStretch();
+    v->addLayout(buttons);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateButtons(); });
     refresh();
+}
+
+void IossdPage::updateButtons()
+{
+    const int count = int(m_model.rows().size());
+    m_addButton->setEnabled(count < IossdModel::kMaxCount);
+    const QModelIndex current = m_grid->currentIndex();
+    m_deleteButton->setEnabled(current.isValid() && current.row() < count);
+}
+
+void IossdPage::addDescriptor()
+{
+    try {
+        if (!m_model.addDescriptor(m_session.ConfigImage))
+            return;
+    } catch (const WgError &e) {
+        Prompter::instance().error(this, QString(), e.message());
+    }
+    refresh();
+    const int last = int(m_model.rows().size()) - 1;
+    m_grid->setCurrentIndex(m_tableModel->index(last, std::max(m_grid->currentIndex().column(), int(C::clmn_IOSSD_Enable))));
+    emit imageChanged();
+}
+
+void IossdPage::deleteDescriptor()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    if (!current.isValid() || current.row() >= int(m_model.rows().size()))
+        return;
+    const int row = current.row();
+    if (Prompter::instance().question(this, tr("Удаление дескриптора"),
+                                      tr("Вы действительно хотите удалить дескриптор %1?").arg(row + 1),
+                                      QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    try {
+        m_model.deleteDescriptor(m_session.ConfigImage, row);
+    } catch (const WgError &e) {
+        Prompter::instance().error(this, QString(), e.message());
+    }
+    refresh();
+    const int count = int(m_model.rows().size());
+    if (count > 0)
+        m_grid->setCurrentIndex(m_tableModel->index(std::min(row, count - 1), current.column()));
+    updateButtons();
+    emit imageChanged();
 }
 
 void IossdPage::pushHeader()
@@ -184,6 +251,8 @@ void IossdPage::refresh()
 {
     m_tableModel->reload();
     pushHeader();
+    if (m_addButton)
+        updateButtons();
 }
 
 void IossdPage::writeBack()
@@ -198,6 +267,17 @@ void IossdPage::writeBack()
 
 bool IossdPage::eventFilter(QObject *watched, QEvent *event)
 {
+    // (While a cell is edited its editor has the keys, so Del there edits the text.)
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Insert || key == Qt::Key_Delete) {
+            if (key == Qt::Key_Insert)
+                addDescriptor();
+            else
+                deleteDescriptor();
+            return true;
+        }
+    }
     // Keyboard users leave the grid without a pointer: losing the focus writes back too.
     if (watched == m_grid && (event->type() == QEvent::Leave || event->type() == QEvent::FocusOut)) {
         // Focus moving into the grid's own cell editor is not leaving it.

@@ -4,6 +4,7 @@
 class ConfigSession;
 class IossdModel;
 class IossdTableModel;
+class QPushButton;
 class QTableView;
 
 // The "IOSSD" tab: four header boxes, the two stop labels and the 14-column grid. Unlike the
@@ -26,10 +27,15 @@ protected:
 
 private:
     void pushHeader();
+    void updateButtons();
+    void addDescriptor();
+    void deleteDescriptor();
 
     ConfigSession &m_session;
     IossdModel &m_model;
     IossdTableModel *m_tableModel = nullptr;
     QTableView *m_grid = nullptr;
+    QPushButton *m_addButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
     bool m_pushing = false;
 };

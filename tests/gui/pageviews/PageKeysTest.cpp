@@ -1,12 +1,14 @@
-// Page details for the keyboard and the eye: IO Scanner devices added and deleted by buttons and
-// the Ins / Del keys, the radio-modem form in view above its table, and WG-46's line about its
+// Page details for the keyboard and the eye: IO Scanner devices and IOSSD descriptors added and
+// deleted by buttons and the Ins / Del keys, the radio-modem form in view above its table, and WG-46's line about its
 // greyed data-exchange tabs.
 #include "PagesGuiFixture.h"
 
+#include "pages/IossdModel.h"
 #include "pageviews/PageForms.h"
 
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QTableView>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -51,6 +53,81 @@ private slots:
         tree->setCurrentIndex(tree->model()->index(0, 0, tree->model()->index(0, 0)));
         add->click();
         QCOMPARE(tree->model()->rowCount(tree->model()->index(0, 0, tree->model()->index(0, 0))), before + 1);
+    }
+
+    void iossdDescriptorsByKeysAndButtons()
+    {
+        // Three descriptors whose 16 registers all differ (the grid shows the first five).
+        auto table = [](std::initializer_list<int> descriptors) {
+            std::vector<std::uint16_t> regs(16, 0);
+            regs[0] = std::uint16_t(descriptors.size());
+            regs[1] = 2;
+            for (int n : descriptors)
+                for (int k = 0; k < 16; ++k)
+                    regs.push_back(k == 0 ? std::uint16_t(n == 2 ? 1 : 0)   // descriptor 2 switched off
+                                          : k == 1 ? std::uint16_t(n << 8 | (10 + n))
+                                                   : std::uint16_t(0x1000 * n + k));
+            return blockText(0xE800, regs);
+        };
+        PagesGui g;
+        g.load(ModuleType::WG41, table({1, 2, 3}));
+        auto *grid = g.find<QTableView>(QStringLiteral("TV_IOSSD"));
+        PagesGui::reveal(grid);
+        auto *add = g.find<QPushButton>(QStringLiteral("butIOSSDAdd"));
+        auto *del = g.find<QPushButton>(QStringLiteral("butIOSSDDelete"));
+        QVERIFY(add && del);
+        QVERIFY(add->isEnabled());
+        QVERIFY(!del->isEnabled());   // nothing chosen yet
+        auto regsFrom = [](const PagesGui &p, std::uint32_t from, std::uint32_t to) {
+            std::vector<std::uint16_t> r;
+            for (std::uint32_t a = from; a < to; ++a)
+                r.push_back(p.reg(a));
+            return r;
+        };
+
+        // Del on the middle descriptor: asked, then the third moves up whole and the table is
+        // one descriptor shorter, exactly as an image holding descriptors 1 and 3.
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(1, IossdModel::clmn_IOSSD_RTU));
+        QVERIFY(del->isEnabled());
+        g.prompter.answers = {QMessageBox::No};
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(g.reg(0xE800), std::uint16_t(3));
+        QCOMPARE(g.prompter.boxes.last().kind, QStringLiteral("question"));
+        QTest::keyClick(grid, Qt::Key_Delete);   // answered Yes
+        PagesGui expected;
+        expected.load(ModuleType::WG41, table({1, 3}));
+        QCOMPARE(g.reg(0xE800), std::uint16_t(2));
+        QCOMPARE(regsFrom(g, 0xE800, 0xE830), regsFrom(expected, 0xE800, 0xE830));
+        QCOMPARE(g.reg(0xE830), std::uint16_t(0xDEAD));   // no register of a third descriptor is left
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(PagesGui::cell(grid, 1, IossdModel::clmn_IOSSD_RTU), QStringLiteral("13"));
+        QCOMPARE(grid->currentIndex().row(), 1);
+
+        // Ins (and the button) append what typing the count would: compare with the count box.
+        QTest::keyClick(grid, Qt::Key_Insert);
+        expected.type(QStringLiteral("IOSSD_count_deskr"), QStringLiteral("3"));
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        QCOMPARE(regsFrom(g, 0xE800, 0xE840), regsFrom(expected, 0xE800, 0xE840));
+        add->click();
+        expected.type(QStringLiteral("IOSSD_count_deskr"), QStringLiteral("4"));
+        QCOMPARE(regsFrom(g, 0xE800, 0xE850), regsFrom(expected, 0xE800, 0xE850));
+
+        // The button deletes the first; a grid edit not yet written goes with the move.
+        PagesGui::typeCell(grid, 1, IossdModel::clmn_IOSSD_RTU, QStringLiteral("77"));
+        grid->setCurrentIndex(grid->model()->index(0, IossdModel::clmn_IOSSD_RTU));
+        del->click();
+        QCOMPARE(g.reg(0xE800), std::uint16_t(3));
+        QCOMPARE(g.reg(0xE811) & 0xFF, 77);
+        QCOMPARE(g.reg(0xE815), std::uint16_t(0x3005));   // descriptor 3's unseen registers moved up too
+
+        // At the table's maximum nothing more is added.
+        g.type(QStringLiteral("IOSSD_count_deskr"), QStringLiteral("63"));
+        QVERIFY(!add->isEnabled());
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QCOMPARE(g.reg(0xE800), std::uint16_t(63));
     }
 
     void radioModemFormShowsWholeAboveItsTable()
