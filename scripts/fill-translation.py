@@ -197,7 +197,7 @@ EN.update({
     "Время": "Time",
     "Гистограмма времени ответа": "Answer time histogram",
     "Двойной щелчок по найденному модулю: его настройки и адрес в окно, затем обмен": "Double-click a module found: its settings and address go into the window, then the exchange starts",
-    "Двойной щелчок по строке: параметр на его странице. Отличающиеся параметры отмечены на страницах рамкой до следующего чтения или записи.": "Double-click a row: the setting on its page. The settings that differ are framed on the pages until the next read or write.",
+    "Двойной щелчок по строке: параметр на его странице, регистр вне страниц — в таблице HEX. Отличающиеся параметры отмечены рамкой на страницах, регистры — цветом в таблице HEX, до следующего чтения или записи.": "Double-click a row: the setting on its page, a register outside the pages in the HEX grid. Until the next read or write the settings that differ are framed on the pages and the registers are coloured in the HEX grid.",
     "Закрыть": "Close",
     "Записать копию в модуль на связи (после вопроса и новой копии)": "Write the backup to the module on the line (after a question and a new backup)",
     "Записать резервную копию от %1 (%2 %3) в контроллер %4?": "Write the backup of %1 (%2 %3) to the controller %4?",
@@ -265,6 +265,14 @@ EN.update({
     "Чет": "Even",
     "Метк (1)": "Mark (1)",
     "Пробел (0)": "Space (0)",
+    # IOSSD descriptors by buttons, registers marked in the HEX grid.
+    "Добавить (Ins)": "Add (Ins)",
+    "Удалить (Del)": "Delete (Del)",
+    "Добавить дескриптор в конец таблицы": "Add a descriptor at the end of the table",
+    "Удалить выбранный дескриптор; следующие сдвигаются вверх": "Delete the selected descriptor; the ones after it move up",
+    "Удаление дескриптора": "Delete descriptor",
+    "Вы действительно хотите удалить дескриптор %1?": "Do you really want to delete descriptor %1?",
+    "Регистр %1 не показан ни на одной странице и отличается: здесь %2, %3 %4": "Register %1 is shown on no page and differs: %2 here, %3 %4",
 })
 
 def main(path):

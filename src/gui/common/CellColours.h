@@ -15,6 +15,9 @@ inline QColor silver() { return QColor(0xC0, 0xC0, 0xC0); }
 inline QColor white() { return QColor(0xFF, 0xFF, 0xFF); }
 inline QColor red() { return QColor(0xFF, 0x00, 0x00); }
 inline QColor green() { return QColor(0x00, 0xFF, 0x00); }
+// A value that differs from the configuration it was compared with (frames on the pages, the
+// cell fill of the HEX grid).
+inline QColor differs() { return QColor(0xFF, 0x6F, 0x00); }
 // A colour the pages name ("clSilver", "clWhite": fixed; "clMenuBar": the palette's); invalid for
 // an unknown name.
 QColor named(const QString &name, const QPalette &palette);

@@ -50,7 +50,7 @@ ConfigDiffDialog::ConfigDiffDialog(QWidget *parent) : QDialog(parent)
 void ConfigDiffDialog::show(const ConfigDiff &diff, const QString &what, const QString &aName, const QString &bName)
 {
     m_what->setText(what + QStringLiteral("\n")
-                    + tr("Двойной щелчок по строке: параметр на его странице. Отличающиеся параметры отмечены на страницах рамкой до следующего чтения или записи."));
+                    + tr("Двойной щелчок по строке: параметр на его странице, регистр вне страниц — в таблице HEX. Отличающиеся параметры отмечены рамкой на страницах, регистры — цветом в таблице HEX, до следующего чтения или записи."));
     m_table->setHorizontalHeaderLabels({tr("Страница"), tr("Параметр"), aName, bName});
     m_entries.clear();
     for (const auto *list : {&diff.pages, &diff.dataExchange, &diff.registers})

@@ -1,5 +1,8 @@
 #include "field/DiffMarks.h"
 
+#include "common/CellColours.h"
+#include "hex/HexPage.h"
+
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QHeaderView>
@@ -147,7 +150,7 @@ DiffMarks::DiffMarks(QObject *parent) : QObject(parent) {}
 
 DiffMarks::~DiffMarks() { clear(); }
 
-QColor DiffMarks::colour() { return QColor(0xff, 0x6f, 0x00); }
+QColor DiffMarks::colour() { return cellcolours::differs(); }
 
 void DiffMarks::mark(QTabWidget *pages, const ConfigDiff &diff, const QString &there)
 {
@@ -192,6 +195,19 @@ void DiffMarks::mark(QTabWidget *pages, const ConfigDiff &diff, const QString &t
         view->setProperty("wgDiff", true);
         m_cells.push_back(c);
     }
+    // The registers no page shows are marked where they are seen: in the HEX grid.
+    m_hex = pages->window()->findChild<HexPage *>(QStringLiteral("HexPage"));
+    if (m_hex && !diff.registers.empty()) {
+        QHash<quint32, QString> regs;
+        for (const DiffEntry &e : diff.registers) {
+            bool ok = false;
+            const quint32 address = e.item.toUInt(&ok, 16);
+            if (ok)
+                regs.insert(address, tr("Регистр %1 не показан ни на одной странице и отличается: здесь %2, %3 %4")
+                                         .arg(e.item, e.a, there, e.b));
+        }
+        m_hex->markRegisters(regs);
+    }
 }
 
 void DiffMarks::clear()
@@ -210,6 +226,8 @@ void DiffMarks::clear()
     }
     m_controls.clear();
     m_cells.clear();
+    if (m_hex)
+        m_hex->markRegisters({});
 }
 
 QStringList DiffMarks::markedControls() const

@@ -1,5 +1,6 @@
 #pragma once
 #include "field/ConfigDiff.h"
+#include "hex/HexPage.h"
 
 #include <QColor>
 #include <QObject>
@@ -23,7 +24,7 @@ public:
     // Marks what `diff` names under `pages` (cxPageControl2); `there` names the other side.
     void mark(QTabWidget *pages, const ConfigDiff &diff, const QString &there);
     void clear();
-    bool empty() const { return m_controls.empty() && m_cells.empty(); }
+    bool empty() const { return m_controls.empty() && m_cells.empty() && (!m_hex || m_hex->markedRegisters().isEmpty()); }
     // The objectNames of the marked controls; the marked cells of a grid as "row,column".
     QStringList markedControls() const;
     QStringList markedCells(const QString &grid) const;
@@ -44,4 +45,5 @@ private:
     };
     std::vector<Control> m_controls;
     std::vector<Cells> m_cells;
+    QPointer<HexPage> m_hex;
 };

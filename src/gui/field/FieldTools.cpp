@@ -8,6 +8,7 @@
 #include "field/BackupsDialog.h"
 #include "field/ConfigDiffDialog.h"
 #include "field/DiffMarks.h"
+#include "hex/HexPage.h"
 #include "field/LinkTestDialog.h"
 #include "field/ModuleSearchDialog.h"
 #include "pages/ConfigSession.h"
@@ -143,9 +144,21 @@ void FieldTools::showDiff(const TDataw &a, const TDataw &b, ModuleType type, con
 
 void FieldTools::reveal(const DiffEntry &e)
 {
-    if (e.page.isEmpty())
+    if (!e.page.isEmpty()) {
+        DiffMarks::reveal(m_host.configPages(), e);
         return;
-    DiffMarks::reveal(m_host.configPages(), e);
+    }
+    // A register no page shows: its cell in the HEX grid.
+    bool ok = false;
+    const quint32 address = e.item.toUInt(&ok, 16);
+    auto *hex = m_host.window ? m_host.window->findChild<HexPage *>(QStringLiteral("HexPage")) : nullptr;
+    if (!e.control.isEmpty() || !ok || !hex)
+        return;
+    for (QWidget *w = hex; w && w->parentWidget(); w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget()))
+            tabs->setCurrentWidget(w);
+    hex->revealRegister(address);
+    m_host.window->activateWindow();
 }
 
 void FieldTools::readModule(const TDataw &ranges, std::function<void(std::shared_ptr<const TDataw>)> done)

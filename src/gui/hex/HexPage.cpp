@@ -94,6 +94,24 @@ void HexPage::showFirstAddress()
         m_grid->selectionModel()->setCurrentIndex(m_gridModel->index(0, CfgGrid::ColValue0), QItemSelectionModel::NoUpdate);
 }
 
+void HexPage::markRegisters(const QHash<quint32, QString> &marks) { m_gridModel->setMarks(marks); }
+
+QList<quint32> HexPage::markedRegisters() const { return m_gridModel->marks().keys(); }
+
+bool HexPage::revealRegister(quint32 address)
+{
+    for (int r = 0; r < m_gridModel->rowCount(); ++r)
+        for (int c = CfgGrid::ColValue0; c <= CfgGrid::ColValueF; ++c)
+            if (m_gridModel->registerAt(r, c) == address && !m_session.hex.cells.isEmpty(r, c)) {
+                const QModelIndex i = m_gridModel->index(r, c);
+                m_grid->setCurrentIndex(i);
+                m_grid->scrollTo(i);
+                m_grid->setFocus();
+                return true;
+            }
+    return false;
+}
+
 QWidget *HexPage::buildGrid()
 {
     auto *left = new QWidget;

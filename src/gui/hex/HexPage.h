@@ -1,6 +1,8 @@
 #pragma once
 #include "pages/ConfigSession.h"
 
+#include <QHash>
+#include <QList>
 #include <QTableView>
 #include <QWidget>
 
@@ -38,6 +40,13 @@ public:
     void showFirstAddress();
     void refresh();    // the image changed: re-read the grid model / range list (session.RefreshCfgGrid() already ran)
     bool apply();      // leaving the tab or before a write: grid edits into the image; false if refused
+
+    // Registers pointed out in the grid (fill and tooltip), e.g. those a comparison found
+    // different that no page shows; an empty set clears them.
+    void markRegisters(const QHash<quint32, QString> &marks);
+    QList<quint32> markedRegisters() const;
+    // Shows the HEX grid's cell of `address` (selected); false when the grid holds no such cell.
+    bool revealRegister(quint32 address);
 
     // The apply button's command (also bound to `actReadHexGridToDataW`).
     void applyButton();

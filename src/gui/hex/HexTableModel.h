@@ -1,8 +1,11 @@
 #pragma once
 #include "pages/PageGridModel.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
+
+#include <optional>
 
 // PageGridModel with the captions, edit rules and empty-cell colour of the HEX page's two grids.
 class HexTableModel : public PageGridModel {
@@ -18,6 +21,11 @@ public:
         m_onlyFilled = onlyFilled;
     }
     void setEmptyColoured(const QSet<int> &columns) { m_emptyColoured = columns; }
+    // Value cells of registers to point out, each with the reason for its tooltip.
+    void setMarks(QHash<quint32, QString> marks);
+    const QHash<quint32, QString> &marks() const { return m_marks; }
+    // The register of a value cell (the row's address plus the column), none for other cells.
+    std::optional<quint32> registerAt(int row, int column) const;
     // The cells changed in place (same rows): repaint without resetting the view.
     void cellsChanged();
 
@@ -31,4 +39,5 @@ private:
     QSet<int> m_editable;
     bool m_onlyFilled = false;
     QSet<int> m_emptyColoured;
+    QHash<quint32, QString> m_marks;
 };

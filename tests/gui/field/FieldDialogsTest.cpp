@@ -14,6 +14,10 @@
 #include "field/LatencyHistogram.h"
 #include "field/LinkTestDialog.h"
 #include "field/ModuleSearchDialog.h"
+#include "common/CellColours.h"
+#include "hex/HexPage.h"
+#include "hex/HexTableModel.h"
+#include "pages/CfgGrid.h"
 #include "pages/ConfigSession.h"
 #include "service/Log.h"
 #include "service/Paths.h"
@@ -26,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QProgressBar>
+#include <QTableView>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -304,7 +309,7 @@ private slots:
     }
 
     // Against a file: a grid cell that differs is listed and framed.
-    void diffWithAFileMarksTheGridCell()
+    void diffWithAFileMarksTheGridCellAndTheHexGrid()
     {
         startSim(ModuleType::WG43);
         runSim();
@@ -312,36 +317,76 @@ private slots:
         child<QComboBox>("edDeviceID")->setCurrentIndex(index(ModuleType::WG01));
         ConfigSession &s = f.window->session();
         QVERIFY(!s.ConfigImage.empty());
+        // The window's configuration gets two registers no page shows (read from a file).
+        const QString here = f.home->path() + QStringLiteral("/here.cfg");
+        TDataw withExtra = s.ConfigImage;
+        withExtra.push_back({0x0100, {0x1111, 0x2222}});
+        QVERIFY(Write_DataW_To_File(here, withExtra));
+        f.files.openAnswers = {here};
+        child<QAction>("actReadCfg_FromFile")->trigger();
         const QString file = f.home->path() + QStringLiteral("/saved.cfg");
-        QVERIFY(Write_DataW_To_File(file, s.ConfigImage));
-        // One register of the WG-01 grid differs in the file.
+        // One register of the WG-01 grid and one of those differ in the file.
         TDataw other = s.ConfigImage;
-        bool changed = false;
-        for (TDatawRec &b : other)
+        int changed = 0;
+        for (TDatawRec &b : other) {
             if (b.Start == 0xC060) {
                 b.Values[0] = quint16(b.Values[0] + 5);
-                changed = true;
+                ++changed;
             }
-        QVERIFY(changed);
+            if (b.Start == 0x0100) {
+                b.Values[1] = 0x2223;
+                ++changed;
+            }
+        }
+        QCOMPARE(changed, 2);
         QVERIFY(Write_DataW_To_File(file, other));
 
         f.files.openAnswers = {file};
         QSignalSpy shown(&f.window->fieldTools(), &FieldTools::diffShown);
         child<QAction>("actCompareWithFile")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kWait);
-        const auto &entries = f.window->fieldTools().diffDialog()->entries();
-        QVERIFY(!entries.empty());
-        QCOMPARE(entries.size(), std::size_t(1));
+        ConfigDiffDialog *dialog = f.window->fieldTools().diffDialog();
+        const auto &entries = dialog->entries();
+        QCOMPARE(entries.size(), std::size_t(2));
         const DiffEntry &e = entries.front();
         QCOMPARE(e.control, QStringLiteral("TV_WG_01"));
         QCOMPARE(e.row, 0);
         QCOMPARE(f.window->fieldTools().marks().markedCells(e.control),
                  QStringList{QStringLiteral("%1,%2").arg(e.row).arg(e.column)});
         QVERIFY(child<QWidget>("TV_WG_01")->property("wgDiff").toBool());
+
+        // The register no page shows: filled and explained in the HEX grid, its neighbour not.
+        const DiffEntry reg = entries.back();
+        QCOMPARE(reg.item, QStringLiteral("0101"));
+        auto *hex = child<HexPage>("HexPage");
+        QCOMPARE(hex->markedRegisters(), QList<quint32>{0x0101});
+        auto *grid = child<QTableView>("cxTVCfg");
+        auto cellOf = [grid](quint32 address) {
+            const auto *m = static_cast<const HexTableModel *>(grid->model());
+            for (int r = 0; r < m->rowCount(); ++r)
+                for (int c = CfgGrid::ColValue0; c <= CfgGrid::ColValueF; ++c)
+                    if (m->registerAt(r, c) == address)
+                        return m->index(r, c);
+            return QModelIndex();
+        };
+        const QModelIndex marked = cellOf(0x0101);
+        QVERIFY(marked.isValid());
+        QCOMPARE(marked.data(Qt::BackgroundRole).value<QColor>(), cellcolours::differs());
+        const QString tip = marked.data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains(QStringLiteral("0101")) && tip.contains(QStringLiteral("2222")) && tip.contains(QStringLiteral("2223")),
+                 qPrintable(tip));
+        QVERIFY(!cellOf(0x0100).data(Qt::BackgroundRole).isValid());
+        // Going to it from the list shows that cell.
+        emit dialog->reveal(reg);
+        QTRY_VERIFY(grid->isVisible());
+        QCOMPARE(grid->currentIndex(), marked);
+
         // Reading another file ends them.
         f.files.openAnswers = {file};
         child<QAction>("actReadCfg_FromFile")->trigger();
         QVERIFY(f.window->fieldTools().marks().empty());
+        QVERIFY(hex->markedRegisters().isEmpty());
+        QVERIFY(!cellOf(0x0101).data(Qt::BackgroundRole).isValid());
     }
 
     // Faults told to the simulator are counted by kind; the suggestion goes into the settings.
