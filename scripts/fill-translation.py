@@ -273,22 +273,61 @@ EN.update({
     "Удаление дескриптора": "Delete descriptor",
     "Вы действительно хотите удалить дескриптор %1?": "Do you really want to delete descriptor %1?",
     "Регистр %1 не показан ни на одной странице и отличается: здесь %2, %3 %4": "Register %1 is shown on no page and differs: %2 here, %3 %4",
+    # HEX page and the small dialogs.
+    "Размер": "Size",
+    "Количество": "Count",
+    "Предупреждение": "Warning",
+    "Ошибка при чтение данных из Hex таблицы": "Error reading the data of the HEX table",
+    "Столбец: ": "Column: ",
+    "Строка: ": "Row: ",
+    "  Внимание! Серийный номер модуля должен быть уникальным!": "  Attention! The module's serial number must be unique!",
+    "Введите серийный номер:": "Enter the serial number:",
+    "Дата": "Date",
+    "Закрыть окно": "Close the window",
+    "Новый пароль": "New password",
+    "Ок": "OK",
+    "Ошибка при считываение настроек порта": "Error reading the port settings",
+    "Повторите новый пароль": "Repeat the new password",
+    "Сменить пароль": "Change password",
+    "Текущее время": "Current time",
+    "Установка времени": "Setting the time",
+    "Установка заданного времени": "Set the time entered",
 })
+
+def text_of(element):
+    """The text of a <source>/<translation>, with lupdate's <byte value="xd"/> for a carriage return."""
+    parts = [element.text or ""]
+    for child in element:
+        if child.tag == "byte":
+            value = child.get("value")
+            parts.append(chr(int(value[1:], 16) if value.startswith("x") else int(value)))
+        parts.append(child.tail or "")
+    return "".join(parts)
+
+def set_text(element, text):
+    for child in list(element):
+        element.remove(child)
+    pieces = text.split("\r")
+    element.text = pieces[0]
+    for piece in pieces[1:]:
+        byte = ET.SubElement(element, "byte")
+        byte.set("value", "xd")
+        byte.tail = piece
 
 def main(path):
     tree = ET.parse(path)
     missing = []
     for message in tree.getroot().iter("message"):
-        source = message.find("source").text or ""
+        source = text_of(message.find("source"))
         translation = message.find("translation")
         if source in EN:
-            translation.text = EN[source]
+            set_text(translation, EN[source])
             translation.attrib.pop("type", None)
         elif translation.get("type") == "unfinished":
             missing.append(source)
     tree.write(path, encoding="utf-8", xml_declaration=True)
     for m in missing:
-        print("untranslated:", m, file=sys.stderr)
+        print("untranslated:", repr(m), file=sys.stderr)
 
 if __name__ == "__main__":
     main(sys.argv[1] if len(sys.argv) > 1 else "src/gui/translations/wgconf_en.ts")

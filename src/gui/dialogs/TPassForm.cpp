@@ -16,7 +16,7 @@ TPassForm::TPassForm(PassFormModel &model, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_model(model)
 {
     setObjectName(QStringLiteral("TPassForm"));
-    setWindowTitle(QStringLiteral("Расширенные функции"));
+    setWindowTitle(tr("Расширенные функции"));
     setModal(true);
 
     auto *v = new QVBoxLayout(this);
@@ -33,7 +33,7 @@ TPassForm::TPassForm(PassFormModel &model, QWidget *parent)
     m_splitter = new QToolButton;
     m_splitter->setObjectName(QStringLiteral("cxCh"));
     m_splitter->setCheckable(true);
-    m_splitter->setText(QStringLiteral("Сменить пароль"));
+    m_splitter->setText(tr("Сменить пароль"));
     m_splitter->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_splitter->setAutoRaise(true);
     m_splitter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -48,9 +48,9 @@ TPassForm::TPassForm(PassFormModel &model, QWidget *parent)
     m_new2 = new QLineEdit;
     m_new2->setObjectName(QStringLiteral("NewEdit2"));
     m_new2->setEchoMode(QLineEdit::Password);
-    auto *l1 = new QLabel(QStringLiteral("Новый пароль"));
+    auto *l1 = new QLabel(tr("Новый пароль"));
     l1->setBuddy(m_new);
-    auto *l2 = new QLabel(QStringLiteral("Повторите новый пароль"));
+    auto *l2 = new QLabel(tr("Повторите новый пароль"));
     l2->setBuddy(m_new2);
     bf->addRow(l1, m_new);
     bf->addRow(l2, m_new2);
@@ -58,10 +58,10 @@ TPassForm::TPassForm(PassFormModel &model, QWidget *parent)
     v->addStretch();
 
     auto *row = new QHBoxLayout;
-    auto *canc = new QPushButton(QStringLiteral("Отмена"));
+    auto *canc = new QPushButton(tr("Отмена"));
     canc->setObjectName(QStringLiteral("Canc"));
     canc->setAutoDefault(false);
-    auto *app = new QPushButton(QStringLiteral("Применить"));
+    auto *app = new QPushButton(tr("Применить"));
     app->setObjectName(QStringLiteral("App"));
     app->setAutoDefault(false);
     row->addStretch();

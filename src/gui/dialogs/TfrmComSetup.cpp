@@ -141,7 +141,7 @@ void TfrmComSetup::FormCreate()
         m_language->setCurrentIndex(std::max(language, 0));
     } catch (const std::exception &e) {
         logError(QString::fromUtf8(e.what()), QStringLiteral("TfrmComSetup.FormCreate"));
-        Prompter::instance().error(this, windowTitle(), QStringLiteral("Ошибка при считываение настроек порта"));
+        Prompter::instance().error(this, windowTitle(), tr("Ошибка при считываение настроек порта"));
     }
 }
 

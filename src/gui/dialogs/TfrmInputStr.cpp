@@ -13,10 +13,10 @@ TfrmInputStr::TfrmInputStr(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("TfrmInputStr"));
-    setWindowTitle(QStringLiteral("Серийный номер"));
+    setWindowTitle(tr("Серийный номер"));
     setModal(true);
-    auto *v = raisedPanel(this, new QLabel(QStringLiteral("  Внимание! Серийный номер модуля должен быть уникальным!")));
-    auto *label = new QLabel(QStringLiteral("Введите серийный номер:"));
+    auto *v = raisedPanel(this, new QLabel(tr("  Внимание! Серийный номер модуля должен быть уникальным!")));
+    auto *label = new QLabel(tr("Введите серийный номер:"));
     m_sn = new QLineEdit;
     m_sn->setObjectName(QStringLiteral("edtSN"));
     m_sn->setInputMask(QStringLiteral("00000000"));   // eight optional digits
@@ -25,7 +25,7 @@ TfrmInputStr::TfrmInputStr(QWidget *parent)
     v->addWidget(label);
     v->addWidget(m_sn);
     auto *buttons = new QDialogButtonBox;
-    auto *cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    auto *cancel = buttons->addButton(tr("Отмена"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("butCancel"));
     auto *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("butOK"));

@@ -17,9 +17,9 @@ TfrmInputTime::TfrmInputTime(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("TfrmInputTime"));
-    setWindowTitle(QStringLiteral("Установка времени"));
+    setWindowTitle(tr("Установка времени"));
     setModal(false);
-    auto *v = raisedPanel(this, new QLabel(QStringLiteral("Установка времени")));
+    auto *v = raisedPanel(this, new QLabel(tr("Установка времени")));
 
     auto *form = new QFormLayout;
     m_date = new QDateEdit;
@@ -29,25 +29,25 @@ TfrmInputTime::TfrmInputTime(QWidget *parent)
     m_time = new QTimeEdit;
     m_time->setObjectName(QStringLiteral("edCfg_HourMin"));
     m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    auto *ld = new QLabel(QStringLiteral("Дата"));
+    auto *ld = new QLabel(tr("Дата"));
     ld->setBuddy(m_date);
-    auto *lt = new QLabel(QStringLiteral("Время"));
+    auto *lt = new QLabel(tr("Время"));
     lt->setBuddy(m_time);
     form->addRow(ld, m_date);
     form->addRow(lt, m_time);
     v->addLayout(form);
 
     auto *row = new QHBoxLayout;
-    auto *cur = new QPushButton(QStringLiteral("Текущее время"));
+    auto *cur = new QPushButton(tr("Текущее время"));
     cur->setObjectName(QStringLiteral("But_CurDate"));
-    cur->setToolTip(QStringLiteral("Установить текущее системное время"));
-    auto *ok = new QPushButton(QStringLiteral("Ок"));
+    cur->setToolTip(tr("Установить текущее системное время"));
+    auto *ok = new QPushButton(tr("Ок"));
     ok->setObjectName(QStringLiteral("But_WriteDate"));
-    ok->setToolTip(QStringLiteral("Установка заданного времени"));
+    ok->setToolTip(tr("Установка заданного времени"));
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"));
+    auto *cancel = new QPushButton(tr("Отмена"));
     cancel->setObjectName(QStringLiteral("But_ClosefrmTime"));
-    cancel->setToolTip(QStringLiteral("Закрыть окно"));
+    cancel->setToolTip(tr("Закрыть окно"));
     row->addWidget(cur);
     row->addStretch();
     row->addWidget(ok);

@@ -25,7 +25,7 @@ constexpr int kValueColumns = 16;
 
 QStringList gridHeaders()
 {
-    QStringList h = {QStringLiteral("Адрес"), QStringLiteral("Размер")};
+    QStringList h = {HexPage::tr("Адрес"), HexPage::tr("Размер")};
     for (int i = 0; i < kValueColumns; ++i)
         h << QStringLiteral("0x") + QStringLiteral("%1").arg(i, 2, 16, QLatin1Char('0')).toUpper();
     h << QString();
@@ -68,7 +68,7 @@ HexPage::HexPage(ConfigSession &session, QWidget *parent) : QWidget(parent), m_s
     setObjectName(QStringLiteral("HexPage"));
     if (!m_session.hex.warning)
         m_session.hex.warning = [this](const QString &text) {
-            Prompter::instance().warning(this, QStringLiteral("Предупреждение"), text);
+            Prompter::instance().warning(this, tr("Предупреждение"), text);
         };
 
     auto *layout = new QVBoxLayout(this);
@@ -164,7 +164,7 @@ QWidget *HexPage::buildGrid()
     m_status = new QStatusBar(left);
     m_status->setObjectName(QStringLiteral("sbHex"));
     m_status->setSizeGripEnabled(false);
-    const QStringList samples = {QStringLiteral("Столбец: 16"), QStringLiteral("Строка: 00000"),
+    const QStringList samples = {tr("Столбец: ") + QStringLiteral("16"), tr("Строка: ") + QStringLiteral("00000"),
                                  QStringLiteral("Hex32: FFFFFFFF"), QStringLiteral("UI16: 65535"),
                                  QStringLiteral("UI32: 4294967295"), QStringLiteral("BIN: 0000 0000 0000 0000")};
     // Two rows, so every read-out is whole at the smallest window.
@@ -229,7 +229,7 @@ QWidget *HexPage::buildRangeList()
     m_ranges = new HexGridView(list);
     m_ranges->setObjectName(QStringLiteral("cxGridListSizeTableView1"));
     m_ranges->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_rangeModel = new HexTableModel(&m_session.hex.ranges, {QStringLiteral("Адрес"), QStringLiteral("Количество")},
+    m_rangeModel = new HexTableModel(&m_session.hex.ranges, {tr("Адрес"), tr("Количество")},
                                      [this](int row, int column, const QString &text) { rangeEdited(row, column, text); },
                                      m_ranges);
     m_rangeModel->setEditable({0, 1}, false);
@@ -290,8 +290,7 @@ void HexPage::applyButton()
     commitPending();
     // Retry runs the command again; only Cancel leaves the edits in the grid unapplied.
     while (!m_session.actReadHexGridToDataW(int(ReadFromRegInt(kRegKey, QStringLiteral("Edit"), 0)))) {
-        if (Prompter::instance().question(this, QStringLiteral("Предупреждение"),
-                                          QStringLiteral("Ошибка при чтение данных из Hex таблицы"),
+        if (Prompter::instance().question(this, tr("Предупреждение"), tr("Ошибка при чтение данных из Hex таблицы"),
                                           QMessageBox::Cancel | QMessageBox::Retry)
             != QMessageBox::Retry)
             return;
@@ -313,8 +312,15 @@ void HexPage::cellClicked(const QModelIndex &index)
     if (!index.isValid())
         return;
     m_session.hex.selectGridCell(index.row(), index.column());
-    for (std::size_t i = 0; i < m_panels.size(); ++i)
-        m_panels[i]->setText(m_session.hex.sbHex[i]);
+    // The read-outs' two worded prefixes in the interface language (the grid keeps its own).
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        QString text = m_session.hex.sbHex[i];
+        for (const auto &[ru, shown] : {std::pair{QStringLiteral("Столбец: "), tr("Столбец: ")},
+                                        std::pair{QStringLiteral("Строка: "), tr("Строка: ")}})
+            if (text.startsWith(ru))
+                text = shown + text.mid(ru.size());
+        m_panels[i]->setText(text);
+    }
     m_float->setText(m_session.hex.floatText);
 }
 

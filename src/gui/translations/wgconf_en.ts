@@ -1,1125 +1,1273 @@
 <?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
-    <context>
-        <name>DiagnosticsPanel</name>
-        <message>
-            <source>Статус модуля</source>
-            <translation>Module status</translation>
-        </message>
-        <message>
-            <source>Установить текущее системное время</source>
-            <translation>Set the current system time</translation>
-        </message>
-        <message>
-            <source>Щелчок по состоянию переключает выход</source>
-            <translation>Click a state to switch the output</translation>
-        </message>
-        <message>
-            <source>Сброс счетчиков</source>
-            <translation>Reset counters</translation>
-        </message>
-        <message>
-            <source>Перезагрузить модуль</source>
-            <translation>Reboot module</translation>
-        </message>
-        <message>
-            <source>Тестирование DataFRAM</source>
-            <translation>Test DataFRAM</translation>
-        </message>
-        <message>
-            <source>Получить вершину стека</source>
-            <translation>Get stack top</translation>
-        </message>
-    </context>
-    <context>
-        <name>HexPage</name>
-        <message>
-            <source>Значение двух регистров как число с плавающей точкой</source>
-            <translation>The two registers as a floating-point number</translation>
-        </message>
-        <message>
-            <source>Данные</source>
-            <translation>Data</translation>
-        </message>
-        <message>
-            <source>Применить</source>
-            <translation>Apply</translation>
-        </message>
-        <message>
-            <source>Перенести значения таблицы в конфигурацию</source>
-            <translation>Take the table's values into the configuration</translation>
-        </message>
-        <message>
-            <source>Добавить диапазон</source>
-            <translation>Add range</translation>
-        </message>
-        <message>
-            <source>Удалить диапазон</source>
-            <translation>Delete range</translation>
-        </message>
-    </context>
-    <context>
-        <name>TfrmComSetup</name>
-        <message>
-            <source>Как в системе</source>
-            <translation>As the system</translation>
-        </message>
-        <message>
-            <source>Действует после перезапуска программы</source>
-            <translation>Takes effect when the program is started again</translation>
-        </message>
-        <message>
-            <source>Язык интерфейса</source>
-            <translation>Interface language</translation>
-        </message>
-        <message>
-            <source>Ожидание ответа контроллера, мс</source>
-            <translation>Controller answer wait, ms</translation>
-        </message>
-        <message>
-            <source>Настройки</source>
-            <translation>Settings</translation>
-        </message>
-        <message>
-            <source>Настройка порта</source>
-            <translation>Port settings</translation>
-        </message>
-        <message>
-            <source>Скорость</source>
-            <translation>Baud rate</translation>
-        </message>
-        <message>
-            <source>Биты данных</source>
-            <translation>Data bits</translation>
-        </message>
-        <message>
-            <source>Не проверяется</source>
-            <translation>None</translation>
-        </message>
-        <message>
-            <source>Нечет</source>
-            <translation>Odd</translation>
-        </message>
-        <message>
-            <source>Чет</source>
-            <translation>Even</translation>
-        </message>
-        <message>
-            <source>Метк (1)</source>
-            <translation>Mark (1)</translation>
-        </message>
-        <message>
-            <source>Пробел (0)</source>
-            <translation>Space (0)</translation>
-        </message>
-        <message>
-            <source>Четность</source>
-            <translation>Parity</translation>
-        </message>
-        <message>
-            <source>Стоповые биты</source>
-            <translation>Stop bits</translation>
-        </message>
-        <message>
-            <source>Кол-во попыток при записи</source>
-            <translation>Write attempts</translation>
-        </message>
-        <message>
-            <source>Кол-во попыток при чтении</source>
-            <translation>Read attempts</translation>
-        </message>
-        <message>
-            <source>Очистка буфера чтения</source>
-            <translation>Purge the read buffer</translation>
-        </message>
-        <message>
-            <source>Очистка буфера записи</source>
-            <translation>Purge the write buffer</translation>
-        </message>
-        <message>
-            <source>ОК</source>
-            <translation>OK</translation>
-        </message>
-        <message>
-            <source>Отмена</source>
-            <translation>Cancel</translation>
-        </message>
-    </context>
-    <context>
-        <name>TfrmMain</name>
-        <message>
-            <source>Конфигуратор контроллеров серии WG</source>
-            <translation>WG series controller configurator</translation>
-        </message>
-        <message>
-            <source>&amp;Поиск контроллера</source>
-            <translation>&amp;Find controller</translation>
-        </message>
-        <message>
-            <source>Обмен с контроллером</source>
-            <translation>Exchange with the controller</translation>
-        </message>
-        <message>
-            <source>Режим "break" - блокировка обмена по шине ZeBus</source>
-            <translation>"Break" mode - blocks the exchange on the ZeBus bus</translation>
-        </message>
-        <message>
-            <source>Настройки связи по &amp;умолчанию</source>
-            <translation>&amp;Default link settings</translation>
-        </message>
-        <message>
-            <source>Настройки связи по умолчанию</source>
-            <translation>Default link settings</translation>
-        </message>
-        <message>
-            <source>&amp;Открыть файл ПО</source>
-            <translation>&amp;Open firmware file</translation>
-        </message>
-        <message>
-            <source>Открыть файл ПО</source>
-            <translation>Open firmware file</translation>
-        </message>
-        <message>
-            <source>&amp;Запись ПО в контроллер</source>
-            <translation>&amp;Write firmware to controller</translation>
-        </message>
-        <message>
-            <source>Запись ПО в контроллер</source>
-            <translation>Write firmware to controller</translation>
-        </message>
-        <message>
-            <source>&amp;Удаление пользовательской задачи</source>
-            <translation>&amp;Delete user task</translation>
-        </message>
-        <message>
-            <source>Удаление ПО из контроллера</source>
-            <translation>Delete firmware from controller</translation>
-        </message>
-        <message>
-            <source>&amp;Чтение из файла</source>
-            <translation>&amp;Read from file</translation>
-        </message>
-        <message>
-            <source>Чтение конфигурации из файла</source>
-            <translation>Read configuration from file</translation>
-        </message>
-        <message>
-            <source>Чтение из &amp;контроллера</source>
-            <translation>Read from &amp;controller</translation>
-        </message>
-        <message>
-            <source>Чтение конфигурации из контроллера</source>
-            <translation>Read configuration from controller</translation>
-        </message>
-        <message>
-            <source>&amp;Запись в файл</source>
-            <translation>&amp;Save to file</translation>
-        </message>
-        <message>
-            <source>Запись конфигурации в файл</source>
-            <translation>Save configuration to file</translation>
-        </message>
-        <message>
-            <source>Запись в к&amp;онтроллер</source>
-            <translation>&amp;Write to controller</translation>
-        </message>
-        <message>
-            <source>Запись конфигурации в контроллер</source>
-            <translation>Write configuration to controller</translation>
-        </message>
-        <message>
-            <source>З&amp;апустить модуль</source>
-            <translation>S&amp;tart module</translation>
-        </message>
-        <message>
-            <source>Запустить модуль</source>
-            <translation>Start module</translation>
-        </message>
-        <message>
-            <source>&amp;Перезагрузить модуль</source>
-            <translation>Re&amp;boot module</translation>
-        </message>
-        <message>
-            <source>Перезагрузить модуль</source>
-            <translation>Reboot module</translation>
-        </message>
-        <message>
-            <source>О&amp;становить модуль</source>
-            <translation>Sto&amp;p module</translation>
-        </message>
-        <message>
-            <source>Остановить модуль</source>
-            <translation>Stop module</translation>
-        </message>
-        <message>
-            <source>Замена серийного номера</source>
-            <translation>Change serial number</translation>
-        </message>
-        <message>
-            <source>&amp;Настройки соединения</source>
-            <translation>Link &amp;settings</translation>
-        </message>
-        <message>
-            <source>Настройки соединения</source>
-            <translation>Link settings</translation>
-        </message>
-        <message>
-            <source>Панель тестирования</source>
-            <translation>Test panel</translation>
-        </message>
-        <message>
-            <source>Контрольные суммы</source>
-            <translation>Checksums</translation>
-        </message>
-        <message>
-            <source>Производство</source>
-            <translation>Production</translation>
-        </message>
-        <message>
-            <source>Производство: задание, модуль за модулем</source>
-            <translation>Production: a job, unit after unit</translation>
-        </message>
-        <message>
-            <source>В&amp;ыход</source>
-            <translation>E&amp;xit</translation>
-        </message>
-        <message>
-            <source>Выход</source>
-            <translation>Exit</translation>
-        </message>
-        <message>
-            <source>Расширенные функции</source>
-            <translation>Extended functions</translation>
-        </message>
-        <message>
-            <source>Закрыто паролем</source>
-            <translation>Password protected</translation>
-        </message>
-        <message>
-            <source>Сброс с&amp;четчиков</source>
-            <translation>Reset &amp;counters</translation>
-        </message>
-        <message>
-            <source>Сброс счетчиков</source>
-            <translation>Reset counters</translation>
-        </message>
-        <message>
-            <source>&amp;Тестирование DataFRAM</source>
-            <translation>&amp;Test DataFRAM</translation>
-        </message>
-        <message>
-            <source>Тестирование DataFRAM</source>
-            <translation>Test DataFRAM</translation>
-        </message>
-        <message>
-            <source>Получить &amp;вершину стека</source>
-            <translation>Get stack &amp;top</translation>
-        </message>
-        <message>
-            <source>Получить вершину стека</source>
-            <translation>Get stack top</translation>
-        </message>
-        <message>
-            <source>Записать</source>
-            <translation>Write</translation>
-        </message>
-        <message>
-            <source>Записать в контроллер <byte value="xd" />ОС и серийный номер</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Установить текущее системное вр&amp;емя</source>
-            <translation>Set the current system t&amp;ime</translation>
-        </message>
-        <message>
-            <source>&amp;О программе</source>
-            <translation>&amp;About</translation>
-        </message>
-        <message>
-            <source>Номер последовательного порта</source>
-            <translation>Serial port</translation>
-        </message>
-        <message>
-            <source> &amp;Порт </source>
-            <translation> &amp;Port </translation>
-        </message>
-        <message>
-            <source>Адрес RTU контроллера</source>
-            <translation>Controller RTU address</translation>
-        </message>
-        <message>
-            <source> &amp;Адрес </source>
-            <translation> &amp;Address </translation>
-        </message>
-        <message>
-            <source>Тип контроллера</source>
-            <translation>Controller type</translation>
-        </message>
-        <message>
-            <source> &amp;Модуль </source>
-            <translation> &amp;Module </translation>
-        </message>
-        <message>
-            <source>&amp;Связь</source>
-            <translation>&amp;Link</translation>
-        </message>
-        <message>
-            <source>&amp;Контроллер</source>
-            <translation>&amp;Controller</translation>
-        </message>
-        <message>
-            <source>К&amp;онфигурация</source>
-            <translation>C&amp;onfiguration</translation>
-        </message>
-        <message>
-            <source>Окна</source>
-            <translation>Windows</translation>
-        </message>
-        <message>
-            <source>Помо&amp;щь</source>
-            <translation>&amp;Help</translation>
-        </message>
-        <message>
-            <source>Записать задачу пользователя</source>
-            <translation>Write user task</translation>
-        </message>
-        <message>
-            <source>файл задачи пользователя</source>
-            <translation>user task file</translation>
-        </message>
-        <message>
-            <source>Открыть...</source>
-            <translation>Open...</translation>
-        </message>
-        <message>
-            <source>Открыть файл задачи пользователя</source>
-            <translation>Open user task file</translation>
-        </message>
-        <message>
-            <source>Записать конфигурацию</source>
-            <translation>Write configuration</translation>
-        </message>
-        <message>
-            <source>файл конфигурации</source>
-            <translation>configuration file</translation>
-        </message>
-        <message>
-            <source>Чтение из файла</source>
-            <translation>Read from file</translation>
-        </message>
-        <message>
-            <source>Записать в контроллер<byte value="xd" /> конфигурацию и пользовательскую задачу</source>
-            <translation type="unfinished" />
-        </message>
-        <message>
-            <source>Записать операционную систему</source>
-            <translation>Write operating system</translation>
-        </message>
-        <message>
-            <source>файл ОС</source>
-            <translation>OS file</translation>
-        </message>
-        <message>
-            <source>Открыть файл ОС</source>
-            <translation>Open OS file</translation>
-        </message>
-        <message>
-            <source>   Серийный номер</source>
-            <translation>   Serial number</translation>
-        </message>
-        <message>
-            <source>Записать серийный номер</source>
-            <translation>Write serial number</translation>
-        </message>
-        <message>
-            <source>Серийный номер</source>
-            <translation>Serial number</translation>
-        </message>
-        <message>
-            <source>Конфигурация</source>
-            <translation>Configuration</translation>
-        </message>
-        <message>
-            <source>Настройки</source>
-            <translation>Settings</translation>
-        </message>
-        <message>
-            <source>Помощь</source>
-            <translation>Help</translation>
-        </message>
-        <message>
-            <source>Информация о контроллере</source>
-            <translation>Controller information</translation>
-        </message>
-        <message>
-            <source>Загруженные файлы ПО</source>
-            <translation>Loaded firmware files</translation>
-        </message>
-        <message>
-            <source>О контроллере</source>
-            <translation>Controller</translation>
-        </message>
-        <message>
-            <source>Конфигурация (HEX)</source>
-            <translation>Configuration (HEX)</translation>
-        </message>
-        <message>
-            <source>Чтение архива</source>
-            <translation>Archive</translation>
-        </message>
-        <message>
-            <source>Тестирование</source>
-            <translation>Testing</translation>
-        </message>
-        <message>
-            <source>Ответы: верные / ошибочные</source>
-            <translation>Answers: good / bad</translation>
-        </message>
-        <message>
-            <source>С&amp;ервис</source>
-            <translation>&amp;Service</translation>
-        </message>
-        <message>
-            <source>&amp;Найти модуль…</source>
-            <translation>&amp;Find module…</translation>
-        </message>
-        <message>
-            <source>&amp;Резервные копии…</source>
-            <translation>&amp;Backups…</translation>
-        </message>
-        <message>
-            <source>Сравнить с &amp;модулем</source>
-            <translation>Compare with &amp;module</translation>
-        </message>
-        <message>
-            <source>Сравнить с &amp;файлом…</source>
-            <translation>Compare with &amp;file…</translation>
-        </message>
-        <message>
-            <source>&amp;Проверка связи…</source>
-            <translation>&amp;Link test…</translation>
-        </message>
-    </context>
-    <context>
-        <name>appinfo</name>
-        <message>
-            <source>Конфигуратор контроллеров серий WG</source>
-            <translation>WG series controller configurator</translation>
-        </message>
-    </context>
-    <context>
-        <name>pageforms</name>
-        <message>
-            <source> Система </source>
-            <translation> System </translation>
-        </message>
-        <message>
-            <source>Задержка старта устройства при подаче питания, мс</source>
-            <translation>Start delay after power-up, ms</translation>
-        </message>
-        <message>
-            <source>Период сторожевого таймера для приложения, мс</source>
-            <translation>Application watchdog period, ms</translation>
-        </message>
-        <message>
-            <source> Системная шина </source>
-            <translation> System bus </translation>
-        </message>
-        <message>
-            <source>Протокол</source>
-            <translation>Protocol</translation>
-        </message>
-        <message>
-            <source>Таймаут неактивности порта, мс</source>
-            <translation>Port inactivity time-out, ms</translation>
-        </message>
-        <message>
-            <source>Адрес в сети Modbus (RTU)</source>
-            <translation>Modbus address (RTU)</translation>
-        </message>
-        <message>
-            <source>Таймаут в режиме Master, симв</source>
-            <translation>Master mode time-out, chars</translation>
-        </message>
-        <message>
-            <source>Шлюз</source>
-            <translation>Gateway</translation>
-        </message>
-        <message>
-            <source>Диапазон адресов:</source>
-            <translation>Address range:</translation>
-        </message>
-        <message>
-            <source>Передача принятых пакетов</source>
-            <translation>Forward received frames</translation>
-        </message>
-        <message>
-            <source> Мультимастер </source>
-            <translation> Multimaster </translation>
-        </message>
-        <message>
-            <source>Номер мастера в сети</source>
-            <translation>Master number</translation>
-        </message>
-        <message>
-            <source>Количество мастеров в сети</source>
-            <translation>Number of masters</translation>
-        </message>
-        <message>
-            <source>Ширина окна, симв.</source>
-            <translation>Window width, chars</translation>
-        </message>
-        <message>
-            <source> COM порт </source>
-            <translation> COM port </translation>
-        </message>
-        <message>
-            <source>Скорость, бит/сек</source>
-            <translation>Baud rate, bit/s</translation>
-        </message>
-        <message>
-            <source>Четность</source>
-            <translation>Parity</translation>
-        </message>
-        <message>
-            <source>Предустановка RTS, симв.</source>
-            <translation>RTS lead, chars</translation>
-        </message>
-        <message>
-            <source>Удержание RTS, симв.</source>
-            <translation>RTS hold, chars</translation>
-        </message>
-        <message>
-            <source>Таймаут в режиме Master, симв.</source>
-            <translation>Master mode time-out, chars</translation>
-        </message>
-        <message>
-            <source> Шлюз </source>
-            <translation> Gateway </translation>
-        </message>
-        <message>
-            <source> Параметры порта </source>
-            <translation> Port settings </translation>
-        </message>
-        <message>
-            <source> Ретрансляция </source>
-            <translation> Retransmission </translation>
-        </message>
-        <message>
-            <source>Ретрансляция включена</source>
-            <translation>Retransmission on</translation>
-        </message>
-        <message>
-            <source>Часы реального времени</source>
-            <translation>Real-time clock</translation>
-        </message>
-        <message>
-            <source> Протокол </source>
-            <translation> Protocol </translation>
-        </message>
-        <message>
-            <source> Радиомодем </source>
-            <translation> Radio modem </translation>
-        </message>
-        <message>
-            <source>Уровень входного сигнала, 0..255</source>
-            <translation>Input signal level, 0..255</translation>
-        </message>
-        <message>
-            <source>Уровень выходного сигнала, 0..255</source>
-            <translation>Output signal level, 0..255</translation>
-        </message>
-        <message>
-            <source>Предустановка несущей, симв.</source>
-            <translation>Carrier lead, chars</translation>
-        </message>
-        <message>
-            <source>Инвертировать передаваемый сигнал</source>
-            <translation>Invert transmitted signal</translation>
-        </message>
-        <message>
-            <source>Инвертировать принимаемый сигнал</source>
-            <translation>Invert received signal</translation>
-        </message>
-        <message>
-            <source>Использовать сигнал "Carrier Detect" (CD)</source>
-            <translation>Use the "Carrier Detect" (CD) signal</translation>
-        </message>
-        <message>
-            <source>Время стабилизации несущей (при апп. обнаружении), симв.</source>
-            <translation>Carrier settling time (hardware detection), chars</translation>
-        </message>
-        <message>
-            <source>Количество синхросимволов при программном обнаружении несущей</source>
-            <translation>Sync characters for software carrier detection</translation>
-        </message>
-        <message>
-            <source>Ретрансляция (v.1)</source>
-            <translation>Retransmission (v.1)</translation>
-        </message>
-        <message>
-            <source>Ретрансляция расширенная (v.2)</source>
-            <translation>Extended retransmission (v.2)</translation>
-        </message>
-        <message>
-            <source>Адрес в сети Modbus (Unit Id)</source>
-            <translation>Modbus address (Unit Id)</translation>
-        </message>
-        <message>
-            <source>Порт</source>
-            <translation>Port</translation>
-        </message>
-        <message>
-            <source>IP адрес:</source>
-            <translation>IP address:</translation>
-        </message>
-        <message>
-            <source>Установка времени контроллера</source>
-            <translation>Set controller clock</translation>
-        </message>
-    </context>
-    <context>
-        <name>pages</name>
-        <message>
-            <source>Системная шина</source>
-            <translation>System bus</translation>
-        </message>
-    </context>
-    <context>
-        <name>BackupsDialog</name>
-        <message>
-            <source>Резервные копии</source>
-            <translation>Backups</translation>
-        </message>
-        <message>
-            <source>&amp;Все модули</source>
-            <translation>&amp;All modules</translation>
-        </message>
-        <message>
-            <source>Время</source>
-            <translation>Time</translation>
-        </message>
-        <message>
-            <source>Изделие</source>
-            <translation>Product</translation>
-        </message>
-        <message>
-            <source>Серийный номер</source>
-            <translation>Serial number</translation>
-        </message>
-        <message>
-            <source>Файл</source>
-            <translation>File</translation>
-        </message>
-        <message>
-            <source>&amp;Открыть</source>
-            <translation>&amp;Open</translation>
-        </message>
-        <message>
-            <source>Открыть копию как конфигурацию окна</source>
-            <translation>Open the backup as the window's configuration</translation>
-        </message>
-        <message>
-            <source>Сравнить с &amp;модулем</source>
-            <translation>Compare with &amp;module</translation>
-        </message>
-        <message>
-            <source>Копия против конфигурации модуля на связи</source>
-            <translation>The backup against the configuration of the module on the line</translation>
-        </message>
-        <message>
-            <source>Сравнить с &amp;конфигурацией</source>
-            <translation>Compare with &amp;configuration</translation>
-        </message>
-        <message>
-            <source>Конфигурация окна против копии</source>
-            <translation>The window's configuration against the backup</translation>
-        </message>
-        <message>
-            <source>&amp;Записать в контроллер</source>
-            <translation>&amp;Write to controller</translation>
-        </message>
-        <message>
-            <source>Записать копию в модуль на связи (после вопроса и новой копии)</source>
-            <translation>Write the backup to the module on the line (after a question and a new backup)</translation>
-        </message>
-        <message>
-            <source>Закрыть</source>
-            <translation>Close</translation>
-        </message>
-        <message>
-            <source>Модуль не на связи: показаны копии всех модулей (%1)</source>
-            <translation>No module on the line: the backups of all modules are shown (%1)</translation>
-        </message>
-        <message>
-            <source>Модуль на связи: %1</source>
-            <translation>Module on the line: %1</translation>
-        </message>
-        <message>
-            <source>Конфигурация окна и резервная копия %1</source>
-            <translation>The window's configuration and the backup %1</translation>
-        </message>
-        <message>
-            <source>Здесь</source>
-            <translation>Here</translation>
-        </message>
-        <message>
-            <source>В копии</source>
-            <translation>In the backup</translation>
-        </message>
-        <message>
-            <source>Резервная копия пуста: %1</source>
-            <translation>The backup is empty: %1</translation>
-        </message>
-        <message>
-            <source>Резервная копия %1 и модуль %2</source>
-            <translation>The backup %1 and the module %2</translation>
-        </message>
-        <message>
-            <source>В модуле</source>
-            <translation>In the module</translation>
-        </message>
-    </context>
-    <context>
-        <name>ConfigDiffDialog</name>
-        <message>
-            <source>Различия конфигураций</source>
-            <translation>Configuration differences</translation>
-        </message>
-        <message>
-            <source>Закрыть</source>
-            <translation>Close</translation>
-        </message>
-        <message>
-            <source>Двойной щелчок по строке: параметр на его странице. Отличающиеся параметры отмечены на страницах рамкой до следующего чтения или записи.</source>
-            <translation>Double-click a row: the setting on its page. The settings that differ are framed on the pages until the next read or write.</translation>
-        </message>
-        <message>
-            <source>Страница</source>
-            <translation>Page</translation>
-        </message>
-        <message>
-            <source>Параметр</source>
-            <translation>Setting</translation>
-        </message>
-        <message>
-            <source>Регистры вне страниц</source>
-            <translation>Registers outside the pages</translation>
-        </message>
-        <message>
-            <source>Различий нет</source>
-            <translation>No differences</translation>
-        </message>
-        <message>
-            <source>Различий: %1</source>
-            <translation>Differences: %1</translation>
-        </message>
-    </context>
-    <context>
-        <name>DiffMarks</name>
-        <message>
-            <source>%1: здесь «%2», %3 «%4»</source>
-            <translation>%1: here “%2”, %3 “%4”</translation>
-        </message>
-    </context>
-    <context>
-        <name>FieldTools</name>
-        <message>
-            <source>Сравнить с модулем</source>
-            <translation>Compare with module</translation>
-        </message>
-        <message>
-            <source>Конфигурация окна и модуль %1</source>
-            <translation>The window's configuration and the module %1</translation>
-        </message>
-        <message>
-            <source>Здесь</source>
-            <translation>Here</translation>
-        </message>
-        <message>
-            <source>В модуле</source>
-            <translation>In the module</translation>
-        </message>
-        <message>
-            <source>Сравнить с файлом</source>
-            <translation>Compare with file</translation>
-        </message>
-        <message>
-            <source>Конфигурация окна и файл %1</source>
-            <translation>The window's configuration and the file %1</translation>
-        </message>
-        <message>
-            <source>В файле</source>
-            <translation>In the file</translation>
-        </message>
-        <message>
-            <source>Резервная копия пуста: %1</source>
-            <translation>The backup is empty: %1</translation>
-        </message>
-        <message>
-            <source>Записать резервную копию от %1 (%2 %3) в контроллер %4?</source>
-            <translation>Write the backup of %1 (%2 %3) to the controller %4?</translation>
-        </message>
-        <message>
-            <source>Копия снята с другого модуля.</source>
-            <translation>The backup was taken from another module.</translation>
-        </message>
-        <message>
-            <source>Конфигурация контроллера будет заменена; перед записью она сохраняется в новую резервную копию.</source>
-            <translation>The controller's configuration will be replaced; it is saved in a new backup before the write.</translation>
-        </message>
-        <message>
-            <source>Резервная копия не сделана: %1; запись не выполнена</source>
-            <translation>No backup taken: %1; nothing written</translation>
-        </message>
-        <message>
-            <source>Резервная копия записана в контроллер: %1 регистров</source>
-            <translation>The backup was written to the controller: %1 registers</translation>
-        </message>
-        <message>
-            <source>Ошибка при записи в контроллер. Резервная копия не записана</source>
-            <translation>Error writing to the controller. The backup was not written</translation>
-        </message>
-    </context>
-    <context>
-        <name>LatencyHistogram</name>
-        <message>
-            <source>Гистограмма времени ответа</source>
-            <translation>Answer time histogram</translation>
-        </message>
-        <message>
-            <source>Нет ответов</source>
-            <translation>No answers</translation>
-        </message>
-        <message>
-            <source>мс</source>
-            <translation>ms</translation>
-        </message>
-    </context>
-    <context>
-        <name>LinkTestDialog</name>
-        <message>
-            <source>Верные</source>
-            <translation>Good</translation>
-        </message>
-        <message>
-            <source>Нет ответа</source>
-            <translation>No answer</translation>
-        </message>
-        <message>
-            <source>Короткие</source>
-            <translation>Short</translation>
-        </message>
-        <message>
-            <source>Ошибка CRC</source>
-            <translation>CRC error</translation>
-        </message>
-        <message>
-            <source>Чужой заголовок</source>
-            <translation>Wrong header</translation>
-        </message>
-        <message>
-            <source>Исключение</source>
-            <translation>Exception</translation>
-        </message>
-        <message>
-            <source>Проверка связи</source>
-            <translation>Link test</translation>
-        </message>
-        <message>
-            <source>&amp;Запросов</source>
-            <translation>&amp;Requests</translation>
-        </message>
-        <message>
-            <source>&amp;Начать</source>
-            <translation>&amp;Start</translation>
-        </message>
-        <message>
-            <source>Ос&amp;тановить</source>
-            <translation>S&amp;top</translation>
-        </message>
-        <message>
-            <source>Время ответа</source>
-            <translation>Answer time</translation>
-        </message>
-        <message>
-            <source>Ответы</source>
-            <translation>Answers</translation>
-        </message>
-        <message>
-            <source>Рекомендуемые настройки порта</source>
-            <translation>Suggested port settings</translation>
-        </message>
-        <message>
-            <source>после проверки</source>
-            <translation>after the test</translation>
-        </message>
-        <message>
-            <source>&amp;Применить к настройкам порта</source>
-            <translation>&amp;Apply to port settings</translation>
-        </message>
-        <message>
-            <source>Закрыть</source>
-            <translation>Close</translation>
-        </message>
-        <message>
-            <source>Порт %1, адрес %2, %3 бит/с, четность: %4; ожидание ответа %5 мс, попыток чтения %6</source>
-            <translation>Port %1, address %2, %3 bit/s, parity: %4; answer wait %5 ms, read attempts %6</translation>
-        </message>
-        <message>
-            <source>Мин %1, медиана %2, 95% %3, макс %4 мс</source>
-            <translation>Min %1, median %2, 95% %3, max %4 ms</translation>
-        </message>
-        <message>
-            <source>Модуль не дал ни одного верного ответа: рекомендовать нечего</source>
-            <translation>The module gave no good answer: nothing to suggest</translation>
-        </message>
-        <message>
-            <source>Ожидание ответа %1 мс, попыток чтения %2 (сейчас %3 мс и %4)</source>
-            <translation>Answer wait %1 ms, read attempts %2 (now %3 ms and %4)</translation>
-        </message>
-        <message>
-            <source> — применено</source>
-            <translation> — applied</translation>
-        </message>
-    </context>
-    <context>
-        <name>ModuleSearchDialog</name>
-        <message>
-            <source>Не проверяется</source>
-            <translation>None</translation>
-        </message>
-        <message>
-            <source>Нечет</source>
-            <translation>Odd</translation>
-        </message>
-        <message>
-            <source>Чет</source>
-            <translation>Even</translation>
-        </message>
-        <message>
-            <source>Метк (1)</source>
-            <translation>Mark (1)</translation>
-        </message>
-        <message>
-            <source>Пробел (0)</source>
-            <translation>Space (0)</translation>
-        </message>
-        <message>
-            <source>Найти модуль</source>
-            <translation>Find module</translation>
-        </message>
-        <message>
-            <source>Скорости через запятую, первая пробуется первой</source>
-            <translation>Rates separated by commas, the first is tried first</translation>
-        </message>
-        <message>
-            <source>Адреса и диапазоны через запятую, например 1-32,247</source>
-            <translation>Addresses and ranges separated by commas, e.g. 1-32,247</translation>
-        </message>
-        <message>
-            <source> мс</source>
-            <translation> ms</translation>
-        </message>
-        <message>
-            <source>по скорости</source>
-            <translation>by rate</translation>
-        </message>
-        <message>
-            <source>Ожидание ответа на каждый запрос; «по скорости»: время самого длинного ответа на этой скорости</source>
-            <translation>Answer wait of each request; “by rate”: the time of the longest answer at that rate</translation>
-        </message>
-        <message>
-            <source>Остановиться на первом найденном модуле</source>
-            <translation>Stop at the first module found</translation>
-        </message>
-        <message>
-            <source>&amp;Порт</source>
-            <translation>&amp;Port</translation>
-        </message>
-        <message>
-            <source>&amp;Скорости</source>
-            <translation>&amp;Rates</translation>
-        </message>
-        <message>
-            <source>Четность</source>
-            <translation>Parity</translation>
-        </message>
-        <message>
-            <source>&amp;Адреса</source>
-            <translation>&amp;Addresses</translation>
-        </message>
-        <message>
-            <source>&amp;Ожидание ответа</source>
-            <translation>Answer &amp;wait</translation>
-        </message>
-        <message>
-            <source>&amp;Найти</source>
-            <translation>&amp;Find</translation>
-        </message>
-        <message>
-            <source>Ос&amp;тановить</source>
-            <translation>S&amp;top</translation>
-        </message>
-        <message>
-            <source>Двойной щелчок по найденному модулю: его настройки и адрес в окно, затем обмен</source>
-            <translation>Double-click a module found: its settings and address go into the window, then the exchange starts</translation>
-        </message>
-        <message>
-            <source>Адрес</source>
-            <translation>Address</translation>
-        </message>
-        <message>
-            <source>Скорость</source>
-            <translation>Rate</translation>
-        </message>
-        <message>
-            <source>Код изделия</source>
-            <translation>Product code</translation>
-        </message>
-        <message>
-            <source>Приложение</source>
-            <translation>Application</translation>
-        </message>
-        <message>
-            <source>Закрыть</source>
-            <translation>Close</translation>
-        </message>
-        <message>
-            <source>Не выбран порт</source>
-            <translation>No port chosen</translation>
-        </message>
-        <message>
-            <source>Скорость «%1» не число бит/с</source>
-            <translation>Rate “%1” is not a number of bit/s</translation>
-        </message>
-        <message>
-            <source>Не задано ни одной скорости</source>
-            <translation>No rate given</translation>
-        </message>
-        <message>
-            <source>Не выбрана ни одна четность</source>
-            <translation>No parity chosen</translation>
-        </message>
-        <message>
-            <source>Адреса: список адресов 0..255 и диапазонов, например 1-32,247</source>
-            <translation>Addresses: a list of addresses 0..255 and ranges, e.g. 1-32,247</translation>
-        </message>
-        <message>
-            <source>Обмен остановлен на время поиска</source>
-            <translation>The exchange is stopped during the search</translation>
-        </message>
-        <message>
-            <source>Поиск на %1: %2 запросов</source>
-            <translation>Searching %1: %2 requests</translation>
-        </message>
-        <message>
-            <source>Ни один модуль не ответил (%1 запросов)</source>
-            <translation>No module answered (%1 requests)</translation>
-        </message>
-        <message>
-            <source>Найдено модулей: %1 (%2 запросов). Двойной щелчок: выйти на связь</source>
-            <translation>Modules found: %1 (%2 requests). Double-click: go online</translation>
-        </message>
-    </context>
+<context>
+    <name>BackupsDialog</name>
+    <message>
+        <source>Резервные копии</source>
+        <translation>Backups</translation>
+    </message>
+    <message>
+        <source>&amp;Все модули</source>
+        <translation>&amp;All modules</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Изделие</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>Серийный номер</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>&amp;Открыть</source>
+        <translation>&amp;Open</translation>
+    </message>
+    <message>
+        <source>Открыть копию как конфигурацию окна</source>
+        <translation>Open the backup as the window's configuration</translation>
+    </message>
+    <message>
+        <source>Сравнить с &amp;модулем</source>
+        <translation>Compare with &amp;module</translation>
+    </message>
+    <message>
+        <source>Копия против конфигурации модуля на связи</source>
+        <translation>The backup against the configuration of the module on the line</translation>
+    </message>
+    <message>
+        <source>Сравнить с &amp;конфигурацией</source>
+        <translation>Compare with &amp;configuration</translation>
+    </message>
+    <message>
+        <source>Конфигурация окна против копии</source>
+        <translation>The window's configuration against the backup</translation>
+    </message>
+    <message>
+        <source>&amp;Записать в контроллер</source>
+        <translation>&amp;Write to controller</translation>
+    </message>
+    <message>
+        <source>Записать копию в модуль на связи (после вопроса и новой копии)</source>
+        <translation>Write the backup to the module on the line (after a question and a new backup)</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Модуль не на связи: показаны копии всех модулей (%1)</source>
+        <translation>No module on the line: the backups of all modules are shown (%1)</translation>
+    </message>
+    <message>
+        <source>Модуль на связи: %1</source>
+        <translation>Module on the line: %1</translation>
+    </message>
+    <message>
+        <source>Конфигурация окна и резервная копия %1</source>
+        <translation>The window's configuration and the backup %1</translation>
+    </message>
+    <message>
+        <source>Здесь</source>
+        <translation>Here</translation>
+    </message>
+    <message>
+        <source>В копии</source>
+        <translation>In the backup</translation>
+    </message>
+    <message>
+        <source>Резервная копия пуста: %1</source>
+        <translation>The backup is empty: %1</translation>
+    </message>
+    <message>
+        <source>Резервная копия %1 и модуль %2</source>
+        <translation>The backup %1 and the module %2</translation>
+    </message>
+    <message>
+        <source>В модуле</source>
+        <translation>In the module</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigDiffDialog</name>
+    <message>
+        <source>Различия конфигураций</source>
+        <translation>Configuration differences</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Страница</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>Параметр</source>
+        <translation>Setting</translation>
+    </message>
+    <message>
+        <source>Регистры вне страниц</source>
+        <translation>Registers outside the pages</translation>
+    </message>
+    <message>
+        <source>Различий нет</source>
+        <translation>No differences</translation>
+    </message>
+    <message>
+        <source>Различий: %1</source>
+        <translation>Differences: %1</translation>
+    </message>
+    <message>
+        <source>Двойной щелчок по строке: параметр на его странице, регистр вне страниц — в таблице HEX. Отличающиеся параметры отмечены рамкой на страницах, регистры — цветом в таблице HEX, до следующего чтения или записи.</source>
+        <translation>Double-click a row: the setting on its page, a register outside the pages in the HEX grid. Until the next read or write the settings that differ are framed on the pages and the registers are coloured in the HEX grid.</translation>
+    </message>
+</context>
+<context>
+    <name>DiagnosticsPanel</name>
+    <message>
+        <source>Статус модуля</source>
+        <translation>Module status</translation>
+    </message>
+    <message>
+        <source>Установить текущее системное время</source>
+        <translation>Set the current system time</translation>
+    </message>
+    <message>
+        <source>Щелчок по состоянию переключает выход</source>
+        <translation>Click a state to switch the output</translation>
+    </message>
+    <message>
+        <source>Сброс счетчиков</source>
+        <translation>Reset counters</translation>
+    </message>
+    <message>
+        <source>Перезагрузить модуль</source>
+        <translation>Reboot module</translation>
+    </message>
+    <message>
+        <source>Тестирование DataFRAM</source>
+        <translation>Test DataFRAM</translation>
+    </message>
+    <message>
+        <source>Получить вершину стека</source>
+        <translation>Get stack top</translation>
+    </message>
+</context>
+<context>
+    <name>DiffMarks</name>
+    <message>
+        <source>%1: здесь «%2», %3 «%4»</source>
+        <translation>%1: here “%2”, %3 “%4”</translation>
+    </message>
+    <message>
+        <source>Регистр %1 не показан ни на одной странице и отличается: здесь %2, %3 %4</source>
+        <translation>Register %1 is shown on no page and differs: %2 here, %3 %4</translation>
+    </message>
+</context>
+<context>
+    <name>FieldTools</name>
+    <message>
+        <source>Сравнить с модулем</source>
+        <translation>Compare with module</translation>
+    </message>
+    <message>
+        <source>Конфигурация окна и модуль %1</source>
+        <translation>The window's configuration and the module %1</translation>
+    </message>
+    <message>
+        <source>Здесь</source>
+        <translation>Here</translation>
+    </message>
+    <message>
+        <source>В модуле</source>
+        <translation>In the module</translation>
+    </message>
+    <message>
+        <source>Сравнить с файлом</source>
+        <translation>Compare with file</translation>
+    </message>
+    <message>
+        <source>Конфигурация окна и файл %1</source>
+        <translation>The window's configuration and the file %1</translation>
+    </message>
+    <message>
+        <source>В файле</source>
+        <translation>In the file</translation>
+    </message>
+    <message>
+        <source>Резервная копия пуста: %1</source>
+        <translation>The backup is empty: %1</translation>
+    </message>
+    <message>
+        <source>Записать резервную копию от %1 (%2 %3) в контроллер %4?</source>
+        <translation>Write the backup of %1 (%2 %3) to the controller %4?</translation>
+    </message>
+    <message>
+        <source>Копия снята с другого модуля.</source>
+        <translation>The backup was taken from another module.</translation>
+    </message>
+    <message>
+        <source>Конфигурация контроллера будет заменена; перед записью она сохраняется в новую резервную копию.</source>
+        <translation>The controller's configuration will be replaced; it is saved in a new backup before the write.</translation>
+    </message>
+    <message>
+        <source>Резервная копия не сделана: %1; запись не выполнена</source>
+        <translation>No backup taken: %1; nothing written</translation>
+    </message>
+    <message>
+        <source>Резервная копия записана в контроллер: %1 регистров</source>
+        <translation>The backup was written to the controller: %1 registers</translation>
+    </message>
+    <message>
+        <source>Ошибка при записи в контроллер. Резервная копия не записана</source>
+        <translation>Error writing to the controller. The backup was not written</translation>
+    </message>
+</context>
+<context>
+    <name>HexPage</name>
+    <message>
+        <source>Значение двух регистров как число с плавающей точкой</source>
+        <translation>The two registers as a floating-point number</translation>
+    </message>
+    <message>
+        <source>Данные</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Применить</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Перенести значения таблицы в конфигурацию</source>
+        <translation>Take the table's values into the configuration</translation>
+    </message>
+    <message>
+        <source>Добавить диапазон</source>
+        <translation>Add range</translation>
+    </message>
+    <message>
+        <source>Удалить диапазон</source>
+        <translation>Delete range</translation>
+    </message>
+    <message>
+        <source>Адрес</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Размер</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Предупреждение</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Столбец: </source>
+        <translation>Column: </translation>
+    </message>
+    <message>
+        <source>Строка: </source>
+        <translation>Row: </translation>
+    </message>
+    <message>
+        <source>Количество</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>Ошибка при чтение данных из Hex таблицы</source>
+        <translation>Error reading the data of the HEX table</translation>
+    </message>
+</context>
+<context>
+    <name>IossdPage</name>
+    <message>
+        <source>Добавить (Ins)</source>
+        <translation>Add (Ins)</translation>
+    </message>
+    <message>
+        <source>Добавить дескриптор в конец таблицы</source>
+        <translation>Add a descriptor at the end of the table</translation>
+    </message>
+    <message>
+        <source>Удалить (Del)</source>
+        <translation>Delete (Del)</translation>
+    </message>
+    <message>
+        <source>Удалить выбранный дескриптор; следующие сдвигаются вверх</source>
+        <translation>Delete the selected descriptor; the ones after it move up</translation>
+    </message>
+    <message>
+        <source>Удаление дескриптора</source>
+        <translation>Delete descriptor</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить дескриптор %1?</source>
+        <translation>Do you really want to delete descriptor %1?</translation>
+    </message>
+</context>
+<context>
+    <name>LatencyHistogram</name>
+    <message>
+        <source>Гистограмма времени ответа</source>
+        <translation>Answer time histogram</translation>
+    </message>
+    <message>
+        <source>Нет ответов</source>
+        <translation>No answers</translation>
+    </message>
+    <message>
+        <source>мс</source>
+        <translation>ms</translation>
+    </message>
+</context>
+<context>
+    <name>LinkTestDialog</name>
+    <message>
+        <source>Верные</source>
+        <translation>Good</translation>
+    </message>
+    <message>
+        <source>Нет ответа</source>
+        <translation>No answer</translation>
+    </message>
+    <message>
+        <source>Короткие</source>
+        <translation>Short</translation>
+    </message>
+    <message>
+        <source>Ошибка CRC</source>
+        <translation>CRC error</translation>
+    </message>
+    <message>
+        <source>Чужой заголовок</source>
+        <translation>Wrong header</translation>
+    </message>
+    <message>
+        <source>Исключение</source>
+        <translation>Exception</translation>
+    </message>
+    <message>
+        <source>Проверка связи</source>
+        <translation>Link test</translation>
+    </message>
+    <message>
+        <source>&amp;Запросов</source>
+        <translation>&amp;Requests</translation>
+    </message>
+    <message>
+        <source>&amp;Начать</source>
+        <translation>&amp;Start</translation>
+    </message>
+    <message>
+        <source>Ос&amp;тановить</source>
+        <translation>S&amp;top</translation>
+    </message>
+    <message>
+        <source>Время ответа</source>
+        <translation>Answer time</translation>
+    </message>
+    <message>
+        <source>Ответы</source>
+        <translation>Answers</translation>
+    </message>
+    <message>
+        <source>Рекомендуемые настройки порта</source>
+        <translation>Suggested port settings</translation>
+    </message>
+    <message>
+        <source>после проверки</source>
+        <translation>after the test</translation>
+    </message>
+    <message>
+        <source>&amp;Применить к настройкам порта</source>
+        <translation>&amp;Apply to port settings</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Порт %1, адрес %2, %3 бит/с, четность: %4; ожидание ответа %5 мс, попыток чтения %6</source>
+        <translation>Port %1, address %2, %3 bit/s, parity: %4; answer wait %5 ms, read attempts %6</translation>
+    </message>
+    <message>
+        <source>Мин %1, медиана %2, 95% %3, макс %4 мс</source>
+        <translation>Min %1, median %2, 95% %3, max %4 ms</translation>
+    </message>
+    <message>
+        <source>Модуль не дал ни одного верного ответа: рекомендовать нечего</source>
+        <translation>The module gave no good answer: nothing to suggest</translation>
+    </message>
+    <message>
+        <source>Ожидание ответа %1 мс, попыток чтения %2 (сейчас %3 мс и %4)</source>
+        <translation>Answer wait %1 ms, read attempts %2 (now %3 ms and %4)</translation>
+    </message>
+    <message>
+        <source> — применено</source>
+        <translation> — applied</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleSearchDialog</name>
+    <message>
+        <source>Не проверяется</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Нечет</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>Чет</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>Метк (1)</source>
+        <translation>Mark (1)</translation>
+    </message>
+    <message>
+        <source>Пробел (0)</source>
+        <translation>Space (0)</translation>
+    </message>
+    <message>
+        <source>Найти модуль</source>
+        <translation>Find module</translation>
+    </message>
+    <message>
+        <source>Скорости через запятую, первая пробуется первой</source>
+        <translation>Rates separated by commas, the first is tried first</translation>
+    </message>
+    <message>
+        <source>Адреса и диапазоны через запятую, например 1-32,247</source>
+        <translation>Addresses and ranges separated by commas, e.g. 1-32,247</translation>
+    </message>
+    <message>
+        <source> мс</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>по скорости</source>
+        <translation>by rate</translation>
+    </message>
+    <message>
+        <source>Ожидание ответа на каждый запрос; «по скорости»: время самого длинного ответа на этой скорости</source>
+        <translation>Answer wait of each request; “by rate”: the time of the longest answer at that rate</translation>
+    </message>
+    <message>
+        <source>Остановиться на первом найденном модуле</source>
+        <translation>Stop at the first module found</translation>
+    </message>
+    <message>
+        <source>&amp;Порт</source>
+        <translation>&amp;Port</translation>
+    </message>
+    <message>
+        <source>&amp;Скорости</source>
+        <translation>&amp;Rates</translation>
+    </message>
+    <message>
+        <source>Четность</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>&amp;Адреса</source>
+        <translation>&amp;Addresses</translation>
+    </message>
+    <message>
+        <source>&amp;Ожидание ответа</source>
+        <translation>Answer &amp;wait</translation>
+    </message>
+    <message>
+        <source>&amp;Найти</source>
+        <translation>&amp;Find</translation>
+    </message>
+    <message>
+        <source>Ос&amp;тановить</source>
+        <translation>S&amp;top</translation>
+    </message>
+    <message>
+        <source>Двойной щелчок по найденному модулю: его настройки и адрес в окно, затем обмен</source>
+        <translation>Double-click a module found: its settings and address go into the window, then the exchange starts</translation>
+    </message>
+    <message>
+        <source>Адрес</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Скорость</source>
+        <translation>Rate</translation>
+    </message>
+    <message>
+        <source>Код изделия</source>
+        <translation>Product code</translation>
+    </message>
+    <message>
+        <source>Приложение</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Не выбран порт</source>
+        <translation>No port chosen</translation>
+    </message>
+    <message>
+        <source>Скорость «%1» не число бит/с</source>
+        <translation>Rate “%1” is not a number of bit/s</translation>
+    </message>
+    <message>
+        <source>Не задано ни одной скорости</source>
+        <translation>No rate given</translation>
+    </message>
+    <message>
+        <source>Не выбрана ни одна четность</source>
+        <translation>No parity chosen</translation>
+    </message>
+    <message>
+        <source>Адреса: список адресов 0..255 и диапазонов, например 1-32,247</source>
+        <translation>Addresses: a list of addresses 0..255 and ranges, e.g. 1-32,247</translation>
+    </message>
+    <message>
+        <source>Обмен остановлен на время поиска</source>
+        <translation>The exchange is stopped during the search</translation>
+    </message>
+    <message>
+        <source>Поиск на %1: %2 запросов</source>
+        <translation>Searching %1: %2 requests</translation>
+    </message>
+    <message>
+        <source>Ни один модуль не ответил (%1 запросов)</source>
+        <translation>No module answered (%1 requests)</translation>
+    </message>
+    <message>
+        <source>Найдено модулей: %1 (%2 запросов). Двойной щелчок: выйти на связь</source>
+        <translation>Modules found: %1 (%2 requests). Double-click: go online</translation>
+    </message>
+</context>
+<context>
+    <name>TPassForm</name>
+    <message>
+        <source>Расширенные функции</source>
+        <translation>Extended functions</translation>
+    </message>
+    <message>
+        <source>Сменить пароль</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>Новый пароль</source>
+        <translation>New password</translation>
+    </message>
+    <message>
+        <source>Повторите новый пароль</source>
+        <translation>Repeat the new password</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Применить</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmComSetup</name>
+    <message>
+        <source>Как в системе</source>
+        <translation>As the system</translation>
+    </message>
+    <message>
+        <source>Действует после перезапуска программы</source>
+        <translation>Takes effect when the program is started again</translation>
+    </message>
+    <message>
+        <source>Язык интерфейса</source>
+        <translation>Interface language</translation>
+    </message>
+    <message>
+        <source>Ожидание ответа контроллера, мс</source>
+        <translation>Controller answer wait, ms</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Настройка порта</source>
+        <translation>Port settings</translation>
+    </message>
+    <message>
+        <source>Скорость</source>
+        <translation>Rate</translation>
+    </message>
+    <message>
+        <source>Биты данных</source>
+        <translation>Data bits</translation>
+    </message>
+    <message>
+        <source>Не проверяется</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Нечет</source>
+        <translation>Odd</translation>
+    </message>
+    <message>
+        <source>Чет</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>Метк (1)</source>
+        <translation>Mark (1)</translation>
+    </message>
+    <message>
+        <source>Пробел (0)</source>
+        <translation>Space (0)</translation>
+    </message>
+    <message>
+        <source>Четность</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>Стоповые биты</source>
+        <translation>Stop bits</translation>
+    </message>
+    <message>
+        <source>Кол-во попыток при записи</source>
+        <translation>Write attempts</translation>
+    </message>
+    <message>
+        <source>Кол-во попыток при чтении</source>
+        <translation>Read attempts</translation>
+    </message>
+    <message>
+        <source>Очистка буфера чтения</source>
+        <translation>Purge the read buffer</translation>
+    </message>
+    <message>
+        <source>Очистка буфера записи</source>
+        <translation>Purge the write buffer</translation>
+    </message>
+    <message>
+        <source>ОК</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Ошибка при считываение настроек порта</source>
+        <translation>Error reading the port settings</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmInputStr</name>
+    <message>
+        <source>Серийный номер</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>  Внимание! Серийный номер модуля должен быть уникальным!</source>
+        <translation>  Attention! The module's serial number must be unique!</translation>
+    </message>
+    <message>
+        <source>Введите серийный номер:</source>
+        <translation>Enter the serial number:</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmInputTime</name>
+    <message>
+        <source>Установка времени</source>
+        <translation>Setting the time</translation>
+    </message>
+    <message>
+        <source>Дата</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Текущее время</source>
+        <translation>Current time</translation>
+    </message>
+    <message>
+        <source>Установить текущее системное время</source>
+        <translation>Set the current system time</translation>
+    </message>
+    <message>
+        <source>Ок</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Установка заданного времени</source>
+        <translation>Set the time entered</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Закрыть окно</source>
+        <translation>Close the window</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMain</name>
+    <message>
+        <source>Конфигуратор контроллеров серии WG</source>
+        <translation>WG series controller configurator</translation>
+    </message>
+    <message>
+        <source>&amp;Поиск контроллера</source>
+        <translation>&amp;Find controller</translation>
+    </message>
+    <message>
+        <source>Обмен с контроллером</source>
+        <translation>Exchange with the controller</translation>
+    </message>
+    <message>
+        <source>Режим "break" - блокировка обмена по шине ZeBus</source>
+        <translation>"Break" mode - blocks the exchange on the ZeBus bus</translation>
+    </message>
+    <message>
+        <source>Настройки связи по &amp;умолчанию</source>
+        <translation>&amp;Default link settings</translation>
+    </message>
+    <message>
+        <source>Настройки связи по умолчанию</source>
+        <translation>Default link settings</translation>
+    </message>
+    <message>
+        <source>&amp;Открыть файл ПО</source>
+        <translation>&amp;Open firmware file</translation>
+    </message>
+    <message>
+        <source>Открыть файл ПО</source>
+        <translation>Open firmware file</translation>
+    </message>
+    <message>
+        <source>&amp;Запись ПО в контроллер</source>
+        <translation>&amp;Write firmware to controller</translation>
+    </message>
+    <message>
+        <source>Запись ПО в контроллер</source>
+        <translation>Write firmware to controller</translation>
+    </message>
+    <message>
+        <source>&amp;Удаление пользовательской задачи</source>
+        <translation>&amp;Delete user task</translation>
+    </message>
+    <message>
+        <source>Удаление ПО из контроллера</source>
+        <translation>Delete firmware from controller</translation>
+    </message>
+    <message>
+        <source>&amp;Чтение из файла</source>
+        <translation>&amp;Read from file</translation>
+    </message>
+    <message>
+        <source>Чтение конфигурации из файла</source>
+        <translation>Read configuration from file</translation>
+    </message>
+    <message>
+        <source>Чтение из &amp;контроллера</source>
+        <translation>Read from &amp;controller</translation>
+    </message>
+    <message>
+        <source>Чтение конфигурации из контроллера</source>
+        <translation>Read configuration from controller</translation>
+    </message>
+    <message>
+        <source>&amp;Запись в файл</source>
+        <translation>&amp;Save to file</translation>
+    </message>
+    <message>
+        <source>Запись конфигурации в файл</source>
+        <translation>Save configuration to file</translation>
+    </message>
+    <message>
+        <source>Запись в к&amp;онтроллер</source>
+        <translation>&amp;Write to controller</translation>
+    </message>
+    <message>
+        <source>Запись конфигурации в контроллер</source>
+        <translation>Write configuration to controller</translation>
+    </message>
+    <message>
+        <source>З&amp;апустить модуль</source>
+        <translation>S&amp;tart module</translation>
+    </message>
+    <message>
+        <source>Запустить модуль</source>
+        <translation>Start module</translation>
+    </message>
+    <message>
+        <source>&amp;Перезагрузить модуль</source>
+        <translation>Re&amp;boot module</translation>
+    </message>
+    <message>
+        <source>Перезагрузить модуль</source>
+        <translation>Reboot module</translation>
+    </message>
+    <message>
+        <source>О&amp;становить модуль</source>
+        <translation>Sto&amp;p module</translation>
+    </message>
+    <message>
+        <source>Остановить модуль</source>
+        <translation>Stop module</translation>
+    </message>
+    <message>
+        <source>Замена серийного номера</source>
+        <translation>Change serial number</translation>
+    </message>
+    <message>
+        <source>&amp;Настройки соединения</source>
+        <translation>Link &amp;settings</translation>
+    </message>
+    <message>
+        <source>Настройки соединения</source>
+        <translation>Link settings</translation>
+    </message>
+    <message>
+        <source>Панель тестирования</source>
+        <translation>Test panel</translation>
+    </message>
+    <message>
+        <source>Контрольные суммы</source>
+        <translation>Checksums</translation>
+    </message>
+    <message>
+        <source>Производство</source>
+        <translation>Production</translation>
+    </message>
+    <message>
+        <source>Производство: задание, модуль за модулем</source>
+        <translation>Production: a job, unit after unit</translation>
+    </message>
+    <message>
+        <source>В&amp;ыход</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Расширенные функции</source>
+        <translation>Extended functions</translation>
+    </message>
+    <message>
+        <source>Закрыто паролем</source>
+        <translation>Password protected</translation>
+    </message>
+    <message>
+        <source>Сброс с&amp;четчиков</source>
+        <translation>Reset &amp;counters</translation>
+    </message>
+    <message>
+        <source>Сброс счетчиков</source>
+        <translation>Reset counters</translation>
+    </message>
+    <message>
+        <source>&amp;Тестирование DataFRAM</source>
+        <translation>&amp;Test DataFRAM</translation>
+    </message>
+    <message>
+        <source>Тестирование DataFRAM</source>
+        <translation>Test DataFRAM</translation>
+    </message>
+    <message>
+        <source>Получить &amp;вершину стека</source>
+        <translation>Get stack &amp;top</translation>
+    </message>
+    <message>
+        <source>Получить вершину стека</source>
+        <translation>Get stack top</translation>
+    </message>
+    <message>
+        <source>Записать</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>Записать в контроллер <byte value="xd" />ОС и серийный номер</source>
+        <translation>Write the OS and the serial number<byte value="xd" />to the controller</translation>
+    </message>
+    <message>
+        <source>Установить текущее системное вр&amp;емя</source>
+        <translation>Set the current system t&amp;ime</translation>
+    </message>
+    <message>
+        <source>&amp;О программе</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>Номер последовательного порта</source>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source> &amp;Порт </source>
+        <translation> &amp;Port </translation>
+    </message>
+    <message>
+        <source>Адрес RTU контроллера</source>
+        <translation>Controller RTU address</translation>
+    </message>
+    <message>
+        <source> &amp;Адрес </source>
+        <translation> &amp;Address </translation>
+    </message>
+    <message>
+        <source>Тип контроллера</source>
+        <translation>Controller type</translation>
+    </message>
+    <message>
+        <source> &amp;Модуль </source>
+        <translation> &amp;Module </translation>
+    </message>
+    <message>
+        <source>&amp;Связь</source>
+        <translation>&amp;Link</translation>
+    </message>
+    <message>
+        <source>&amp;Контроллер</source>
+        <translation>&amp;Controller</translation>
+    </message>
+    <message>
+        <source>К&amp;онфигурация</source>
+        <translation>C&amp;onfiguration</translation>
+    </message>
+    <message>
+        <source>Окна</source>
+        <translation>Windows</translation>
+    </message>
+    <message>
+        <source>Помо&amp;щь</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Записать задачу пользователя</source>
+        <translation>Write user task</translation>
+    </message>
+    <message>
+        <source>файл задачи пользователя</source>
+        <translation>user task file</translation>
+    </message>
+    <message>
+        <source>Открыть...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>Открыть файл задачи пользователя</source>
+        <translation>Open user task file</translation>
+    </message>
+    <message>
+        <source>Записать конфигурацию</source>
+        <translation>Write configuration</translation>
+    </message>
+    <message>
+        <source>файл конфигурации</source>
+        <translation>configuration file</translation>
+    </message>
+    <message>
+        <source>Чтение из файла</source>
+        <translation>Read from file</translation>
+    </message>
+    <message>
+        <source>Записать в контроллер<byte value="xd" /> конфигурацию и пользовательскую задачу</source>
+        <translation>Write the configuration and the user task<byte value="xd" /> to the controller</translation>
+    </message>
+    <message>
+        <source>Записать операционную систему</source>
+        <translation>Write operating system</translation>
+    </message>
+    <message>
+        <source>файл ОС</source>
+        <translation>OS file</translation>
+    </message>
+    <message>
+        <source>Открыть файл ОС</source>
+        <translation>Open OS file</translation>
+    </message>
+    <message>
+        <source>   Серийный номер</source>
+        <translation>   Serial number</translation>
+    </message>
+    <message>
+        <source>Записать серийный номер</source>
+        <translation>Write serial number</translation>
+    </message>
+    <message>
+        <source>Серийный номер</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>Конфигурация</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Помощь</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Информация о контроллере</source>
+        <translation>Controller information</translation>
+    </message>
+    <message>
+        <source>Загруженные файлы ПО</source>
+        <translation>Loaded firmware files</translation>
+    </message>
+    <message>
+        <source>О контроллере</source>
+        <translation>Controller</translation>
+    </message>
+    <message>
+        <source>Конфигурация (HEX)</source>
+        <translation>Configuration (HEX)</translation>
+    </message>
+    <message>
+        <source>Чтение архива</source>
+        <translation>Archive</translation>
+    </message>
+    <message>
+        <source>Тестирование</source>
+        <translation>Testing</translation>
+    </message>
+    <message>
+        <source>Ответы: верные / ошибочные</source>
+        <translation>Answers: good / bad</translation>
+    </message>
+    <message>
+        <source>С&amp;ервис</source>
+        <translation>&amp;Service</translation>
+    </message>
+    <message>
+        <source>&amp;Найти модуль…</source>
+        <translation>&amp;Find module…</translation>
+    </message>
+    <message>
+        <source>&amp;Резервные копии…</source>
+        <translation>&amp;Backups…</translation>
+    </message>
+    <message>
+        <source>Сравнить с &amp;модулем</source>
+        <translation>Compare with &amp;module</translation>
+    </message>
+    <message>
+        <source>Сравнить с &amp;файлом…</source>
+        <translation>Compare with &amp;file…</translation>
+    </message>
+    <message>
+        <source>&amp;Проверка связи…</source>
+        <translation>&amp;Link test…</translation>
+    </message>
+</context>
+<context>
+    <name>appinfo</name>
+    <message>
+        <source>Конфигуратор контроллеров серий WG</source>
+        <translation>WG series controller configurator</translation>
+    </message>
+</context>
+<context>
+    <name>pageforms</name>
+    <message>
+        <source> Система </source>
+        <translation> System </translation>
+    </message>
+    <message>
+        <source>Задержка старта устройства при подаче питания, мс</source>
+        <translation>Start delay after power-up, ms</translation>
+    </message>
+    <message>
+        <source>Период сторожевого таймера для приложения, мс</source>
+        <translation>Application watchdog period, ms</translation>
+    </message>
+    <message>
+        <source> Системная шина </source>
+        <translation> System bus </translation>
+    </message>
+    <message>
+        <source>Протокол</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>Таймаут неактивности порта, мс</source>
+        <translation>Port inactivity time-out, ms</translation>
+    </message>
+    <message>
+        <source>Адрес в сети Modbus (RTU)</source>
+        <translation>Modbus address (RTU)</translation>
+    </message>
+    <message>
+        <source>Таймаут в режиме Master, симв</source>
+        <translation>Master mode time-out, chars</translation>
+    </message>
+    <message>
+        <source>Шлюз</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>Диапазон адресов:</source>
+        <translation>Address range:</translation>
+    </message>
+    <message>
+        <source>Передача принятых пакетов</source>
+        <translation>Forward received frames</translation>
+    </message>
+    <message>
+        <source> Мультимастер </source>
+        <translation> Multimaster </translation>
+    </message>
+    <message>
+        <source>Номер мастера в сети</source>
+        <translation>Master number</translation>
+    </message>
+    <message>
+        <source>Количество мастеров в сети</source>
+        <translation>Number of masters</translation>
+    </message>
+    <message>
+        <source>Ширина окна, симв.</source>
+        <translation>Window width, chars</translation>
+    </message>
+    <message>
+        <source> COM порт </source>
+        <translation> COM port </translation>
+    </message>
+    <message>
+        <source>Скорость, бит/сек</source>
+        <translation>Baud rate, bit/s</translation>
+    </message>
+    <message>
+        <source>Четность</source>
+        <translation>Parity</translation>
+    </message>
+    <message>
+        <source>Предустановка RTS, симв.</source>
+        <translation>RTS lead, chars</translation>
+    </message>
+    <message>
+        <source>Удержание RTS, симв.</source>
+        <translation>RTS hold, chars</translation>
+    </message>
+    <message>
+        <source>Таймаут в режиме Master, симв.</source>
+        <translation>Master mode time-out, chars</translation>
+    </message>
+    <message>
+        <source> Шлюз </source>
+        <translation> Gateway </translation>
+    </message>
+    <message>
+        <source> Параметры порта </source>
+        <translation> Port settings </translation>
+    </message>
+    <message>
+        <source> Ретрансляция </source>
+        <translation> Retransmission </translation>
+    </message>
+    <message>
+        <source>Ретрансляция включена</source>
+        <translation>Retransmission on</translation>
+    </message>
+    <message>
+        <source>Часы реального времени</source>
+        <translation>Real-time clock</translation>
+    </message>
+    <message>
+        <source> Протокол </source>
+        <translation> Protocol </translation>
+    </message>
+    <message>
+        <source> Радиомодем </source>
+        <translation> Radio modem </translation>
+    </message>
+    <message>
+        <source>Уровень входного сигнала, 0..255</source>
+        <translation>Input signal level, 0..255</translation>
+    </message>
+    <message>
+        <source>Уровень выходного сигнала, 0..255</source>
+        <translation>Output signal level, 0..255</translation>
+    </message>
+    <message>
+        <source>Предустановка несущей, симв.</source>
+        <translation>Carrier lead, chars</translation>
+    </message>
+    <message>
+        <source>Инвертировать передаваемый сигнал</source>
+        <translation>Invert transmitted signal</translation>
+    </message>
+    <message>
+        <source>Инвертировать принимаемый сигнал</source>
+        <translation>Invert received signal</translation>
+    </message>
+    <message>
+        <source>Использовать сигнал "Carrier Detect" (CD)</source>
+        <translation>Use the "Carrier Detect" (CD) signal</translation>
+    </message>
+    <message>
+        <source>Время стабилизации несущей (при апп. обнаружении), симв.</source>
+        <translation>Carrier settling time (hardware detection), chars</translation>
+    </message>
+    <message>
+        <source>Количество синхросимволов при программном обнаружении несущей</source>
+        <translation>Sync characters for software carrier detection</translation>
+    </message>
+    <message>
+        <source>Ретрансляция (v.1)</source>
+        <translation>Retransmission (v.1)</translation>
+    </message>
+    <message>
+        <source>Ретрансляция расширенная (v.2)</source>
+        <translation>Extended retransmission (v.2)</translation>
+    </message>
+    <message>
+        <source>Адрес в сети Modbus (Unit Id)</source>
+        <translation>Modbus address (Unit Id)</translation>
+    </message>
+    <message>
+        <source>Порт</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>IP адрес:</source>
+        <translation>IP address:</translation>
+    </message>
+    <message>
+        <source>Установка времени контроллера</source>
+        <translation>Set controller clock</translation>
+    </message>
+</context>
+<context>
+    <name>pages</name>
+    <message>
+        <source>Системная шина</source>
+        <translation>System bus</translation>
+    </message>
+</context>
 </TS>

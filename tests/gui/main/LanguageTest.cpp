@@ -6,6 +6,8 @@
 #include "common/Prompter.h"
 #include "RecordingPrompter.h"
 #include "dialogs/TfrmComSetup.h"
+#include "dialogs/TfrmInputStr.h"
+#include "dialogs/TfrmInputTime.h"
 #include "main/AppSetup.h"
 #include "service/Log.h"
 #include "service/Paths.h"
@@ -22,6 +24,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -103,6 +106,22 @@ private slots:
         QCOMPARE(setup.findChild<QLabel *>(QStringLiteral("lbTitle"))->text(), QStringLiteral("Port settings"));
         QCOMPARE(setup.findChild<QPushButton *>(QStringLiteral("Button2"))->text(), QStringLiteral("Cancel"));
         QCOMPARE(setup.findChild<QComboBox *>(QStringLiteral("cbParity"))->itemText(0), QStringLiteral("None"));
+    }
+
+    // One text of each part of the window beyond the main frame, in English.
+    void everyAreaInEnglish()
+    {
+        appsetup::installTranslations(QStringLiteral("en"));
+        TfrmMain w;
+        w.show();
+        // The HEX grid's captions.
+        auto *hexGrid = w.findChild<QTableView *>(QStringLiteral("cxTVCfg"));
+        QCOMPARE(hexGrid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Size"));
+        // The small dialogs.
+        TfrmInputTime clock;
+        QCOMPARE(clock.windowTitle(), QStringLiteral("Setting the time"));
+        TfrmInputStr serial;
+        QCOMPARE(serial.findChild<QPushButton *>(QStringLiteral("butCancel"))->text(), QStringLiteral("Cancel"));
     }
 
     // Qt's own standard buttons follow the interface language.
