@@ -5,8 +5,8 @@
 
 #include <QStringList>
 
-const QString IossdModel::kStopText1 = QStringLiteral("Задача IOSSD остановлена");
-const QString IossdModel::kStopText2 = QStringLiteral("(количество дескрипторов равно нулю)");
+const QString IossdModel::kStopText1 = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Задача IOSSD остановлена"));
+const QString IossdModel::kStopText2 = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "(количество дескрипторов равно нулю)"));
 
 namespace {
 
@@ -42,9 +42,9 @@ std::uint32_t number(const QString &text, int base)
 QString IossdModel::columnCaption(Column c)
 {
     static const std::array<const char *, ColumnCount> captions = {
-        "№", "Вкл.", "Порт для обмена", "RTU", "Тип данных", "Операция", "Функция", "Кол-во (hex)",
-        "Адрес в Slave (hex)", "Адрес в Master (hex)", "Таймаут ответа, симв.", "Обнулять при отказе",
-        "Записывать в архив", "КСБ сервер"};
+        "№", QT_TRANSLATE_NOOP("core", "Вкл."), QT_TRANSLATE_NOOP("core", "Порт для обмена"), "RTU", QT_TRANSLATE_NOOP("core", "Тип данных"), QT_TRANSLATE_NOOP("core", "Операция"), QT_TRANSLATE_NOOP("core", "Функция"), QT_TRANSLATE_NOOP("core", "Кол-во (hex)"),
+        QT_TRANSLATE_NOOP("core", "Адрес в Slave (hex)"), QT_TRANSLATE_NOOP("core", "Адрес в Master (hex)"), QT_TRANSLATE_NOOP("core", "Таймаут ответа, симв."), QT_TRANSLATE_NOOP("core", "Обнулять при отказе"),
+        QT_TRANSLATE_NOOP("core", "Записывать в архив"), QT_TRANSLATE_NOOP("core", "КСБ сервер")};
     return QString::fromUtf8(captions[std::size_t(c)]);
 }
 
@@ -68,10 +68,10 @@ QString IossdModel::headerName(Header h)
 QStringList IossdModel::listItems(Column c)
 {
     switch (c) {
-    case clmn_IOSSD_Port: return {QStringLiteral("ZeBus"), QStringLiteral("Внешний")};
-    case clmn_IOSSD_Type: return {QStringLiteral("Биты"), QStringLiteral("Регистры")};
-    case clmn_IOSSD_RW: return {QStringLiteral("Чтение"), QStringLiteral("Запись")};
-    case clmn_IOSSD_Function: return {QStringLiteral("0x или 4x"), QStringLiteral("1x или 3x")};
+    case clmn_IOSSD_Port: return {QStringLiteral("ZeBus"), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Внешний"))};
+    case clmn_IOSSD_Type: return {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Биты")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Регистры"))};
+    case clmn_IOSSD_RW: return {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Чтение")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Запись"))};
+    case clmn_IOSSD_Function: return {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "0x или 4x")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "1x или 3x"))};
     default: return {};
     }
 }

@@ -8,7 +8,8 @@ using Kind = PageControl::Kind;
 namespace {
 
 const QStringList kBauds = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400"};
-const QStringList kParities = {QStringLiteral("Нет"), QStringLiteral("Маркер"), QStringLiteral("Чет"), QStringLiteral("Нечет")};
+const QStringList kParities = {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Нет")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Маркер")),
+                               QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Чет")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Нечет"))};
 
 // Registers of a link block, by offset from its base.
 const char *const kLinkEdits[] = {nullptr,    "tnp",      "RTU",      "gate_from",  "gate_to",    "trm",

@@ -99,7 +99,7 @@ void ConfigPagesWidget::buildPages()
     m_tabs->setObjectName(QStringLiteral("cxPageControl2"));
     m_tabs->setUsesScrollButtons(true);
     m_exchangeUnused = new QLabel(
-        QStringLiteral("WG-46 не читает и не записывает таблицы IO Scanner и IOSSD: они показаны серыми, только для просмотра."),
+        tr("WG-46 не читает и не записывает таблицы IO Scanner и IOSSD: они показаны серыми, только для просмотра."),
         this);
     m_exchangeUnused->setObjectName(QStringLiteral("lblExchangeUnused"));
     m_exchangeUnused->setWordWrap(true);
@@ -217,7 +217,7 @@ QWidget *ConfigPagesWidget::comPage()
     // The COM retransmission grid is not bound to any register: it is shown, never stored.
     auto *retr = new QTableWidget(22, 18);
     retr->setObjectName(QStringLiteral("Grid_Retr_41"));
-    QStringList captions = {QStringLiteral("Адрес")};
+    QStringList captions = {tr("Адрес")};
     for (int i = 0; i < 16; ++i)
         captions << UsageMap::columnCaption(i);
     captions << QString();
@@ -242,7 +242,7 @@ QWidget *ConfigPagesWidget::radioPage()
         view->horizontalHeader()->setStretchLastSection(false);
         stack->addWidget(view);
         if (name == QLatin1String("TV_WG_43_Ret")) {
-            auto *reset = new QAction(QStringLiteral("Сбросить все адреса"), view);
+            auto *reset = new QAction(tr("Сбросить все адреса"), view);
             reset->setObjectName(QStringLiteral("actRM_Resetret"));
             view->addAction(reset);
             view->setContextMenuPolicy(Qt::ActionsContextMenu);

@@ -1,6 +1,7 @@
 #include "pageviews/GridViews.h"
 
 #include "common/CellColours.h"
+#include "common/CoreText.h"
 #include "common/RangeSpinBox.h"
 
 #include "pages/ConfigPages.h"
@@ -10,6 +11,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -18,17 +20,17 @@
 
 namespace {
 
-const QString kLog1_22 = QStringLiteral("Минимальная длительность лог. \"1\", х0,22(2)мс");
-const QString kLog0_22 = QStringLiteral("Минимальная длительность лог. \"0\",  х0,22(2)мс");
-const QString kLog1_10 = QStringLiteral("Минимальная длительность лог. \"1\", х10мс");
-const QString kLog0_10 = QStringLiteral("Минимальная длительность лог. \"0\",  х10мс");
-const QString kMode = QStringLiteral("Режим работы");
-const QString kPowerOn = QStringLiteral("Состояние выходов при включении питания");
-const QString kSafe = QStringLiteral("Безопасное состояние выходов");
-const QString kPulse = QStringLiteral("Время срабатывания в импульс. режиме работы, х10мс");
-const QString kFilter = QStringLiteral("Постоянная времени фильтра, мс");
-const QStringList kModeItems = {QStringLiteral("Потенциальный"), QStringLiteral("Импульсный")};
-const QStringList kStateItems = {QStringLiteral("Выключено"), QStringLiteral("Последнее")};
+const QString kLog1_22 = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Минимальная длительность лог. \"1\", х0,22(2)мс"));
+const QString kLog0_22 = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Минимальная длительность лог. \"0\",  х0,22(2)мс"));
+const QString kLog1_10 = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Минимальная длительность лог. \"1\", х10мс"));
+const QString kLog0_10 = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Минимальная длительность лог. \"0\",  х10мс"));
+const QString kMode = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Режим работы"));
+const QString kPowerOn = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Состояние выходов при включении питания"));
+const QString kSafe = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Безопасное состояние выходов"));
+const QString kPulse = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Время срабатывания в импульс. режиме работы, х10мс"));
+const QString kFilter = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Постоянная времени фильтра, мс"));
+const QStringList kModeItems = {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Потенциальный")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Импульсный"))};
+const QStringList kStateItems = {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Выключено")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Последнее"))};
 
 GridColumn number(int width = 40) { return {QStringLiteral("№"), GridColumn::ReadOnly, 0, {}, {}, width}; }
 GridColumn spin(const QString &caption, int max, int width = 124) { return {caption, GridColumn::Spin, max, {}, {}, width}; }
@@ -44,8 +46,9 @@ std::vector<GridColumn> gridColumns(const QString &g)
 {
     if (g == QLatin1String("TV_WG_01"))
         return {number(), spin(kLog1_22, 65535), spin(kLog0_22, 65535),
-                spin(QStringLiteral("Пост. времени интегрирования частотомера, х512 mS"), 255),
-                list(QStringLiteral("Настройка защелкиваемого фронта"), {QStringLiteral("спад"), QStringLiteral("фронт")})};
+                spin(QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Пост. времени интегрирования частотомера, х512 mS")), 255),
+                list(QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Настройка защелкиваемого фронта")),
+                     {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "спад")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "фронт"))})};
     if (g == QLatin1String("TV_WG_03"))
         return {number(), list(kMode, kModeItems), list(kPowerOn, kStateItems), list(kSafe, kStateItems), spin(kPulse, 65535)};
     if (g == QLatin1String("TV_WG_05") || g == QLatin1String("TV_PVX_AI"))
@@ -59,15 +62,15 @@ std::vector<GridColumn> gridColumns(const QString &g)
         std::vector<GridColumn> c;
         for (int pair = 0; pair < 12; ++pair) {
             c.push_back({QStringLiteral("RTU"), GridColumn::ReadOnly, 0, {}, {}, 40});
-            c.push_back(mask(QStringLiteral("Пара"), QStringLiteral("\\d+"), 48));
+            c.push_back(mask(QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Пара")), QStringLiteral("\\d+"), 48));
         }
         return c;
     }
     if (g == QLatin1String("TV_WG_43_ExtendedRet")) {
         std::vector<GridColumn> c = {{QStringLiteral("RTU"), GridColumn::ReadOnly, 0, {}, {}, 50},
-                                     {QStringLiteral("Длина"), GridColumn::ReadOnly, 0, {}, {}, 60}};
+                                     {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Длина")), GridColumn::ReadOnly, 0, {}, {}, 60}};
         for (int k = 1; k <= 6; ++k)
-            c.push_back(mask(QStringLiteral("Узел %1").arg(k), k == 1 ? QStringLiteral("[0-9]{3}") : QStringLiteral("\\d+"), 64));
+            c.push_back(mask(QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Узел %1")).arg(k), k == 1 ? QStringLiteral("[0-9]{3}") : QStringLiteral("\\d+"), 64));
         return c;
     }
     return {};
@@ -108,7 +111,7 @@ QString PageTableModel::millisecondsReadout(const QModelIndex &index) const
         return {};
     QString ms = QString::number(count * step, 'f', 2);
     ms.replace(QLatin1Char('.'), pagevalues::decimalSeparator());
-    return ms + QStringLiteral(" мс");
+    return ms + coretext::shown(QString::fromUtf8(QT_TRANSLATE_NOOP("core", " мс")));
 }
 
 QVariant PageTableModel::data(const QModelIndex &index, int role) const
@@ -131,15 +134,18 @@ QVariant PageTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::ToolTipRole)
         if (const QString ms = millisecondsReadout(index); !ms.isEmpty())
             return ms;
+    // List cells hold the item's own words; they are shown in the interface language.
+    if (role == Qt::DisplayRole && index.column() < int(m_columns.size())
+        && m_columns[std::size_t(index.column())].editor == GridColumn::List)
+        return coretext::shown(PageGridModel::data(index, role).toString());
     return PageGridModel::data(index, role);
 }
 
 QVariant PageTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < int(m_columns.size()))
-        return m_columns[std::size_t(section)].caption;
-    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section >= 0 && section < int(m_columns.size()))
-        return m_columns[std::size_t(section)].caption;
+    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::ToolTipRole) && section >= 0
+        && section < int(m_columns.size()))
+        return coretext::shown(m_columns[std::size_t(section)].caption);
     return PageGridModel::headerData(section, orientation, role);
 }
 
@@ -171,7 +177,8 @@ QWidget *GridColumnDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     }
     case GridColumn::List: {
         auto *b = new QComboBox(parent);
-        b->addItems(c.items);
+        for (const QString &item : c.items)
+            b->addItem(coretext::shown(item), item);   // shown translated, stored as the cell holds it
         auto *self = const_cast<GridColumnDelegate *>(this);
         connect(b, &QComboBox::activated, self, [self, b] { emit self->commitData(b); });
         return b;
@@ -194,7 +201,7 @@ void GridColumnDelegate::setEditorData(QWidget *editor, const QModelIndex &index
     if (auto *s = qobject_cast<QSpinBox *>(editor))
         s->setValue(text.toInt());
     else if (auto *b = qobject_cast<QComboBox *>(editor))
-        b->setCurrentIndex(b->findText(text));
+        b->setCurrentIndex(b->findData(text));
     else if (auto *e = qobject_cast<QLineEdit *>(editor))
         e->setText(text);
     else
@@ -208,7 +215,7 @@ void GridColumnDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
         s->interpretText();
         text = QString::number(s->value());
     } else if (auto *b = qobject_cast<QComboBox *>(editor)) {
-        text = b->currentText();
+        text = b->currentData().toString();
     } else if (auto *e = qobject_cast<QLineEdit *>(editor)) {
         text = e->text();
     } else {

@@ -218,7 +218,7 @@ IoScannerPage::IoScannerPage(ConfigSession &session, IoScannerModel &model, QWid
     m_usage->setColumnHidden(UsageMapTableModel::CommentColumn, true);
     m_usage->setColumnHidden(UsageMapTableModel::ModuleColumn, true);
     m_usage->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *update = new QAction(QStringLiteral("Обновить"), m_usage);
+    auto *update = new QAction(tr("Обновить"), m_usage);
     update->setObjectName(QStringLiteral("N23"));
     m_usage->addAction(update);
     connect(update, &QAction::triggered, this, [this] {
@@ -260,9 +260,9 @@ IoScannerPage::IoScannerPage(ConfigSession &session, IoScannerModel &model, QWid
     editorScroll->setWidget(m_pages);
 
     // Devices and descriptors are added and deleted by buttons and keys too, not only by the menu.
-    m_addButton = new QPushButton(QStringLiteral("Добавить (Ins)"));
+    m_addButton = new QPushButton(tr("Добавить (Ins)"));
     m_addButton->setObjectName(QStringLiteral("butIONbrAdd"));
-    m_deleteButton = new QPushButton(QStringLiteral("Удалить (Del)"));
+    m_deleteButton = new QPushButton(tr("Удалить (Del)"));
     m_deleteButton->setObjectName(QStringLiteral("butIONbrDelete"));
     connect(m_addButton, &QPushButton::clicked, this, [this] { runCurrentItem(QStringLiteral("Добавить")); });
     connect(m_deleteButton, &QPushButton::clicked, this, [this] { runCurrentItem(QStringLiteral("Удалить")); });
@@ -303,58 +303,58 @@ void IoScannerPage::buildEditor(QStackedWidget *stack)
     auto *scanner = named<QWidget>("TS_Tree_IOScanner");
     QFormLayout *f = formOf(scanner);
     auto *en = named<QCheckBox>("edIONbrScanner_En");
-    en->setText(QStringLiteral("IO Scanner включен"));
+    en->setText(tr("IO Scanner включен"));
     f->addRow(en);
     auto *count = named<QLineEdit>("edIONbrDescripts");
     count->setReadOnly(true);
     count->setFixedWidth(count->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
-    addLabelled(f, QStringLiteral("Количество дескрипторов"), count);
-    addLabelled(f, QStringLiteral("Количество повторов на чтение-запись, 0..255"), spin("edIONbrRepeatOnErr", 255));
+    addLabelled(f, tr("Количество дескрипторов"), count);
+    addLabelled(f, tr("Количество повторов на чтение-запись, 0..255"), spin("edIONbrRepeatOnErr", 255));
     auto *comment = named<QLineEdit>("edIONbrComment");
     comment->setMaxLength(448);
     comment->setMinimumWidth(220);
-    addLabelled(f, QStringLiteral("Комментарий"), comment);
+    addLabelled(f, tr("Комментарий"), comment);
     stack->addWidget(scanner);
 
     auto *device = named<QWidget>("TS_Tree_Device");
     f = formOf(device);
-    addLabelled(f, QStringLiteral("Тип устройства"), combo("edIONbrDeviceID", {QStringLiteral("ModBus-устройство(0)")}));
-    addLabelled(f, QStringLiteral("Адрес устройства:"), spin("edIONbrSlaveAdr", 255));
+    addLabelled(f, tr("Тип устройства"), combo("edIONbrDeviceID", {tr("ModBus-устройство(0)")}));
+    addLabelled(f, tr("Адрес устройства:"), spin("edIONbrSlaveAdr", 255));
     stack->addWidget(device);
 
     auto *descr = named<QWidget>("TS_Tree_Descriptor");
     f = formOf(descr);
-    addLabelled(f, QStringLiteral("Таймаут ответа, символов:"), spin("edIONbrTimeOut", 65535));
+    addLabelled(f, tr("Таймаут ответа, символов:"), spin("edIONbrTimeOut", 65535));
     QStringList types;
     for (int t = 0; t <= ioscanner::Struct; ++t)
         types << ioscanner::dataTypeName(t);
-    addLabelled(f, QStringLiteral("Тип данных:"), combo("edIONbrDataType", types));
-    addLabelled(f, QStringLiteral("Адрес данных в Master-устройстве (hex)"), hexBox("edIONbrMasterRef"));
-    addLabelled(f, QStringLiteral("Адрес данных в Slave-устройстве (hex)"), hexBox("edIONbrSlaveRef"));
+    addLabelled(f, tr("Тип данных:"), combo("edIONbrDataType", types));
+    addLabelled(f, tr("Адрес данных в Master-устройстве (hex)"), hexBox("edIONbrMasterRef"));
+    addLabelled(f, tr("Адрес данных в Slave-устройстве (hex)"), hexBox("edIONbrSlaveRef"));
     addLabelled(f, DataLogTable::lengthLabel(ioscanner::Bit), spin("edIONbrDataLength", 255));
     auto *dis = named<QCheckBox>("edIONbrDescript_Dis");
-    dis->setText(QStringLiteral("Разрешить обработку дескриптора"));
+    dis->setText(tr("Разрешить обработку дескриптора"));
     f->addRow(dis);
-    addLabelled(f, QStringLiteral("Приоритет обслуживания"),
-                combo("edIONbrPriory", {QStringLiteral("Низкий"), QStringLiteral("Высокий")}));
-    addLabelled(f, QStringLiteral("Действие с данными"),
-                combo("edIONbrEn", {QStringLiteral("Нет"), QStringLiteral("Чтение"), QStringLiteral("Запись"),
-                                    QStringLiteral("Чтение\\Запись")}));
+    addLabelled(f, tr("Приоритет обслуживания"),
+                combo("edIONbrPriory", {tr("Низкий"), tr("Высокий")}));
+    addLabelled(f, tr("Действие с данными"),
+                combo("edIONbrEn", {tr("Нет"), tr("Чтение"), tr("Запись"),
+                                    tr("Чтение\\Запись")}));
     auto *alt = named<QCheckBox>("edIONbrAlternative");
-    alt->setText(QStringLiteral("Альтернативная функция получения данных"));
+    alt->setText(tr("Альтернативная функция получения данных"));
     f->addRow(alt);
     auto *hold = named<QCheckBox>("edIONbrHoldLast");
-    hold->setText(QStringLiteral("Обнулять значение при отказе источника"));
+    hold->setText(tr("Обнулять значение при отказе источника"));
     f->addRow(hold);
-    addLabelled(f, QStringLiteral("Регистрация данных"),
-                combo("edIONbrLog", {QStringLiteral("Не регистрировать"), QStringLiteral("По времени"),
-                                     QStringLiteral("По изменению"), QStringLiteral("По времени и изменению")}));
+    addLabelled(f, tr("Регистрация данных"),
+                combo("edIONbrLog", {tr("Не регистрировать"), tr("По времени"),
+                                     tr("По изменению"), tr("По времени и изменению")}));
     m_log = plainTable(QStringLiteral("edIONBrLogData"));
     m_log->setModel(m_logModel);
     m_log->setItemDelegate(new LogDelegate(m_log));
     m_log->horizontalHeader()->setDefaultAlignment(Qt::Alignment::fromInt(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
     m_log->setMinimumHeight(m_log->fontMetrics().height() * 8);
-    m_log->setAccessibleName(QStringLiteral("Регистрация данных"));
+    m_log->setAccessibleName(tr("Регистрация данных"));
     f->addRow(m_log);
     stack->addWidget(descr);
 }

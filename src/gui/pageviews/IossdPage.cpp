@@ -2,6 +2,7 @@
 
 #include "common/RangeSpinBox.h"
 
+#include "common/CoreText.h"
 #include "common/Prompter.h"
 #include "pages/ConfigSession.h"
 #include "pages/IossdModel.h"
@@ -40,10 +41,10 @@ struct HeaderBox {
 };
 
 const HeaderBox kHeader[] = {
-    {IossdModel::IOSSD_count_deskr, "Количество опрашиваемых дескрипторов", "Количество опрашиваемых дискрипторов (1…63)", 63},
-    {IossdModel::CountRetries, "Количество повторов", "Количество повторов при неудачной транзакции", 255},
-    {IossdModel::ReadingInterval, "Интервал опроса, сек.", "Интервал отпроса, сек", 65535},
-    {IossdModel::DelayBeforeReading, "Задержка перед началом опроса, 10 мс", "Задержка перед началом опроса в 10 мСек", 65535},
+    {IossdModel::IOSSD_count_deskr, QT_TRANSLATE_NOOP("IossdPage", "Количество опрашиваемых дескрипторов"), QT_TRANSLATE_NOOP("IossdPage", "Количество опрашиваемых дискрипторов (1…63)"), 63},
+    {IossdModel::CountRetries, QT_TRANSLATE_NOOP("IossdPage", "Количество повторов"), QT_TRANSLATE_NOOP("IossdPage", "Количество повторов при неудачной транзакции"), 255},
+    {IossdModel::ReadingInterval, QT_TRANSLATE_NOOP("IossdPage", "Интервал опроса, сек."), QT_TRANSLATE_NOOP("IossdPage", "Интервал отпроса, сек"), 65535},
+    {IossdModel::DelayBeforeReading, QT_TRANSLATE_NOOP("IossdPage", "Задержка перед началом опроса, 10 мс"), QT_TRANSLATE_NOOP("IossdPage", "Задержка перед началом опроса в 10 мСек"), 65535},
 };
 
 // Lists edit their item index, texts go through their masks; the model pads and clamps.
@@ -66,7 +67,7 @@ public:
         const QStringList items = IossdModel::listItems(C(index.column()));
         if (!items.isEmpty()) {
             auto *b = new QComboBox(parent);
-            b->addItems(items);
+            b->addItems(coretext::shown(items));
             auto *self = const_cast<IossdDelegate *>(this);
             connect(b, &QComboBox::activated, self, [self, b] { emit self->commitData(b); });
             return b;
@@ -97,6 +98,26 @@ public:
 
 QString headerObjectName(IossdModel::Header h) { return IossdModel::headerName(h); }
 
+// The table's captions and list cells in the interface language.
+class ShownIossdTableModel : public IossdTableModel {
+public:
+    using IossdTableModel::IossdTableModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const QVariant v = IossdTableModel::data(index, role);
+        return role == Qt::DisplayRole && !IossdModel::listItems(C(index.column())).isEmpty()
+            ? QVariant(coretext::shown(v.toString()))
+            : v;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        const QVariant v = IossdTableModel::headerData(section, orientation, role);
+        return orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            ? QVariant(coretext::shown(v.toString()))
+            : v;
+    }
+};
+
 } // namespace
 
 IossdPage::IossdPage(ConfigSession &session, IossdModel &model, QWidget *parent)
@@ -104,7 +125,7 @@ IossdPage::IossdPage(ConfigSession &session, IossdModel &model, QWidget *parent)
 {
     setObjectName(QStringLiteral("tsIOSSD"));
     auto *v = new QVBoxLayout(this);
-    auto *box = new QGroupBox(QStringLiteral("Протокол"));
+    auto *box = new QGroupBox(tr("Протокол"));
     box->setObjectName(QStringLiteral("gbIOSSD_Protocol"));
     auto *form = new QFormLayout(box);
     form->setRowWrapPolicy(QFormLayout::WrapLongRows);
@@ -114,8 +135,8 @@ IossdPage::IossdPage(ConfigSession &session, IossdModel &model, QWidget *parent)
         s->setObjectName(headerObjectName(h.header));
         s->setRange(0, h.max);
         s->setKeyboardTracking(false);
-        s->setToolTip(QString::fromUtf8(h.hint));
-        auto *l = new QLabel(QString::fromUtf8(h.label));
+        s->setToolTip(tr(h.hint));
+        auto *l = new QLabel(tr(h.label));
         l->setObjectName(QStringLiteral("lbl_") + s->objectName());
         l->setBuddy(s);
         form->addRow(l, s);
@@ -140,8 +161,8 @@ IossdPage::IossdPage(ConfigSession &session, IossdModel &model, QWidget *parent)
     v->addWidget(box);
 
     for (const char *name : {"InfoStopIOSSD1", "InfoStopIOSSD2"}) {
-        auto *l = new QLabel(QString::fromLatin1(name) == QLatin1String("InfoStopIOSSD1") ? IossdModel::kStopText1
-                                                                                           : IossdModel::kStopText2);
+        auto *l = new QLabel(coretext::shown(QString::fromLatin1(name) == QLatin1String("InfoStopIOSSD1") ? IossdModel::kStopText1
+                                                                                                          : IossdModel::kStopText2));
         l->setObjectName(QString::fromLatin1(name));
         l->setAlignment(Qt::AlignCenter);
         QFont f = l->font();
@@ -150,7 +171,7 @@ IossdPage::IossdPage(ConfigSession &session, IossdModel &model, QWidget *parent)
         v->addWidget(l);
     }
 
-    m_tableModel = new IossdTableModel(m_model, this);
+    m_tableModel = new ShownIossdTableModel(m_model, this);
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("TV_IOSSD"));
     m_grid->setModel(m_tableModel);

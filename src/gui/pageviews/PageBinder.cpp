@@ -1,5 +1,7 @@
 #include "pageviews/PageBinder.h"
 
+#include "common/CoreText.h"
+
 #include "pages/ConfigPages.h"
 
 #include <QAbstractSpinBox>
@@ -164,9 +166,10 @@ void PageBinder::pushOne(const Bound &b)
         QStringList have;
         for (int i = 0; i < combo->count(); ++i)
             have << combo->itemText(i);
-        if (have != c.items) {
+        const QStringList items = coretext::shown(c.items);   // the pages' items, in the interface language
+        if (have != items) {
             combo->clear();
-            combo->addItems(c.items);
+            combo->addItems(items);
         }
         combo->setCurrentIndex(c.index);
     } else if (auto *box = qobject_cast<QCheckBox *>(w)) {

@@ -101,7 +101,7 @@ QSpinBox *spinBox(const Row &r)
     s->setRange(0, r.max);
     s->setSingleStep(r.step);
     s->setAccelerated(true);
-    s->setToolTip(r.step > 1 ? QStringLiteral("0…%1, шаг %2 (PgUp/PgDn: %3)").arg(r.max).arg(r.step).arg(r.step * 10)
+    s->setToolTip(r.step > 1 ? QCoreApplication::translate("pageforms", "0…%1, шаг %2 (PgUp/PgDn: %3)").arg(r.max).arg(r.step).arg(r.step * 10)
                              : QStringLiteral("0…%1").arg(r.max));
     return s;
 }
@@ -113,7 +113,7 @@ QLineEdit *digitsBox(const QString &name, int digits)
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), e));
     e->setMaxLength(digits);
     e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(digits + 2, QLatin1Char('0'))) + 12);
-    e->setToolTip(QStringLiteral("До %1 цифр").arg(digits));
+    e->setToolTip(QCoreApplication::translate("pageforms", "До %1 цифр").arg(digits));
     return e;
 }
 
@@ -124,7 +124,7 @@ QLineEdit *readout(const QString &name)
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::ClickFocus);
     e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("16500,00 В")) + 16);
-    e->setToolTip(QStringLiteral("Расчётное значение"));
+    e->setToolTip(QCoreApplication::translate("pageforms", "Расчётное значение"));
     return e;
 }
 
@@ -184,10 +184,11 @@ void addRow(QFormLayout *form, const Row &r)
         QSpinBox *to = spinBox(second);
         const bool zebus = QByteArray(r.name).contains("ZEBUS");
         auto *h = inlineRow();
-        auto *c = new QLabel(zebus ? QStringLiteral("c") : QStringLiteral("с"));
+        // (The system bus writes a Latin "c", the other pages a Cyrillic "с"; both read "from".)
+        auto *c = new QLabel(zebus ? QCoreApplication::translate("pageforms", "c") : QCoreApplication::translate("pageforms", "с"));
         c->setObjectName(QStringLiteral("lbl_") + u(r.name));
         c->setBuddy(from);
-        auto *po = new QLabel(QStringLiteral("по"));
+        auto *po = new QLabel(QCoreApplication::translate("pageforms", "по"));
         po->setObjectName(QStringLiteral("lbl_") + u(r.second));
         po->setBuddy(to);
         h->addWidget(c);
@@ -203,7 +204,7 @@ void addRow(QFormLayout *form, const Row &r)
         QLineEdit *first = nullptr;
         for (int octet = 3; octet >= 0; --octet) {
             QLineEdit *e = digitsBox(u(r.name) + QString::number(octet), 3);
-            e->setAccessibleName(QStringLiteral("IP адрес, октет %1").arg(4 - octet));
+            e->setAccessibleName(QCoreApplication::translate("pageforms", "IP адрес, октет %1").arg(4 - octet));
             if (!first) {
                 first = e;
             } else {
@@ -223,7 +224,7 @@ void addRow(QFormLayout *form, const Row &r)
         auto *b = new QPushButton(clockButtonText());
         b->setObjectName(u(r.name));
         b->setEnabled(false);
-        b->setToolTip(QStringLiteral("Доступно при связи с модулем"));
+        b->setToolTip(QCoreApplication::translate("pageforms", "Доступно при связи с модулем"));
         form->addRow(b);
         break;
     }

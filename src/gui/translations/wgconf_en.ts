@@ -131,6 +131,21 @@
     </message>
 </context>
 <context>
+    <name>ConfigPagesWidget</name>
+    <message>
+        <source>WG-46 не читает и не записывает таблицы IO Scanner и IOSSD: они показаны серыми, только для просмотра.</source>
+        <translation>WG-46 neither reads nor writes the IO Scanner and IOSSD tables: they are shown greyed, for viewing only.</translation>
+    </message>
+    <message>
+        <source>Адрес</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Сбросить все адреса</source>
+        <translation>Reset all addresses</translation>
+    </message>
+</context>
+<context>
     <name>DiagnosticsPanel</name>
     <message>
         <source>Статус модуля</source>
@@ -287,6 +302,129 @@
     </message>
 </context>
 <context>
+    <name>IoScannerPage</name>
+    <message>
+        <source>Обновить</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Добавить (Ins)</source>
+        <translation>Add (Ins)</translation>
+    </message>
+    <message>
+        <source>Удалить (Del)</source>
+        <translation>Delete (Del)</translation>
+    </message>
+    <message>
+        <source>IO Scanner включен</source>
+        <translation>IO Scanner on</translation>
+    </message>
+    <message>
+        <source>Количество дескрипторов</source>
+        <translation>Number of descriptors</translation>
+    </message>
+    <message>
+        <source>Количество повторов на чтение-запись, 0..255</source>
+        <translation>Read/write retries, 0..255</translation>
+    </message>
+    <message>
+        <source>Комментарий</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Тип устройства</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>ModBus-устройство(0)</source>
+        <translation>ModBus device(0)</translation>
+    </message>
+    <message>
+        <source>Адрес устройства:</source>
+        <translation>Device address:</translation>
+    </message>
+    <message>
+        <source>Таймаут ответа, символов:</source>
+        <translation>Answer timeout, characters:</translation>
+    </message>
+    <message>
+        <source>Тип данных:</source>
+        <translation>Data type:</translation>
+    </message>
+    <message>
+        <source>Адрес данных в Master-устройстве (hex)</source>
+        <translation>Data address in the master device (hex)</translation>
+    </message>
+    <message>
+        <source>Адрес данных в Slave-устройстве (hex)</source>
+        <translation>Data address in the slave device (hex)</translation>
+    </message>
+    <message>
+        <source>Разрешить обработку дескриптора</source>
+        <translation>Enable the descriptor</translation>
+    </message>
+    <message>
+        <source>Приоритет обслуживания</source>
+        <translation>Service priority</translation>
+    </message>
+    <message>
+        <source>Низкий</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>Высокий</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>Действие с данными</source>
+        <translation>Data action</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Чтение</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Запись</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>Чтение\Запись</source>
+        <translation>Read\Write</translation>
+    </message>
+    <message>
+        <source>Альтернативная функция получения данных</source>
+        <translation>Alternative data function</translation>
+    </message>
+    <message>
+        <source>Обнулять значение при отказе источника</source>
+        <translation>Zero the value when the source fails</translation>
+    </message>
+    <message>
+        <source>Регистрация данных</source>
+        <translation>Data logging</translation>
+    </message>
+    <message>
+        <source>Не регистрировать</source>
+        <translation>Do not log</translation>
+    </message>
+    <message>
+        <source>По времени</source>
+        <translation>By time</translation>
+    </message>
+    <message>
+        <source>По изменению</source>
+        <translation>On change</translation>
+    </message>
+    <message>
+        <source>По времени и изменению</source>
+        <translation>By time and on change</translation>
+    </message>
+</context>
+<context>
     <name>IossdPage</name>
     <message>
         <source>Добавить (Ins)</source>
@@ -311,6 +449,42 @@
     <message>
         <source>Вы действительно хотите удалить дескриптор %1?</source>
         <translation>Do you really want to delete descriptor %1?</translation>
+    </message>
+    <message>
+        <source>Количество опрашиваемых дескрипторов</source>
+        <translation>Number of polled descriptors</translation>
+    </message>
+    <message>
+        <source>Количество опрашиваемых дискрипторов (1…63)</source>
+        <translation>Number of polled descriptors (1…63)</translation>
+    </message>
+    <message>
+        <source>Количество повторов</source>
+        <translation>Retries</translation>
+    </message>
+    <message>
+        <source>Количество повторов при неудачной транзакции</source>
+        <translation>Retries after a failed transaction</translation>
+    </message>
+    <message>
+        <source>Интервал опроса, сек.</source>
+        <translation>Polling interval, s</translation>
+    </message>
+    <message>
+        <source>Интервал отпроса, сек</source>
+        <translation>Polling interval, s</translation>
+    </message>
+    <message>
+        <source>Задержка перед началом опроса, 10 мс</source>
+        <translation>Delay before polling starts, 10 ms</translation>
+    </message>
+    <message>
+        <source>Задержка перед началом опроса в 10 мСек</source>
+        <translation>Delay before polling starts, in 10 ms</translation>
+    </message>
+    <message>
+        <source>Протокол</source>
+        <translation>Protocol</translation>
     </message>
 </context>
 <context>
@@ -1093,6 +1267,193 @@
     </message>
 </context>
 <context>
+    <name>core</name>
+    <message>
+        <source>Минимальная длительность лог. "1", х0,22(2)мс</source>
+        <translation>Minimum duration of logic "1", x0.22(2) ms</translation>
+    </message>
+    <message>
+        <source>Минимальная длительность лог. "0",  х0,22(2)мс</source>
+        <translation>Minimum duration of logic "0", x0.22(2) ms</translation>
+    </message>
+    <message>
+        <source>Минимальная длительность лог. "1", х10мс</source>
+        <translation>Minimum duration of logic "1", x10 ms</translation>
+    </message>
+    <message>
+        <source>Минимальная длительность лог. "0",  х10мс</source>
+        <translation>Minimum duration of logic "0", x10 ms</translation>
+    </message>
+    <message>
+        <source>Режим работы</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Состояние выходов при включении питания</source>
+        <translation>Output state at power-up</translation>
+    </message>
+    <message>
+        <source>Безопасное состояние выходов</source>
+        <translation>Safe output state</translation>
+    </message>
+    <message>
+        <source>Время срабатывания в импульс. режиме работы, х10мс</source>
+        <translation>Pulse time in pulse mode, x10 ms</translation>
+    </message>
+    <message>
+        <source>Постоянная времени фильтра, мс</source>
+        <translation>Filter time constant, ms</translation>
+    </message>
+    <message>
+        <source>Потенциальный</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Импульсный</source>
+        <translation>Pulse</translation>
+    </message>
+    <message>
+        <source>Выключено</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Последнее</source>
+        <translation>Last</translation>
+    </message>
+    <message>
+        <source>Пост. времени интегрирования частотомера, х512 mS</source>
+        <translation>Frequency meter integration time, x512 ms</translation>
+    </message>
+    <message>
+        <source>Настройка защелкиваемого фронта</source>
+        <translation>Latched edge</translation>
+    </message>
+    <message>
+        <source>спад</source>
+        <translation>falling</translation>
+    </message>
+    <message>
+        <source>фронт</source>
+        <translation>rising</translation>
+    </message>
+    <message>
+        <source>Пара</source>
+        <translation>Pair</translation>
+    </message>
+    <message>
+        <source>Длина</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>Узел %1</source>
+        <translation>Node %1</translation>
+    </message>
+    <message>
+        <source> мс</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>Задача IOSSD остановлена</source>
+        <translation>The IOSSD task is stopped</translation>
+    </message>
+    <message>
+        <source>(количество дескрипторов равно нулю)</source>
+        <translation>(the number of descriptors is zero)</translation>
+    </message>
+    <message>
+        <source>Вкл.</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Порт для обмена</source>
+        <translation>Exchange port</translation>
+    </message>
+    <message>
+        <source>Тип данных</source>
+        <translation>Data type</translation>
+    </message>
+    <message>
+        <source>Операция</source>
+        <translation>Operation</translation>
+    </message>
+    <message>
+        <source>Функция</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>Кол-во (hex)</source>
+        <translation>Count (hex)</translation>
+    </message>
+    <message>
+        <source>Адрес в Slave (hex)</source>
+        <translation>Address in the slave (hex)</translation>
+    </message>
+    <message>
+        <source>Адрес в Master (hex)</source>
+        <translation>Address in the master (hex)</translation>
+    </message>
+    <message>
+        <source>Таймаут ответа, симв.</source>
+        <translation>Answer timeout, char.</translation>
+    </message>
+    <message>
+        <source>Обнулять при отказе</source>
+        <translation>Zero on failure</translation>
+    </message>
+    <message>
+        <source>Записывать в архив</source>
+        <translation>Write to the archive</translation>
+    </message>
+    <message>
+        <source>КСБ сервер</source>
+        <translation>KSB server</translation>
+    </message>
+    <message>
+        <source>Внешний</source>
+        <translation>External</translation>
+    </message>
+    <message>
+        <source>Биты</source>
+        <translation>Bits</translation>
+    </message>
+    <message>
+        <source>Регистры</source>
+        <translation>Registers</translation>
+    </message>
+    <message>
+        <source>Чтение</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Запись</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>0x или 4x</source>
+        <translation>0x or 4x</translation>
+    </message>
+    <message>
+        <source>1x или 3x</source>
+        <translation>1x or 3x</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Маркер</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>Чет</source>
+        <translation>Even</translation>
+    </message>
+    <message>
+        <source>Нечет</source>
+        <translation>Odd</translation>
+    </message>
+</context>
+<context>
     <name>pageforms</name>
     <message>
         <source> Система </source>
@@ -1261,6 +1622,38 @@
     <message>
         <source>Установка времени контроллера</source>
         <translation>Set controller clock</translation>
+    </message>
+    <message>
+        <source>0…%1, шаг %2 (PgUp/PgDn: %3)</source>
+        <translation>0…%1, step %2 (PgUp/PgDn: %3)</translation>
+    </message>
+    <message>
+        <source>До %1 цифр</source>
+        <translation>Up to %1 digits</translation>
+    </message>
+    <message>
+        <source>Расчётное значение</source>
+        <translation>Calculated value</translation>
+    </message>
+    <message>
+        <source>c</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>с</source>
+        <translation>from</translation>
+    </message>
+    <message>
+        <source>по</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>IP адрес, октет %1</source>
+        <translation>IP address, octet %1</translation>
+    </message>
+    <message>
+        <source>Доступно при связи с модулем</source>
+        <translation>Available while a module is online</translation>
     </message>
 </context>
 <context>

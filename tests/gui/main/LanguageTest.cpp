@@ -117,6 +117,18 @@ private slots:
         // The HEX grid's captions.
         auto *hexGrid = w.findChild<QTableView *>(QStringLiteral("cxTVCfg"));
         QCOMPARE(hexGrid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Size"));
+        // The pages: a grid's caption and list item, the IOSSD table, the IO Scanner editor, a
+        // list the page model gives.
+        auto *pages = w.findChild<QTabWidget *>(QStringLiteral("cxPageControl1"));
+        pages->setCurrentWidget(w.findChild<QWidget *>(QStringLiteral("cxTS_Cfg_System")));
+        QTRY_VERIFY(w.findChild<QTableView *>(QStringLiteral("TV_WG_03")));
+        auto *wg03 = w.findChild<QTableView *>(QStringLiteral("TV_WG_03"));
+        QCOMPARE(wg03->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Mode"));
+        auto *iossd = w.findChild<QTableView *>(QStringLiteral("TV_IOSSD"));
+        QCOMPARE(iossd->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Data type"));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lbl_edIONbrSlaveAdr"))->text(), QStringLiteral("Device address:"));
+        QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("edCfg_ZEBUS_com_parity"))->itemText(0), QStringLiteral("None"));
+        QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("butIOSSDAdd"))->text(), QStringLiteral("Add (Ins)"));
         // The small dialogs.
         TfrmInputTime clock;
         QCOMPARE(clock.windowTitle(), QStringLiteral("Setting the time"));
