@@ -19,7 +19,7 @@ QString DecodeControllerClock(const ControllerClockBytes &b)
         return {};
     const QDate date(2000 + b[7], b[6], b[5]);
     if (!date.isValid())
-        return QStringLiteral("Невозможно преобразовать время контроллера");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Невозможно преобразовать время контроллера"));
     return twoDigits(b[5]) + QLatin1Char('.') + twoDigits(b[6]) + QLatin1Char('.') + QString::number(2000 + b[7])
            + QLatin1Char(' ') + twoDigits(b[3]) + QLatin1Char(':') + twoDigits(b[2]) + QLatin1Char(':')
            + twoDigits(b[1]);

@@ -24,9 +24,9 @@ DoFlags DoFlagsFromStates(const QStringList &states)
 
 Wg03ButtonCaptions Wg03Captions(const DoFlags &flags)
 {
-    return {flags.any ? QStringLiteral("Выключить все") : QStringLiteral("Включить все"),
-            flags.even ? QStringLiteral("Выключить все четные") : QStringLiteral("Включить все четные"),
-            flags.odd ? QStringLiteral("Выключить все нечетные") : QStringLiteral("Включить все нечетные")};
+    return {flags.any ? QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Выключить все")) : QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Включить все")),
+            flags.even ? QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Выключить все четные")) : QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Включить все четные")),
+            flags.odd ? QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Выключить все нечетные")) : QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Включить все нечетные"))};
 }
 
 quint16 OutputMaskFromStates(const QStringList &states)

@@ -69,10 +69,10 @@ struct ResetTexts {
 ResetTexts resetTexts(ModuleType type)
 {
     if (type == WG41 || type == WG42 || isPvx(type))
-        return {"Программная ", " По сторожевому таймеру", " По переполнению стека"};
+        return {QT_TRANSLATE_NOOP("core", "Программная "), QT_TRANSLATE_NOOP("core", " По сторожевому таймеру"), QT_TRANSLATE_NOOP("core", " По переполнению стека")};
     if (type == WG05)
-        return {"Программная", " По сторожевому таймеру", " По переполнению стека"};
-    return {"Программная ", "По сторожевому таймеру", "По переполнению стека"};
+        return {QT_TRANSLATE_NOOP("core", "Программная"), QT_TRANSLATE_NOOP("core", " По сторожевому таймеру"), QT_TRANSLATE_NOOP("core", " По переполнению стека")};
+    return {QT_TRANSLATE_NOOP("core", "Программная "), QT_TRANSLATE_NOOP("core", "По сторожевому таймеру"), QT_TRANSLATE_NOOP("core", "По переполнению стека")};
 }
 
 QString resetText(ModuleType type, const Regs &r)
@@ -83,7 +83,7 @@ QString resetText(ModuleType type, const Regs &r)
     const ResetTexts t = resetTexts(type);
     QString s;
     if (*r1 & 0x1)
-        s += QStringLiteral("По питанию");
+        s += QString::fromUtf8(QT_TRANSLATE_NOOP("core", "По питанию"));
     if (*r1 & 0x2)
         s += QString::fromUtf8(t.software);
     if (*r1 & 0x4)
@@ -103,8 +103,8 @@ QString memoryChipsText(const Regs &r)
         if ((*r1 >> b) & 1u)
             list += QLatin1Char(',') + QString::number(b - 7);
     if (list.isEmpty())
-        return QStringLiteral("Норма");
-    return QStringLiteral("Ошибка м/с: ") + list.mid(1);
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Норма"));
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Ошибка м/с: ")) + list.mid(1);
 }
 
 QString clockText(const Regs &r)
@@ -113,7 +113,7 @@ QString clockText(const Regs &r)
     if (!fault)
         return {};
     if (*fault)
-        return QStringLiteral("Неисправны");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Неисправны"));
     const auto bytes = ClockBytesFromStatus(r.raw());
     return bytes ? DecodeControllerClock(*bytes) : QString();
 }
@@ -124,29 +124,29 @@ QList<StatusRow> statusRows(ModuleType type, const Regs &r, const QString &dp)
     auto add = [&rows](const char *caption, const QString &value) {
         rows.append({QString::fromUtf8(caption), value});
     };
-    add("Режим", pick(r.bit(0, 0), "Работа", "Останов"));
-    add("Приложение", pick(r.bit(0, 4), "Присутствует", "Отсутствует"));
-    add("Перезагрузка", resetText(type, r));
-    const QString bit4 = pick(r.bit(1, 4), "Неисправна", "Норма");
+    add(QT_TRANSLATE_NOOP("core", "Режим"), pick(r.bit(0, 0), QT_TRANSLATE_NOOP("core", "Работа"), QT_TRANSLATE_NOOP("core", "Останов")));
+    add(QT_TRANSLATE_NOOP("core", "Приложение"), pick(r.bit(0, 4), QT_TRANSLATE_NOOP("core", "Присутствует"), QT_TRANSLATE_NOOP("core", "Отсутствует")));
+    add(QT_TRANSLATE_NOOP("core", "Перезагрузка"), resetText(type, r));
+    const QString bit4 = pick(r.bit(1, 4), QT_TRANSLATE_NOOP("core", "Неисправна"), QT_TRANSLATE_NOOP("core", "Норма"));
     if (type == WG01) {
         add("DataFRAM", bit4);
     } else if (type == WG05) {
-        add("Состояние АЦП", bit4);
+        add(QT_TRANSLATE_NOOP("core", "Состояние АЦП"), bit4);
     } else if (isWg4x(type)) {
-        add("Состояние батареи", bit4);
-        add("Часы реал. времени", clockText(r));
+        add(QT_TRANSLATE_NOOP("core", "Состояние батареи"), bit4);
+        add(QT_TRANSLATE_NOOP("core", "Часы реал. времени"), clockText(r));
         const auto fault = r.bit(1, 6);
         const auto temp = r[2];
-        add("Датчик температуры", !fault ? QString()
-                                  : *fault ? QStringLiteral("Неисправен")
+        add(QT_TRANSLATE_NOOP("core", "Датчик температуры"), !fault ? QString()
+                                  : *fault ? QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Неисправен"))
                                   : temp   ? TemperatureText(qint16(*temp), dp)
                                            : QString());
         add("DataFRAM", memoryChipsText(r));
     } else if (isPvx(type)) {
-        add("Состояние батареи", bit4);
-        add("Часы реал. времени", clockText(r));
-        add("DataFRAM счетчиков", pick(r.bit(1, 11), "Ошибка м/с для счетчиков", "Норма"));
-        add("DataFRAM", pick(r.bit(1, 8), "Ошибка м/с", "Норма"));
+        add(QT_TRANSLATE_NOOP("core", "Состояние батареи"), bit4);
+        add(QT_TRANSLATE_NOOP("core", "Часы реал. времени"), clockText(r));
+        add(QT_TRANSLATE_NOOP("core", "DataFRAM счетчиков"), pick(r.bit(1, 11), QT_TRANSLATE_NOOP("core", "Ошибка м/с для счетчиков"), QT_TRANSLATE_NOOP("core", "Норма")));
+        add("DataFRAM", pick(r.bit(1, 8), QT_TRANSLATE_NOOP("core", "Ошибка м/с"), QT_TRANSLATE_NOOP("core", "Норма")));
     }
     return rows;
 }
@@ -175,7 +175,7 @@ QList<StatusTable> testTables(ModuleType type, const Regs &r, const QString &dp)
 {
     QList<StatusTable> tables;
     if (type == WG01) {
-        StatusTable t{QStringLiteral("WG_01_Test_TableView1"), cols({"DI", "", "Счетчик", "Частота"}), {}};
+        StatusTable t{QStringLiteral("WG_01_Test_TableView1"), cols({"DI", "", QT_TRANSLATE_NOOP("core", "Счетчик"), QT_TRANSLATE_NOOP("core", "Частота")}), {}};
         for (int k = 0; k < 8; ++k)
             t.rows.append({QString::number(k + 1), stateText(r.bit(2, k)), numberText(r.dword(6 + 2 * k)),
                            numberText(r[22 + k])});
@@ -186,7 +186,7 @@ QList<StatusTable> testTables(ModuleType type, const Regs &r, const QString &dp)
             t.rows.append({QString::number(k + 1), stateText(r.bit(2, k))});
         tables.append(t);
     } else if (type == WG05) {
-        StatusTable t{QStringLiteral("WG_05_Test_TableView1"), cols({"AI", "", "Значение"}), {}};
+        StatusTable t{QStringLiteral("WG_05_Test_TableView1"), cols({"AI", "", QT_TRANSLATE_NOOP("core", "Значение")}), {}};
         for (int k = 0; k < 8; ++k)
             t.rows.append({QString::number(k + 1), stateText(positive(r[2 + k])), analogue(r[2 + k], dp)});
         tables.append(t);
@@ -194,19 +194,19 @@ QList<StatusTable> testTables(ModuleType type, const Regs &r, const QString &dp)
         const char *name = type == WG41 ? "WG41_Test_TableView1"
                            : type == WG42 ? "WG42_Test_TableView1"
                                           : "WG43_Test_TableView1";
-        StatusTable t{QString::fromLatin1(name), cols({"DI", "", "Счетчик"}), {}};
+        StatusTable t{QString::fromLatin1(name), cols({"DI", "", QT_TRANSLATE_NOOP("core", "Счетчик")}), {}};
         for (int k = 0; k < 2; ++k)
             t.rows.append({QString::number(k + 1), stateText(r.bit(3, k)), k == 0 ? numberText(r[4]) : QString()});
         tables.append(t);
     } else if (isPvx(type)) {
-        StatusTable di{QStringLiteral("PVX_Test_DI"), cols({"DI", "", "Счетчик", "DI", ""}), {}};
+        StatusTable di{QStringLiteral("PVX_Test_DI"), cols({"DI", "", QT_TRANSLATE_NOOP("core", "Счетчик"), "DI", ""}), {}};
         for (int k = 0; k < 12; ++k)
             di.rows.append({QString::number(k + 1), stateText(r.bit(2, k)), numberText(r.dword(32 + 2 * k)),
                             QString::number(k + 13), stateText(k < 4 ? r.bit(2, k + 12) : r.bit(3, k - 4))});
-        StatusTable ai{QStringLiteral("PVX_Test_AI"), cols({"AI", "", "Значение"}), {}};
+        StatusTable ai{QStringLiteral("PVX_Test_AI"), cols({"AI", "", QT_TRANSLATE_NOOP("core", "Значение")}), {}};
         for (int k = 0; k < 8; ++k)
             ai.rows.append({QString::number(k + 1), stateText(positive(r[24 + k])), analogue(r[24 + k], dp)});
-        StatusTable dout{QStringLiteral("PVX_Test_DO"), cols({"DO", "Состояние"}), {}};
+        StatusTable dout{QStringLiteral("PVX_Test_DO"), cols({"DO", QT_TRANSLATE_NOOP("core", "Состояние")}), {}};
         for (int k = 0; k < 4; ++k)
             dout.rows.append({QString::number(k + 1), stateText(r.bit(4, k))});
         tables << di << ai << dout;
@@ -239,7 +239,7 @@ QString AnalogueText(quint16 raw, const QString &decimalPoint)
     const double rounded = QString::number(mA, 'g', 3).toDouble();
     QString s = QString::number(rounded, 'f', 3);
     s.replace(QLatin1Char('.'), decimalPoint);
-    return s + QStringLiteral(" мА");
+    return s + QString::fromUtf8(QT_TRANSLATE_NOOP("core", " мА"));
 }
 
 QStringList StatusCaptions(ModuleType moduleType)
@@ -249,6 +249,13 @@ QStringList StatusCaptions(ModuleType moduleType)
     for (const StatusRow &r : statusRows(moduleType, Regs(none), QString()))
         l.append(r.caption);
     return decoded(moduleType) ? l : QStringList();
+}
+
+QStringList ResetReasonTexts()
+{
+    return {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "По питанию")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Программная")),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("core", "По сторожевому таймеру")),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("core", "По переполнению стека"))};
 }
 
 int StatusTableHeight(ModuleType moduleType)

@@ -37,6 +37,8 @@ QJsonObject StatusReportJson(const StatusReport &report);
 
 // The status table's captions for the type, in order, and its height in pixels (0: no table).
 QStringList StatusCaptions(ModuleType moduleType);
+// The restart reasons the "Перезагрузка" row strings together (without separators), trimmed.
+QStringList ResetReasonTexts();
 int StatusTableHeight(ModuleType moduleType);
 
 // Objects of the parameter pages that also show the decoded controller clock ("" for none):

@@ -21,6 +21,22 @@ QString shown(const QString &text)
         if (p != m.captured(1) + QStringLiteral("%1"))
             return p.arg(m.captured(2));
     }
+    const auto translated = [](const QString &part) {
+        const QByteArray u = part.toUtf8();
+        return QCoreApplication::translate("core", u.constData());
+    };
+    // A worded prefix before a value ("Ошибка м/с: 1,3").
+    if (const qsizetype colon = text.indexOf(QStringLiteral(": ")); colon > 0) {
+        const QString prefix = text.left(colon + 2);
+        if (const QString p = translated(prefix); p != prefix)
+            return p + text.mid(colon + 2);
+    }
+    // A value with its unit ("12,500 мА").
+    if (const qsizetype space = text.lastIndexOf(QLatin1Char(' ')); space > 0) {
+        const QString unit = text.mid(space);
+        if (const QString u = translated(unit); u != unit)
+            return text.left(space) + u;
+    }
     return text;
 }
 

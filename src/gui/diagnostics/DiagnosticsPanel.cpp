@@ -2,9 +2,11 @@
 
 #include "common/Prompter.h"
 #include "common/CellColours.h"
+#include "common/CoreText.h"
 #include "diagnostics/LiveTableModel.h"
 #include "exchange/ServiceCommands.h"
 #include "live/ControllerClock.h"
+#include "live/StatusReport.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
 #include "service/WgError.h"
@@ -53,8 +55,31 @@ int columnWidth(const QTableView *view, const QString &header)
     else if (header == QStringLiteral("Значение"))
         sample = QStringLiteral("40,959 мА");
     else if (header.isEmpty() || header == QStringLiteral("Состояние") || header == QStringLiteral("Сост."))
-        return std::max(fm.height() * 2, fm.horizontalAdvance(header) + 16);
-    return std::max(fm.horizontalAdvance(sample), fm.horizontalAdvance(header)) + 16;
+        return std::max(fm.height() * 2, fm.horizontalAdvance(coretext::shown(header)) + 16);
+    return std::max(fm.horizontalAdvance(sample), fm.horizontalAdvance(coretext::shown(header))) + 16;
+}
+
+// A status value as shown: in the interface language, the restart reasons (which the product
+// writes one after another) as a list.
+QString shownStatus(const QString &text)
+{
+    const QString t = coretext::shown(text);
+    if (t != text)
+        return t;
+    static const QStringList reasons = ResetReasonTexts();
+    QStringList parts;
+    bool translated = false;
+    QString rest = text.trimmed();
+    while (!rest.isEmpty()) {
+        const auto it = std::find_if(reasons.begin(), reasons.end(), [&rest](const QString &r) { return rest.startsWith(r); });
+        if (it == reasons.end())
+            return text;
+        parts << coretext::shown(*it);
+        translated = translated || parts.last() != *it;
+        rest = rest.mid(it->size()).trimmed();
+    }
+    // In the product's own words the row stays exactly as the module's decoder gives it.
+    return translated ? parts.join(QStringLiteral(", ")) : text;
 }
 
 // A table shown whole: fixed columns and rows, no scroll bars.
@@ -120,6 +145,7 @@ DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent, Build b
     m_statusView->setObjectName(QStringLiteral("TV_Testing_Status"));
     m_statusModel = new LiveTableModel(2, m_statusView);
     m_statusModel->setEmptyColouredColumns({1});
+    m_statusModel->setShown(shownStatus);
     m_statusView->setModel(m_statusModel);
     setupView(m_statusView);
     m_statusView->horizontalHeader()->hide();
@@ -155,7 +181,7 @@ DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent, Build b
         page->setWidgetResizable(true);
         if (build == Build::AllTypes)
             page->setWidget(buildPage(p.type));
-        m_pages->addTab(page, QStringLiteral("Диагностика"));
+        m_pages->addTab(page, tr("Диагностика"));
         m_pageOfType[p.type] = page;
         if (p.type == WGXU)
             m_pageOfType[WGXR] = page;
@@ -207,7 +233,7 @@ QTableView *DiagnosticsPanel::buildTestTable(const StatusTable &layout, QWidget 
     QStringList headers = layout.columns;
     for (int c : {1, pvxInputs ? 4 : -1})
         if (c >= 0 && c < headers.size() && headers[c].isEmpty())
-            headers[c] = QStringLiteral("Сост.");
+            headers[c] = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Сост."));
     auto *model = new LiveTableModel(int(layout.columns.size()), view);
     model->setHeaders(headers);
     QList<QStringList> empty(layout.rows.size(), QStringList(layout.columns.size()));
@@ -377,9 +403,9 @@ void DiagnosticsPanel::pushTables()
     if (!m_wg03All)
         return;   // the WG-03 page has not been made
     const Wg03ButtonCaptions c = m_live.wg03Captions();
-    m_wg03All->setText(c.all);
-    m_wg03Even->setText(c.even);
-    m_wg03Odd->setText(c.odd);
+    m_wg03All->setText(coretext::shown(c.all));
+    m_wg03Even->setText(coretext::shown(c.even));
+    m_wg03Odd->setText(coretext::shown(c.odd));
 }
 
 QString DiagnosticsPanel::statusValue(const QString &caption) const
@@ -414,12 +440,10 @@ void DiagnosticsPanel::wg03All()
 
 void DiagnosticsPanel::testDataFram()
 {
-    const QString text = QStringList{QStringLiteral("Вы действительно хотите протестировать DataFRAM?"),
-                                     QStringLiteral("Архив контроллера будет удален."),
-                                     QStringLiteral("Время выполнения операции 45..60 секунд."),
-                                     QStringLiteral("Просим воздержаться от других операций")}
+    const QString text = QStringList{tr("Вы действительно хотите протестировать DataFRAM?"), tr("Архив контроллера будет удален."),
+                                     tr("Время выполнения операции 45..60 секунд."), tr("Просим воздержаться от других операций")}
                              .join(QLatin1Char('\n'));
-    if (Prompter::instance().question(this, QStringLiteral("Тестирование DataFRAM"), text,
+    if (Prompter::instance().question(this, tr("Тестирование DataFRAM"), text,
                                       QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;

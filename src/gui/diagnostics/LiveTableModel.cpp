@@ -1,6 +1,7 @@
 #include "diagnostics/LiveTableModel.h"
 
 #include "common/CellColours.h"
+#include "common/CoreText.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -57,7 +58,7 @@ QVariant LiveTableModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
-        return t;
+        return m_shown ? m_shown(t) : coretext::shown(t);
     case Qt::BackgroundRole:
         if (t.isEmpty() && m_emptyColoured.contains(index.column()))
             return cellcolours::emptyValue(QApplication::palette());
@@ -70,6 +71,6 @@ QVariant LiveTableModel::data(const QModelIndex &index, int role) const
 QVariant LiveTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return m_headers.value(section);
+        return coretext::shown(m_headers.value(section));
     return QAbstractTableModel::headerData(section, orientation, role);
 }

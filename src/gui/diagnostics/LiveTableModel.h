@@ -4,7 +4,10 @@
 #include <QSet>
 #include <QStringList>
 
-// A read-only table of cell texts for the live views (status table, test tables). One setContent
+#include <functional>
+
+// A read-only table of cell texts for the live views (status table, test tables), shown in the
+// interface language. One setContent
 // per refresh tick: a change of shape resets the model, otherwise only the changed cells are
 // announced, so a tick redraws at most what changed.
 class LiveTableModel : public QAbstractTableModel {
@@ -15,6 +18,8 @@ public:
     // Header captions (an empty caption is an empty header).
     void setHeaders(const QStringList &captions);
     void setContent(const QList<QStringList> &rows);
+    // How a cell's text (the core's words) is shown; by default in the interface language.
+    void setShown(std::function<QString(const QString &)> shown) { m_shown = std::move(shown); }
     // Columns whose empty cells get the empty-value background.
     void setEmptyColouredColumns(const QSet<int> &columns) { m_emptyColoured = columns; }
 
@@ -31,4 +36,5 @@ private:
     QStringList m_headers;
     QList<QStringList> m_rows;
     QSet<int> m_emptyColoured;
+    std::function<QString(const QString &)> m_shown;
 };

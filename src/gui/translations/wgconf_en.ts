@@ -175,6 +175,26 @@
         <source>Получить вершину стека</source>
         <translation>Get stack top</translation>
     </message>
+    <message>
+        <source>Диагностика</source>
+        <translation>Diagnostics</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите протестировать DataFRAM?</source>
+        <translation>Do you really want to test the DataFRAM?</translation>
+    </message>
+    <message>
+        <source>Архив контроллера будет удален.</source>
+        <translation>The controller's archive will be deleted.</translation>
+    </message>
+    <message>
+        <source>Время выполнения операции 45..60 секунд.</source>
+        <translation>The test takes 45..60 seconds.</translation>
+    </message>
+    <message>
+        <source>Просим воздержаться от других операций</source>
+        <translation>Please do nothing else meanwhile</translation>
+    </message>
 </context>
 <context>
     <name>DiffMarks</name>
@@ -1451,6 +1471,162 @@
     <message>
         <source>Нечет</source>
         <translation>Odd</translation>
+    </message>
+    <message>
+        <source>Сост.</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Невозможно преобразовать время контроллера</source>
+        <translation>The controller's time cannot be read</translation>
+    </message>
+    <message>
+        <source>Выключить все</source>
+        <translation>Switch all off</translation>
+    </message>
+    <message>
+        <source>Включить все</source>
+        <translation>Switch all on</translation>
+    </message>
+    <message>
+        <source>Выключить все четные</source>
+        <translation>Switch all even off</translation>
+    </message>
+    <message>
+        <source>Включить все четные</source>
+        <translation>Switch all even on</translation>
+    </message>
+    <message>
+        <source>Выключить все нечетные</source>
+        <translation>Switch all odd off</translation>
+    </message>
+    <message>
+        <source>Включить все нечетные</source>
+        <translation>Switch all odd on</translation>
+    </message>
+    <message>
+        <source>Программная </source>
+        <translation>Software </translation>
+    </message>
+    <message>
+        <source> По сторожевому таймеру</source>
+        <translation> Watchdog</translation>
+    </message>
+    <message>
+        <source> По переполнению стека</source>
+        <translation> Stack overflow</translation>
+    </message>
+    <message>
+        <source>Программная</source>
+        <translation>Software</translation>
+    </message>
+    <message>
+        <source>По сторожевому таймеру</source>
+        <translation>Watchdog</translation>
+    </message>
+    <message>
+        <source>По переполнению стека</source>
+        <translation>Stack overflow</translation>
+    </message>
+    <message>
+        <source>По питанию</source>
+        <translation>Power-on</translation>
+    </message>
+    <message>
+        <source>Норма</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Ошибка м/с: </source>
+        <translation>Chip error: </translation>
+    </message>
+    <message>
+        <source>Неисправны</source>
+        <translation>Faulty</translation>
+    </message>
+    <message>
+        <source>Режим</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Работа</source>
+        <translation>Running</translation>
+    </message>
+    <message>
+        <source>Останов</source>
+        <translation>Stopped</translation>
+    </message>
+    <message>
+        <source>Приложение</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>Присутствует</source>
+        <translation>Present</translation>
+    </message>
+    <message>
+        <source>Отсутствует</source>
+        <translation>Absent</translation>
+    </message>
+    <message>
+        <source>Перезагрузка</source>
+        <translation>Restart</translation>
+    </message>
+    <message>
+        <source>Неисправна</source>
+        <translation>Faulty</translation>
+    </message>
+    <message>
+        <source>Состояние АЦП</source>
+        <translation>ADC state</translation>
+    </message>
+    <message>
+        <source>Состояние батареи</source>
+        <translation>Battery state</translation>
+    </message>
+    <message>
+        <source>Часы реал. времени</source>
+        <translation>Real-time clock</translation>
+    </message>
+    <message>
+        <source>Датчик температуры</source>
+        <translation>Temperature sensor</translation>
+    </message>
+    <message>
+        <source>Неисправен</source>
+        <translation>Faulty</translation>
+    </message>
+    <message>
+        <source>DataFRAM счетчиков</source>
+        <translation>Counters' DataFRAM</translation>
+    </message>
+    <message>
+        <source>Ошибка м/с для счетчиков</source>
+        <translation>Counters' chip error</translation>
+    </message>
+    <message>
+        <source>Ошибка м/с</source>
+        <translation>Chip error</translation>
+    </message>
+    <message>
+        <source>Счетчик</source>
+        <translation>Counter</translation>
+    </message>
+    <message>
+        <source>Частота</source>
+        <translation>Frequency</translation>
+    </message>
+    <message>
+        <source>Значение</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Состояние</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source> мА</source>
+        <translation> mA</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,10 @@
 #include "RecordingPrompter.h"
 #include "common/Prompter.h"
 #include "RecordingPrompter.h"
+#include "diagnostics/DiagnosticsPanel.h"
 #include "dialogs/TfrmComSetup.h"
+#include "exchange/TReadThread.h"
+#include "service/ModuleTypes.h"
 #include "dialogs/TfrmInputStr.h"
 #include "dialogs/TfrmInputTime.h"
 #include "main/AppSetup.h"
@@ -129,6 +132,23 @@ private slots:
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lbl_edIONbrSlaveAdr"))->text(), QStringLiteral("Device address:"));
         QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("edCfg_ZEBUS_com_parity"))->itemText(0), QStringLiteral("None"));
         QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("butIOSSDAdd"))->text(), QStringLiteral("Add (Ins)"));
+        // The diagnostics: the status table and a test table as the decoders give them.
+        TReadThread thread;
+        DiagnosticsPanel panel(thread);
+        panel.show();
+        Snapshot snap;
+        snap.running = snap.online = snap.identified = snap.statusValid = true;
+        snap.moduleType = ModuleType::WG01;
+        snap.status.assign(std::size_t(ModuleInfo(ModuleType::WG01).statusRegisters), 0);
+        snap.status[0] = 0x0011;   // running, with an application
+        snap.status[1] = 0x0003;   // restarted by power-on and by software
+        panel.showSnapshot(snap);
+        auto *status = panel.findChild<QTableView *>(QStringLiteral("TV_Testing_Status"));
+        QCOMPARE(status->model()->index(0, 0).data().toString(), QStringLiteral("Mode"));
+        QCOMPARE(status->model()->index(0, 1).data().toString(), QStringLiteral("Running"));
+        QCOMPARE(status->model()->index(2, 1).data().toString(), QStringLiteral("Power-on, Software"));
+        auto *wg01 = panel.findChild<QTableView *>(QStringLiteral("WG_01_Test_TableView1"));
+        QCOMPARE(wg01->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Counter"));
         // The small dialogs.
         TfrmInputTime clock;
         QCOMPARE(clock.windowTitle(), QStringLiteral("Setting the time"));
