@@ -20,22 +20,22 @@ constexpr int kLastUnits = 10;
 QString resultText(const QString &result)
 {
     if (result == QLatin1String("passed"))
-        return QStringLiteral("ГОДЕН");
+        return ProductionPanel::tr("ГОДЕН");
     if (result == QLatin1String("failed"))
-        return QStringLiteral("БРАК");
+        return ProductionPanel::tr("БРАК");
     if (result == QLatin1String("aborted"))
-        return QStringLiteral("ПРЕРВАН");
-    return QStringLiteral("идёт");
+        return ProductionPanel::tr("ПРЕРВАН");
+    return ProductionPanel::tr("идёт");
 }
 
 QString verdictOf(const UnitReport &r)
 {
     switch (r.result) {
-    case UnitResult::Passed: return QStringLiteral("ГОДЕН");
-    case UnitResult::Aborted: return QStringLiteral("ПРЕРВАН");
+    case UnitResult::Passed: return ProductionPanel::tr("ГОДЕН");
+    case UnitResult::Aborted: return ProductionPanel::tr("ПРЕРВАН");
     case UnitResult::Failed: break;
     }
-    return QStringLiteral("БРАК");
+    return ProductionPanel::tr("БРАК");
 }
 } // namespace
 
@@ -56,7 +56,7 @@ void ProductionWorker::run()
         return;
     }
     if (!m_thread.isRunning()) {
-        emit finished(QStringLiteral("Обмен с контроллером не включён"));
+        emit finished(ProductionPanel::tr("Обмен с контроллером не включён"));
         return;
     }
     auto counts = [&] {
@@ -66,7 +66,7 @@ void ProductionWorker::run()
         QList<SerialRange> ranges;
         QString e;
         if (!job.store().units(f, &today, &e) || !job.store().ranges(&ranges, &e)) {
-            emit notice(QStringLiteral("база данных: ") + e);
+            emit notice(ProductionPanel::tr("база данных: ") + e);
             return;
         }
         int passed = 0, failed = 0;
@@ -88,15 +88,15 @@ void ProductionWorker::run()
         const UnitReport r = job.runUnit(&stop);
         QStringList steps;
         for (const JobStep &s : r.steps)
-            steps << QStringLiteral("%1  %2 мс  %3%4")
+            steps << ProductionPanel::tr("%1  %2 мс  %3%4")
                          .arg(s.step)
                          .arg(s.ms)
-                         .arg(s.ok ? QStringLiteral("ОК") : QStringLiteral("ОШИБКА"), s.detail.isEmpty() ? QString() : QStringLiteral("  ") + s.detail);
+                         .arg(s.ok ? ProductionPanel::tr("ОК") : ProductionPanel::tr("ОШИБКА"), s.detail.isEmpty() ? QString() : QStringLiteral("  ") + s.detail);
         emit unitFinished(verdictOf(r), r.serial, r.passed(), r.failure, steps);
         counts();
         if (stop.load() || r.result == UnitResult::Aborted)
             break;
-        emit notice(QStringLiteral("ожидание следующего модуля..."));
+        emit notice(ProductionPanel::tr("ожидание следующего модуля..."));
         if (!job.waitForNextUnit(r, stop))
             break;
     }
@@ -106,20 +106,20 @@ void ProductionWorker::run()
 ProductionPanel::ProductionPanel(TReadThread &thread, QWidget *parent) : QWidget(parent), m_thread(thread)
 {
     setObjectName(QStringLiteral("frmProduction"));
-    setWindowTitle(QStringLiteral("Производство"));
+    setWindowTitle(tr("Производство"));
     auto *v = new QVBoxLayout(this);
 
     auto *jobRow = new QHBoxLayout;
-    auto *jobLabel = new QLabel(QStringLiteral("&Задание:"));
+    auto *jobLabel = new QLabel(tr("&Задание:"));
     m_job = new QLineEdit;
     m_job->setObjectName(QStringLiteral("edProductionJob"));
-    m_job->setToolTip(QStringLiteral("Файл задания (JSON), как для wgconf-cli job"));
+    m_job->setToolTip(tr("Файл задания (JSON), как для wgconf-cli job"));
     jobLabel->setBuddy(m_job);
-    m_browse = new QPushButton(QStringLiteral("Открыть..."));
+    m_browse = new QPushButton(tr("Открыть..."));
     m_browse->setObjectName(QStringLiteral("btnProductionJob"));
-    m_start = new QPushButton(QStringLiteral("Пуск"));
+    m_start = new QPushButton(tr("Пуск"));
     m_start->setObjectName(QStringLiteral("btnProductionStart"));
-    m_stop = new QPushButton(QStringLiteral("Стоп"));
+    m_stop = new QPushButton(tr("Стоп"));
     m_stop->setObjectName(QStringLiteral("btnProductionStop"));
     m_stop->setEnabled(false);
     for (QWidget *w : std::initializer_list<QWidget *>{jobLabel, m_job, m_browse, m_start, m_stop})
@@ -140,14 +140,14 @@ ProductionPanel::ProductionPanel(TReadThread &thread, QWidget *parent) : QWidget
     auto *mid = new QHBoxLayout;
     m_steps = new QListWidget;
     m_steps->setObjectName(QStringLiteral("lstProductionSteps"));
-    m_steps->setToolTip(QStringLiteral("Шаги текущего модуля"));
+    m_steps->setToolTip(tr("Шаги текущего модуля"));
     m_last = new QTableWidget(0, 3);
     m_last->setObjectName(QStringLiteral("tblProductionUnits"));
-    m_last->setHorizontalHeaderLabels({QStringLiteral("Номер"), QStringLiteral("Результат"), QStringLiteral("Время")});
+    m_last->setHorizontalHeaderLabels({tr("Номер"), tr("Результат"), tr("Время")});
     m_last->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_last->verticalHeader()->hide();
     m_last->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_last->setToolTip(QStringLiteral("Последние модули за сегодня"));
+    m_last->setToolTip(tr("Последние модули за сегодня"));
     mid->addWidget(m_steps, 3);
     mid->addWidget(m_last, 2);
     v->addLayout(mid, 1);
@@ -179,8 +179,8 @@ ProductionPanel::~ProductionPanel()
 
 void ProductionPanel::chooseJob()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Файл задания"), m_job->text(),
-                                                      QStringLiteral("Задание (*.json);;Все файлы (*)"));
+    const QString path = QFileDialog::getOpenFileName(this, tr("Файл задания"), m_job->text(),
+                                                      tr("Задание (*.json);;Все файлы (*)"));
     if (!path.isEmpty())
         m_job->setText(path);
 }
@@ -190,7 +190,7 @@ void ProductionPanel::start()
     if (m_worker)
         return;
     if (m_job->text().trimmed().isEmpty()) {
-        m_status->setText(QStringLiteral("Выберите файл задания"));
+        m_status->setText(tr("Выберите файл задания"));
         return;
     }
     auto *worker = new ProductionWorker(m_job->text().trimmed(), m_thread);
@@ -211,7 +211,7 @@ void ProductionPanel::start()
                 m_status->setText(failure);
             });
     connect(worker, &ProductionWorker::countsChanged, this, [this](int passed, int failed, qint64 left, const QStringList &last) {
-        m_counts->setText(QStringLiteral("Сегодня: годных %1, брак %2; осталось номеров в диапазоне: %3").arg(passed).arg(failed).arg(left));
+        m_counts->setText(tr("Сегодня: годных %1, брак %2; осталось номеров в диапазоне: %3").arg(passed).arg(failed).arg(left));
         m_last->setRowCount(int(last.size()));
         for (int row = 0; row < last.size(); ++row) {
             const QStringList cells = last[row].split(QLatin1Char('|'));
@@ -225,7 +225,7 @@ void ProductionPanel::start()
     m_browse->setEnabled(false);
     m_job->setEnabled(false);
     m_stop->setEnabled(true);
-    m_status->setText(QStringLiteral("Задание запущено"));
+    m_status->setText(tr("Задание запущено"));
     QMetaObject::invokeMethod(worker, &ProductionWorker::run, Qt::QueuedConnection);
 }
 
@@ -235,7 +235,7 @@ void ProductionPanel::stop()
         return;
     m_worker->stop = true;
     m_stop->setEnabled(false);
-    m_status->setText(QStringLiteral("Остановка после текущего шага..."));
+    m_status->setText(tr("Остановка после текущего шага..."));
 }
 
 void ProductionPanel::onFinished(const QString &error)
@@ -247,7 +247,7 @@ void ProductionPanel::onFinished(const QString &error)
     m_browse->setEnabled(true);
     m_job->setEnabled(true);
     m_stop->setEnabled(false);
-    m_status->setText(error.isEmpty() ? QStringLiteral("Задание остановлено") : error);
+    m_status->setText(error.isEmpty() ? tr("Задание остановлено") : error);
 }
 
 void ProductionPanel::showVerdict(const QString &verdict, const QString &serial, bool passed)

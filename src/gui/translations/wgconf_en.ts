@@ -749,6 +749,121 @@
     </message>
 </context>
 <context>
+    <name>ProductionPanel</name>
+    <message>
+        <source>ГОДЕН</source>
+        <translation>PASSED</translation>
+    </message>
+    <message>
+        <source>БРАК</source>
+        <translation>FAILED</translation>
+    </message>
+    <message>
+        <source>ПРЕРВАН</source>
+        <translation>ABORTED</translation>
+    </message>
+    <message>
+        <source>идёт</source>
+        <translation>running</translation>
+    </message>
+    <message>
+        <source>Обмен с контроллером не включён</source>
+        <translation>The exchange with the controller is off</translation>
+    </message>
+    <message>
+        <source>база данных: </source>
+        <translation>database: </translation>
+    </message>
+    <message>
+        <source>%1  %2 мс  %3%4</source>
+        <translation>%1  %2 ms  %3%4</translation>
+    </message>
+    <message>
+        <source>ОК</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>ОШИБКА</source>
+        <translation>ERROR</translation>
+    </message>
+    <message>
+        <source>ожидание следующего модуля...</source>
+        <translation>waiting for the next module...</translation>
+    </message>
+    <message>
+        <source>Производство</source>
+        <translation>Production</translation>
+    </message>
+    <message>
+        <source>&amp;Задание:</source>
+        <translation>&amp;Job:</translation>
+    </message>
+    <message>
+        <source>Файл задания (JSON), как для wgconf-cli job</source>
+        <translation>Job file (JSON), as for wgconf-cli job</translation>
+    </message>
+    <message>
+        <source>Открыть...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>Пуск</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Шаги текущего модуля</source>
+        <translation>Steps of the current module</translation>
+    </message>
+    <message>
+        <source>Номер</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Последние модули за сегодня</source>
+        <translation>Today's last modules</translation>
+    </message>
+    <message>
+        <source>Файл задания</source>
+        <translation>Job file</translation>
+    </message>
+    <message>
+        <source>Задание (*.json);;Все файлы (*)</source>
+        <translation>Job (*.json);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Выберите файл задания</source>
+        <translation>Choose a job file</translation>
+    </message>
+    <message>
+        <source>Сегодня: годных %1, брак %2; осталось номеров в диапазоне: %3</source>
+        <translation>Today: %1 passed, %2 failed; numbers left in the range: %3</translation>
+    </message>
+    <message>
+        <source>Задание запущено</source>
+        <translation>Job started</translation>
+    </message>
+    <message>
+        <source>Остановка после текущего шага...</source>
+        <translation>Stopping after the current step...</translation>
+    </message>
+    <message>
+        <source>Задание остановлено</source>
+        <translation>Job stopped</translation>
+    </message>
+</context>
+<context>
     <name>TPassForm</name>
     <message>
         <source>Расширенные функции</source>

@@ -12,6 +12,7 @@
 #include "dialogs/TfrmInputStr.h"
 #include "dialogs/TfrmInputTime.h"
 #include "main/AppSetup.h"
+#include "production/ProductionPanel.h"
 #include "service/Log.h"
 #include "service/Paths.h"
 #include "service/RegStore.h"
@@ -149,6 +150,9 @@ private slots:
         QCOMPARE(status->model()->index(2, 1).data().toString(), QStringLiteral("Power-on, Software"));
         auto *wg01 = panel.findChild<QTableView *>(QStringLiteral("WG_01_Test_TableView1"));
         QCOMPARE(wg01->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Counter"));
+        // The operator screen.
+        ProductionPanel production(thread);
+        QCOMPARE(production.windowTitle(), QStringLiteral("Production"));
         // The small dialogs.
         TfrmInputTime clock;
         QCOMPARE(clock.windowTitle(), QStringLiteral("Setting the time"));
