@@ -34,8 +34,8 @@ bool SelectorMatchesIndicator(const QString &selectorText, const QString &indica
 
 QString PortOpenFailureText(const QString &port)
 {
-    return QStringLiteral("Ошибка при открытии порта: ") + port + QLatin1Char('\r')
-           + QStringLiteral("Вероятно порт занят другим процессом");
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Ошибка при открытии порта: ")) + port + QLatin1Char('\r')
+           + QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Вероятно порт занят другим процессом"));
 }
 
 QString TimeLeftText(double progress, qint64 elapsedMs)

@@ -13,6 +13,19 @@ QString shown(const QString &text)
     const QString t = QCoreApplication::translate("core", utf8.constData());
     if (t != text)
         return t;
+    // Several lines: each on its own.
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+        QString out;
+        qsizetype from = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i)
+            if (i == text.size() || text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')) {
+                out += shown(text.mid(from, i - from));
+                if (i < text.size())
+                    out += text[i];
+                from = i + 1;
+            }
+        return out;
+    }
     // A numbered caption ("Узел 3") is written with its number as an argument ("Узел %1").
     static const QRegularExpression numbered(QStringLiteral("^(.*\\D)(\\d+)$"));
     if (const QRegularExpressionMatch m = numbered.match(text); m.hasMatch()) {

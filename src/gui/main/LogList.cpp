@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -16,12 +17,12 @@ LogList::LogList(QWidget *parent) : QListWidget(parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("LogMenu"));
-    QAction *copy = m_menu->addAction(QStringLiteral("Копировать"));
+    QAction *copy = m_menu->addAction(QCoreApplication::translate("LogList", "Копировать"));
     copy->setObjectName(QStringLiteral("LogCopy"));
     copy->setShortcut(QKeySequence::Copy);
-    QAction *clearAct = m_menu->addAction(QStringLiteral("Очистить"));
+    QAction *clearAct = m_menu->addAction(QCoreApplication::translate("LogList", "Очистить"));
     clearAct->setObjectName(QStringLiteral("LogClear"));
-    m_detailed = m_menu->addAction(QStringLiteral("Детализированный"));
+    m_detailed = m_menu->addAction(QCoreApplication::translate("LogList", "Детализированный"));
     m_detailed->setObjectName(QStringLiteral("LogDetailed"));
     m_detailed->setCheckable(true);
     m_detailed->setChecked(LogHub::detailed());

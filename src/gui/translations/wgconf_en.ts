@@ -610,6 +610,21 @@
     </message>
 </context>
 <context>
+    <name>LogList</name>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Очистить</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Детализированный</source>
+        <translation>Detailed</translation>
+    </message>
+</context>
+<context>
     <name>ModuleSearchDialog</name>
     <message>
         <source>Не проверяется</source>
@@ -1742,6 +1757,130 @@
     <message>
         <source> мА</source>
         <translation> mA</translation>
+    </message>
+    <message>
+        <source>Включение опроса</source>
+        <translation>Switching the polling on</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить настройки порта</source>
+        <translation>The port settings could not be saved</translation>
+    </message>
+    <message>
+        <source> Ошибка при сохранение параметров</source>
+        <translation> Error saving the settings</translation>
+    </message>
+    <message>
+        <source>Запись ПО</source>
+        <translation>Writing firmware</translation>
+    </message>
+    <message>
+        <source>Файл ПО не открыт</source>
+        <translation>No firmware file is open</translation>
+    </message>
+    <message>
+        <source>Удаление пользовательской задачи</source>
+        <translation>Deleting the user task</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить пользовательскую задачу?</source>
+        <translation>Do you really want to delete the user task?</translation>
+    </message>
+    <message>
+        <source>Тестирование DataFRAM</source>
+        <translation>Test DataFRAM</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите протестировать DataFRAM?</source>
+        <translation>Do you really want to test the DataFRAM?</translation>
+    </message>
+    <message>
+        <source>Архив контроллера будет удален.</source>
+        <translation>The controller's archive will be deleted.</translation>
+    </message>
+    <message>
+        <source>Время выполнения операции 45..60 секунд.</source>
+        <translation>The test takes 45..60 seconds.</translation>
+    </message>
+    <message>
+        <source>Просим воздержаться от других операций</source>
+        <translation>Please do nothing else meanwhile</translation>
+    </message>
+    <message>
+        <source>Запись серийного номера</source>
+        <translation>Writing the serial number</translation>
+    </message>
+    <message>
+        <source>Серийный номер должен состоять из 8 цифр: </source>
+        <translation>The serial number must have 8 digits: </translation>
+    </message>
+    <message>
+        <source>Тест DataFRAM</source>
+        <translation>DataFRAM test</translation>
+    </message>
+    <message>
+        <source>Ошибка при записи в контроллер. Запись ПО не выполнена</source>
+        <translation>Error writing to the controller. The firmware was not written</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Данные и шаблоны: </source>
+        <translation>Data and templates: </translation>
+    </message>
+    <message>
+        <source>Журнал: </source>
+        <translation>Log: </translation>
+    </message>
+    <message>
+        <source>Настройки: </source>
+        <translation>Settings: </translation>
+    </message>
+    <message>
+        <source>Открыть файл ПО</source>
+        <translation>Open firmware file</translation>
+    </message>
+    <message>
+        <source>Открыть файл ОС</source>
+        <translation>Open OS file</translation>
+    </message>
+    <message>
+        <source>Открыть файл задачи пользователя</source>
+        <translation>Open user task file</translation>
+    </message>
+    <message>
+        <source>Чтение из файла</source>
+        <translation>Read from file</translation>
+    </message>
+    <message>
+        <source>Запись в файл</source>
+        <translation>Save to file</translation>
+    </message>
+    <message>
+        <source>Контроллер не на связи!</source>
+        <translation>The controller is not online!</translation>
+    </message>
+    <message>
+        <source>Ошибка при чтении конфигурации из контроллера</source>
+        <translation>Error reading the configuration from the controller</translation>
+    </message>
+    <message>
+        <source>Запись в контроллер</source>
+        <translation>Write to controller</translation>
+    </message>
+    <message>
+        <source>Перед чтением данных из контроллера, необходимо открыть файл с целью установки диапазонов</source>
+        <translation>Before reading data from the controller, open a file to set the ranges</translation>
+    </message>
+    <message>
+        <source>Ошибка при открытии порта: </source>
+        <translation>Error opening the port: </translation>
+    </message>
+    <message>
+        <source>Вероятно порт занят другим процессом</source>
+        <translation>The port is probably in use by another process</translation>
     </message>
 </context>
 <context>

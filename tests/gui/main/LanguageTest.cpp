@@ -3,6 +3,7 @@
 #include "main/TfrmMain.h"
 
 #include "RecordingPrompter.h"
+#include "common/CoreText.h"
 #include "common/Prompter.h"
 #include "RecordingPrompter.h"
 #include "diagnostics/DiagnosticsPanel.h"
@@ -158,6 +159,31 @@ private slots:
         QCOMPARE(clock.windowTitle(), QStringLiteral("Setting the time"));
         TfrmInputStr serial;
         QCOMPARE(serial.findChild<QPushButton *>(QStringLiteral("butCancel"))->text(), QStringLiteral("Cancel"));
+    }
+
+    // The core's words as boxes and tables show them: whole texts, a worded prefix, a unit, a
+    // numbered caption and each line of a text; unknown words stay, and without the English
+    // translation every text stays exactly as given.
+    void coreTextsShown_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("whole") << QStringLiteral("Контроллер не на связи!") << QStringLiteral("The controller is not online!");
+        QTest::newRow("prefix") << QStringLiteral("Ошибка м/с: 1,3") << QStringLiteral("Chip error: 1,3");
+        QTest::newRow("unit") << QStringLiteral("12,500 мА") << QStringLiteral("12,500 mA");
+        QTest::newRow("numbered") << QStringLiteral("Узел 4") << QStringLiteral("Node 4");
+        QTest::newRow("lines") << QStringLiteral("Ошибка при открытии порта: /dev/ttyS0\rВероятно порт занят другим процессом")
+                               << QStringLiteral("Error opening the port: /dev/ttyS0\rThe port is probably in use by another process");
+        QTest::newRow("unknown") << QStringLiteral("Неизвестный текст 5") << QStringLiteral("Неизвестный текст 5");
+        QTest::newRow("number") << QStringLiteral("4294967295") << QStringLiteral("4294967295");
+    }
+    void coreTextsShown()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, english);
+        QCOMPARE(coretext::shown(text), text);   // Russian: as given
+        appsetup::installTranslations(QStringLiteral("en"));
+        QCOMPARE(coretext::shown(text), english);
     }
 
     // Qt's own standard buttons follow the interface language.
