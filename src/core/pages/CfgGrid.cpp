@@ -95,7 +95,7 @@ bool CfgGrid::Apply_Hex(TDataw &image)
             if (!parseHex16(t, v))
                 return fail(QStringLiteral("'%1' is not a valid integer value").arg(t));
             if (block >= fresh.size() || pos >= fresh[block].Values.size())
-                return fail(QStringLiteral("Значений в строке %1 больше, чем регистров в диапазоне").arg(r));
+                return fail(QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Значений в строке %1 больше, чем регистров в диапазоне")).arg(r));
             fresh[block].Values[pos++] = v;
         }
     }
@@ -176,7 +176,7 @@ void CfgGrid::enterRangeStart(TDataw &image, int record, const QString &text)
     std::uint16_t n = 0;
     if (t.isEmpty() || t.size() > 4 || !parseHex16(t, n)) {
         if (warning)
-            warning(QStringLiteral("Значение должно быть в диапазоне [0,FFFF]"));
+            warning(QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Значение должно быть в диапазоне [0,FFFF]")));
         return;
     }
     const std::uint32_t N = n, Lf = std::uint32_t(image[std::size_t(record)].Values.size());
@@ -186,7 +186,7 @@ void CfgGrid::enterRangeStart(TDataw &image, int record, const QString &text)
         const Span b = span(image[i]);
         if ((b.s <= N && N + Lf <= b.e) || (N <= b.s && b.s < N + Lf) || (b.s <= N && N < b.e) || (N <= b.s && b.e <= N + Lf)) {
             if (warning)
-                warning(QStringLiteral("Диапазон [") + t + QStringLiteral("] не должен пересекаться с уже существующими"));
+                warning(QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Диапазон [")) + t + QString::fromUtf8(QT_TRANSLATE_NOOP("core", "] не должен пересекаться с уже существующими")));
             t = previous;
             break;
         }
@@ -209,7 +209,7 @@ void CfgGrid::enterRangeCount(TDataw &image, int record, const QString &text)
     std::uint16_t m = 0;
     if (t.isEmpty() || t.size() > 4 || !parseHex16(t, m) || m == 0) {
         if (warning)
-            warning(QStringLiteral("Значение длины должно быть в диапазоне [1,FFFF]"));
+            warning(QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Значение длины должно быть в диапазоне [1,FFFF]")));
         return;
     }
     const std::uint32_t Sf = image[std::size_t(record)].Start, M = m;
@@ -219,7 +219,7 @@ void CfgGrid::enterRangeCount(TDataw &image, int record, const QString &text)
         const Span b = span(image[i]);
         if ((b.s <= Sf && Sf + M <= b.e) || (Sf <= b.s && Sf + M > b.s) || (Sf <= b.s && Sf + M >= b.e)) {
             if (warning)
-                warning(QStringLiteral("Диапазон не должен пересекаться с уже существующими"));
+                warning(QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Диапазон не должен пересекаться с уже существующими")));
             t = previous;
             break;
         }
@@ -238,7 +238,7 @@ void CfgGrid::appendRange(TDataw &image)
         if (b.Start == 0 && !b.Values.empty()) {
             refused = true;
             if (warning)
-                warning(QStringLiteral("Диапазон [0: 1] не должен пересекаться с уже существующими"));
+                warning(QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Диапазон [0: 1] не должен пересекаться с уже существующими")));
         }
     }
     if (!refused)

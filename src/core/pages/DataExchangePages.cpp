@@ -110,7 +110,7 @@ QJsonObject DataExchangePages::toJson() const
                                      {QStringLiteral("colour"), colourName(m.cellColour(r, c))},
                                      {QStringLiteral("hint"), m.cellHint(r, c)}});
         grid.append(QJsonObject{{QStringLiteral("№"), row.group},
-                                {QStringLiteral("Адрес"), row.address},
+                                {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Адрес")), row.address},
                                 {QStringLiteral("cells"), cells}});
     }
     o[QStringLiteral("edIOScannerStatisticView")] = grid;
@@ -126,8 +126,8 @@ QJsonObject DataExchangePages::toJson() const
     o[QStringLiteral("state")] = QJsonObject{
         {QStringLiteral("TV_IO_Scanner"), visible(s.treeVisible())},
         {QStringLiteral("TS_Tree_IOScanner"), visible(page == IoScannerModel::Page::Scanner, QStringLiteral("IO Scanner"))},
-        {QStringLiteral("TS_Tree_Device"), visible(page == IoScannerModel::Page::Device, QStringLiteral("Устройство"))},
-        {QStringLiteral("TS_Tree_Descriptor"), visible(page == IoScannerModel::Page::Descriptor, QStringLiteral("Дескриптор"))},
+        {QStringLiteral("TS_Tree_Device"), visible(page == IoScannerModel::Page::Device, QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Устройство")))},
+        {QStringLiteral("TS_Tree_Descriptor"), visible(page == IoScannerModel::Page::Descriptor, QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Дескриптор")))},
         {QStringLiteral("InfoStopIOSSD1"), visible(t.stopLabelsVisible(), IossdModel::kStopText1)},
         {QStringLiteral("InfoStopIOSSD2"), visible(t.stopLabelsVisible(), IossdModel::kStopText2)}};
     return o;

@@ -10,7 +10,7 @@
 
 using namespace ioscanner;
 
-const QString DataLogTable::kRejected = QStringLiteral("Ошибка при вводе параметров для данного типа");
+const QString DataLogTable::kRejected = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Ошибка при вводе параметров для данного типа"));
 
 QString BitToText(std::uint32_t value, int bits)
 {
@@ -73,7 +73,7 @@ QString changeText(const TIODevice &r, int type, int i)
 
 QString DataLogTable::lengthLabel(int dataType)
 {
-    return dataType == Bit ? QStringLiteral("Длина данных, бит") : QStringLiteral("Длина данных, в ед.адресации");
+    return dataType == Bit ? QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Длина данных, бит")) : QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Длина данных, в ед.адресации"));
 }
 
 void DataLogTable::Table_Data_Log_filling(TIODevice *rec, int mode, int length, int dataType)
@@ -133,25 +133,25 @@ void DataLogTable::Table_Data_Log_filling(TIODevice *rec, int mode, int length, 
 
     switch (dataType) {
     case Bit:
-        m_changeCaption = QStringLiteral("Изменение (1-не проверять, 0-проверять)");
+        m_changeCaption = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Изменение (1-не проверять, 0-проверять)"));
         m_changeMask = QStringLiteral("[01]");
         break;
     case GroupBits:
-        m_changeCaption = QStringLiteral("Изменение (1-не проверять, 0-проверять)");
+        m_changeCaption = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Изменение (1-не проверять, 0-проверять)"));
         m_changeMask = QStringLiteral("[01]{16}");
         break;
     case Word:
     case Int16:
-        m_changeCaption = QStringLiteral("Зона нечуствительности");
+        m_changeCaption = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Зона нечуствительности"));
         m_changeMask = QStringLiteral("\\d{5}");
         break;
     case Dword:
     case Int32:
-        m_changeCaption = QStringLiteral("Зона нечуствительности");
+        m_changeCaption = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Зона нечуствительности"));
         m_changeMask = QStringLiteral("\\d{10}");
         break;
     default:
-        m_changeCaption = QStringLiteral("Зона нечуствительности");
+        m_changeCaption = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Зона нечуствительности"));
         m_changeMask.clear();
         break;
     }

@@ -57,7 +57,7 @@ QVariant DataLogTableModel::headerData(int section, Qt::Orientation orientation,
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case NumberColumn: return QStringLiteral("№");
-    case PeriodColumn: return QStringLiteral("Период, мин");
+    case PeriodColumn: return QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Период, мин"));
     case ChangeColumn: return m_model.dataLog().changeCaption();
     default: return {};
     }

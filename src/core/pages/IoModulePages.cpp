@@ -14,9 +14,9 @@ using imageranges::storeWindow;
 
 namespace {
 
-const QStringList kEdgeItems = {QStringLiteral("спад"), QStringLiteral("фронт")};
-const QStringList kModeItems = {QStringLiteral("Потенциальный"), QStringLiteral("Импульсный")};
-const QStringList kStateItems = {QStringLiteral("Выключено"), QStringLiteral("Последнее")};
+const QStringList kEdgeItems = {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "спад")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "фронт"))};
+const QStringList kModeItems = {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Потенциальный")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Импульсный"))};
+const QStringList kStateItems = {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Выключено")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Последнее"))};
 
 // A number cell: empty stores 0, anything else must convert.
 std::uint16_t numberCell(const PageGrid &g, int row, int col)

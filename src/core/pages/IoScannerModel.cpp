@@ -10,12 +10,12 @@
 
 using namespace ioscanner;
 
-const QString IoScannerModel::kApplyError = QStringLiteral("Ошибка при заполнение IO_Scanner");
+const QString IoScannerModel::kApplyError = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Ошибка при заполнение IO_Scanner"));
 const QString IoScannerModel::kTooManyDescriptors =
-    QStringLiteral("Нельзя добавить дескриптор: IO Scanner вмещает не более 112 дескрипторов");
+    QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Нельзя добавить дескриптор: IO Scanner вмещает не более 112 дескрипторов"));
 
 namespace {
-const char *const kGroupCaptions[3] = {"Локальные данные", "Системная шина", "Порт"};
+const char *const kGroupCaptions[3] = {QT_TRANSLATE_NOOP("core", "Локальные данные"), QT_TRANSLATE_NOOP("core", "Системная шина"), QT_TRANSLATE_NOOP("core", "Порт")};
 constexpr std::uint16_t kGroupBits[3] = {0x00, 0x40, 0xC0};
 
 int groupOf(const TIODevice &r) { return r.onPort ? 2 : r.notLocal ? 1 : 0; }
@@ -422,11 +422,11 @@ QStringList IoScannerModel::TV_IO_ScannerMouseDown(IoScannerNode *node)
     TV_IO_ScannerChange(node);
     switch (node->kind) {
     case IoScannerNode::Group:
-        return {QStringLiteral("Добавить устройство")};
+        return {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Добавить устройство"))};
     case IoScannerNode::Device:
-        return {QStringLiteral("Добавить дескриптор"), QStringLiteral("Удалить устройство")};
+        return {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Добавить дескриптор")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Удалить устройство"))};
     case IoScannerNode::Descriptor:
-        return {QStringLiteral("Удалить дескриптор")};
+        return {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Удалить дескриптор"))};
     case IoScannerNode::Root:
         break;
     }
@@ -506,7 +506,7 @@ bool IoScannerModel::DelDescriptorExecute(IoScannerNode *descriptor, const Ask &
 {
     if (!descriptor || descriptor->kind != IoScannerNode::Descriptor)
         return false;
-    if (ask && !ask(QStringLiteral("Вы действительно хотите удалить данный дескриптор?"), QStringLiteral("Удаление дескриптора")))
+    if (ask && !ask(QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Вы действительно хотите удалить данный дескриптор?")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Удаление дескриптора"))))
         return false;
     return removeNode(descriptor);
 }
@@ -515,7 +515,7 @@ bool IoScannerModel::DelDeviceExecute(IoScannerNode *device, const Ask &ask)
 {
     if (!device || device->kind != IoScannerNode::Device)
         return false;
-    if (ask && !ask(QStringLiteral("Вы действительно хотите удалить данное устройство?"), QStringLiteral("Удаление устройства")))
+    if (ask && !ask(QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Вы действительно хотите удалить данное устройство?")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Удаление устройства"))))
         return false;
     return removeNode(device);
 }

@@ -8,7 +8,7 @@ namespace ioscanner {
 
 namespace {
 const std::array<const char *, 9> kTypeNames = {"Bit", "GroupBits", "Word", "Int16", "Dword",
-                                                "Int32", "Float", "Struct", "Неопределенно"};
+                                                "Int32", "Float", "Struct", QT_TRANSLATE_NOOP("core", "Неопределенно")};
 constexpr std::array<int, 8> kTypeMax = {256, 16, 16, 16, 8, 8, 8, 125};
 } // namespace
 
@@ -25,8 +25,8 @@ int dataTypeMax(int code)
 QString deviceTypeText(int code)
 {
     if (code == 0)
-        return QStringLiteral("ModBus-устройство(0)");
-    return QStringLiteral("Устройство(%1)").arg(code);
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("core", "ModBus-устройство(0)"));
+    return QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Устройство(%1)")).arg(code);
 }
 
 QString deviceCaption(const TIODevice &rec)

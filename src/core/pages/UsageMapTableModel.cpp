@@ -43,11 +43,11 @@ QVariant UsageMapTableModel::headerData(int section, Qt::Orientation orientation
     if (section == NumberColumn)
         return QStringLiteral("№");
     if (section == AddressColumn)
-        return QStringLiteral("Адрес");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Адрес"));
     if (section == CommentColumn)
-        return QStringLiteral("Комментарий");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Комментарий"));
     if (section == ModuleColumn)
-        return QStringLiteral("Модуль");
+        return QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Модуль"));
     return UsageMap::columnCaption(section - FirstCell);
 }
 

@@ -44,6 +44,12 @@ QString shown(const QString &text)
         if (const QString p = translated(prefix); p != prefix)
             return p + text.mid(colon + 2);
     }
+    // A worded head of a list ("ModBus-устройство(0), RTU=5").
+    if (const qsizetype comma = text.indexOf(QStringLiteral(", ")); comma > 0) {
+        const QString head = text.left(comma);
+        if (const QString h = translated(head); h != head)
+            return h + text.mid(comma);
+    }
     // A value with its unit ("12,500 мА").
     if (const qsizetype space = text.lastIndexOf(QLatin1Char(' ')); space > 0) {
         const QString unit = text.mid(space);

@@ -3,6 +3,7 @@
 #include "common/CellColours.h"
 #include "common/RangeSpinBox.h"
 
+#include "common/CoreText.h"
 #include "common/Prompter.h"
 #include "pages/ConfigSession.h"
 #include "pages/DataLogTableModel.h"
@@ -200,9 +201,9 @@ IoScannerPage::IoScannerPage(ConfigSession &session, IoScannerModel &model, QWid
     : QWidget(parent), m_session(session), m_model(model)
 {
     setObjectName(QStringLiteral("TS_Cfg_IO_Scanner"));
-    m_treeModel = new IoScannerTreeModel(m_model, this);
-    m_logModel = new DataLogTableModel(m_model, this);
-    m_usageModel = new UsageMapTableModel(m_model.usageMap(), this);
+    m_treeModel = new coretext::ShownModel<IoScannerTreeModel>(m_model, this);
+    m_logModel = new coretext::ShownModel<DataLogTableModel>(m_model, this);
+    m_usageModel = new coretext::ShownModel<UsageMapTableModel>(m_model.usageMap(), this);
 
     // Usage map on top: one row per group of sixteen registers in use.
     m_usage = plainTable(QStringLiteral("edIOScannerStatisticView"));
@@ -538,9 +539,9 @@ void IoScannerPage::showContextMenu(const QPoint &pos)
         return;
     QMenu menu(this);
     for (const QString &item : items)
-        menu.addAction(item);
+        menu.addAction(coretext::shown(item))->setData(item);   // shown translated, run by its own name
     if (QAction *chosen = menu.exec(m_tree->viewport()->mapToGlobal(pos)))
-        runMenuItem(node, chosen->text());
+        runMenuItem(node, chosen->data().toString());
 }
 
 void IoScannerPage::runCurrentItem(const QString &prefix)

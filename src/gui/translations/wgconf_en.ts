@@ -1882,6 +1882,142 @@
         <source>Вероятно порт занят другим процессом</source>
         <translation>The port is probably in use by another process</translation>
     </message>
+    <message>
+        <source>Значений в строке %1 больше, чем регистров в диапазоне</source>
+        <translation>Row %1 holds more values than the range has registers</translation>
+    </message>
+    <message>
+        <source>Значение должно быть в диапазоне [0,FFFF]</source>
+        <translation>The value must be in the range [0,FFFF]</translation>
+    </message>
+    <message>
+        <source>Диапазон [</source>
+        <translation>The range [</translation>
+    </message>
+    <message>
+        <source>] не должен пересекаться с уже существующими</source>
+        <translation>] must not overlap the existing ones</translation>
+    </message>
+    <message>
+        <source>Значение длины должно быть в диапазоне [1,FFFF]</source>
+        <translation>The length must be in the range [1,FFFF]</translation>
+    </message>
+    <message>
+        <source>Диапазон не должен пересекаться с уже существующими</source>
+        <translation>The range must not overlap the existing ones</translation>
+    </message>
+    <message>
+        <source>Диапазон [0: 1] не должен пересекаться с уже существующими</source>
+        <translation>The range [0: 1] must not overlap the existing ones</translation>
+    </message>
+    <message>
+        <source>Адрес</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Устройство</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>Дескриптор</source>
+        <translation>Descriptor</translation>
+    </message>
+    <message>
+        <source>Ошибка при вводе параметров для данного типа</source>
+        <translation>Wrong entry for this data type</translation>
+    </message>
+    <message>
+        <source>Длина данных, бит</source>
+        <translation>Data length, bits</translation>
+    </message>
+    <message>
+        <source>Длина данных, в ед.адресации</source>
+        <translation>Data length, in address units</translation>
+    </message>
+    <message>
+        <source>Изменение (1-не проверять, 0-проверять)</source>
+        <translation>Change (1 - do not check, 0 - check)</translation>
+    </message>
+    <message>
+        <source>Зона нечуствительности</source>
+        <translation>Dead band</translation>
+    </message>
+    <message>
+        <source>Период, мин</source>
+        <translation>Period, min</translation>
+    </message>
+    <message>
+        <source>Ошибка при заполнение IO_Scanner</source>
+        <translation>Error filling the IO Scanner</translation>
+    </message>
+    <message>
+        <source>Нельзя добавить дескриптор: IO Scanner вмещает не более 112 дескрипторов</source>
+        <translation>No descriptor can be added: the IO Scanner holds at most 112 descriptors</translation>
+    </message>
+    <message>
+        <source>Локальные данные</source>
+        <translation>Local data</translation>
+    </message>
+    <message>
+        <source>Системная шина</source>
+        <translation>System bus</translation>
+    </message>
+    <message>
+        <source>Порт</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Добавить устройство</source>
+        <translation>Add device</translation>
+    </message>
+    <message>
+        <source>Добавить дескриптор</source>
+        <translation>Add descriptor</translation>
+    </message>
+    <message>
+        <source>Удалить устройство</source>
+        <translation>Delete device</translation>
+    </message>
+    <message>
+        <source>Удалить дескриптор</source>
+        <translation>Delete descriptor</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить данный дескриптор?</source>
+        <translation>Do you really want to delete this descriptor?</translation>
+    </message>
+    <message>
+        <source>Удаление дескриптора</source>
+        <translation>Delete descriptor</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить данное устройство?</source>
+        <translation>Do you really want to delete this device?</translation>
+    </message>
+    <message>
+        <source>Удаление устройства</source>
+        <translation>Delete device</translation>
+    </message>
+    <message>
+        <source>Неопределенно</source>
+        <translation>Undefined</translation>
+    </message>
+    <message>
+        <source>ModBus-устройство(0)</source>
+        <translation>ModBus device(0)</translation>
+    </message>
+    <message>
+        <source>Устройство(%1)</source>
+        <translation>Device(%1)</translation>
+    </message>
+    <message>
+        <source>Комментарий</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Модуль</source>
+        <translation>Module</translation>
+    </message>
 </context>
 <context>
     <name>pageforms</name>

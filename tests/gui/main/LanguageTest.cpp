@@ -134,6 +134,8 @@ private slots:
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lbl_edIONbrSlaveAdr"))->text(), QStringLiteral("Device address:"));
         QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("edCfg_ZEBUS_com_parity"))->itemText(0), QStringLiteral("None"));
         QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("butIOSSDAdd"))->text(), QStringLiteral("Add (Ins)"));
+        auto *usage = w.findChild<QTableView *>(QStringLiteral("edIOScannerStatisticView"));
+        QCOMPARE(usage->model()->headerData(usage->model()->columnCount() - 1, Qt::Horizontal).toString(), QStringLiteral("Module"));
         // The diagnostics: the status table and a test table as the decoders give them.
         TReadThread thread;
         DiagnosticsPanel panel(thread);
