@@ -509,6 +509,7 @@ EN.update({
     "Неопределенно": "Undefined",
     "Устройство(%1)": "Device(%1)",
     "Модуль": "Module",
+    " В": " V",
 })
 
 def text_of(element):

@@ -128,7 +128,7 @@ void charTimeReadout(PageStore &s, const QString &valueBox, const QString &baudL
         s.setText(readout, QString());
         return;
     }
-    s.setText(readout, pagevalues::fixed2(double(value) * 16000.0 / double(baud)) + QStringLiteral(" мс"));
+    s.setText(readout, pagevalues::fixed2(double(value) * 16000.0 / double(baud)) + QString::fromUtf8(QT_TRANSLATE_NOOP("core", " мс")));
 }
 
 } // namespace linkblock

@@ -160,14 +160,14 @@ void rxLevelChanged(PageStore &s)
 {
     qint64 v = 0;
     if (pagevalues::parseInt(s.control("edCfg_RM_RX_Level").text, v))
-        s.setText("edCfg_RM_RX_Level_", pagevalues::fixed2((double(v) * 1950.0 + 5.0) / 33.0) + QStringLiteral(" В"));
+        s.setText("edCfg_RM_RX_Level_", pagevalues::fixed2((double(v) * 1950.0 + 5.0) / 33.0) + QString::fromUtf8(QT_TRANSLATE_NOOP("core", " В")));
 }
 
 void txLevelChanged(PageStore &s)
 {
     qint64 v = 0;
     if (pagevalues::parseInt(s.control("edCfg_RM_TX_Level").text, v))
-        s.setText("edCfg_RM_TX_Level_", pagevalues::fixed2(165000.0 / (double(v) * 3900.0 + 10.0)) + QStringLiteral(" В"));
+        s.setText("edCfg_RM_TX_Level_", pagevalues::fixed2(165000.0 / (double(v) * 3900.0 + 10.0)) + QString::fromUtf8(QT_TRANSLATE_NOOP("core", " В")));
 }
 
 } // namespace radiomodem

@@ -152,8 +152,10 @@ void PageBinder::pushOne(const Bound &b)
             spin->clear();
         }
     } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-        if (edit->text() != c.text)
-            edit->setText(c.text);
+        // A read-out's unit is shown in the interface language; an entry shows what it holds.
+        const QString text = edit->isReadOnly() ? coretext::shown(c.text) : c.text;
+        if (edit->text() != text)
+            edit->setText(text);
         if (!c.disabledTextColor.isEmpty()) {
             QPalette p = edit->palette();
             const QPalette app = QApplication::palette();

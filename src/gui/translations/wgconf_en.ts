@@ -2018,6 +2018,10 @@
         <source>Модуль</source>
         <translation>Module</translation>
     </message>
+    <message>
+        <source> В</source>
+        <translation> V</translation>
+    </message>
 </context>
 <context>
     <name>pageforms</name>
