@@ -252,6 +252,8 @@ QWidget *ConfigPagesWidget::radioPage()
             });
         }
     }
+    // However small the page, the table keeps its header and a few rows in view.
+    stack->setMinimumHeight(5 * (stack->fontMetrics().height() + 8));
     return formAboveTable(QStringLiteral("cxTS_Cfg_43"), form, stack, 0, 1);
 }
 

@@ -67,11 +67,10 @@ const Row kRadioModem[] = {
     {"gbCfg_RM_link", QT_TRANSLATE_NOOP("pageforms", " Протокол "), F::Spin, "edCfg_RM_tnp", QT_TRANSLATE_NOOP("pageforms", "Таймаут неактивности порта, мс"), "lblCfg_RM_tnp", 655350, 10},
     {"gbCfg_RM_link", QT_TRANSLATE_NOOP("pageforms", " Протокол "), F::Digits, "edCfg_RM_RTU", QT_TRANSLATE_NOOP("pageforms", "Адрес в сети Modbus (RTU)"), "lblCfg_RM_RTU", 5},
     {"gbCfg_RM_link", QT_TRANSLATE_NOOP("pageforms", " Протокол "), F::Spin, "edCfg_RM_trm", QT_TRANSLATE_NOOP("pageforms", "Таймаут в режиме Master, симв."), "", 65535, 1, "edCfg_RM_trm_"},
-    {"gbCfg_RM_gate", QT_TRANSLATE_NOOP("pageforms", " Шлюз "), F::Range, "edCfg_RM_gate_from", QT_TRANSLATE_NOOP("pageforms", "Диапазон адресов:"), "lblCfg_RM_gate_range", 255, 1, "edCfg_RM_gate_to"},
-    {"gbCfg_RM_gate", QT_TRANSLATE_NOOP("pageforms", " Шлюз "), F::Check, "_edCfg_RM_gate_f_send", QT_TRANSLATE_NOOP("pageforms", "Передача принятых пакетов"), ""},
     {"gbCfg_RM_retr", QT_TRANSLATE_NOOP("pageforms", " Ретрансляция "), F::Check, "edCfg_RM_Dis_Retrans", QT_TRANSLATE_NOOP("pageforms", "Ретрансляция (v.1)"), ""},
     {"gbCfg_RM_retr", QT_TRANSLATE_NOOP("pageforms", " Ретрансляция "), F::Check, "edCfg_RM_ExtendedRetON", QT_TRANSLATE_NOOP("pageforms", "Ретрансляция расширенная (v.2)"), ""},
-    {"gbCfg_RM_clock", QT_TRANSLATE_NOOP("pageforms", "Часы реального времени"), F::Clock, "btnClock_43", "", ""},
+    {"gbCfg_RM_gate", QT_TRANSLATE_NOOP("pageforms", " Шлюз "), F::Range, "edCfg_RM_gate_from", QT_TRANSLATE_NOOP("pageforms", "Диапазон адресов:"), "lblCfg_RM_gate_range", 255, 1, "edCfg_RM_gate_to"},
+    {"gbCfg_RM_gate", QT_TRANSLATE_NOOP("pageforms", " Шлюз "), F::Check, "_edCfg_RM_gate_f_send", QT_TRANSLATE_NOOP("pageforms", "Передача принятых пакетов"), ""},
     {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::List, "edCfg_RM_baudrate", QT_TRANSLATE_NOOP("pageforms", "Скорость, бит/сек"), ""},
     {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RM_RX_Level", QT_TRANSLATE_NOOP("pageforms", "Уровень входного сигнала, 0..255"), "", 255, 1, "edCfg_RM_RX_Level_"},
     {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RM_TX_Level", QT_TRANSLATE_NOOP("pageforms", "Уровень выходного сигнала, 0..255"), "", 255, 1, "edCfg_RM_TX_Level_"},
@@ -81,6 +80,7 @@ const Row kRadioModem[] = {
     {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Check, "edCfg_RM_CD_used", QT_TRANSLATE_NOOP("pageforms", "Использовать сигнал \"Carrier Detect\" (CD)"), ""},
     {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RModem_HWCD_Delay_Time", QT_TRANSLATE_NOOP("pageforms", "Время стабилизации несущей (при апп. обнаружении), симв."), "lblCfg_RModem_HWCD_Delay_Time", 255, 1, "edCfg_RModem_HWCD_Delay_Time_"},
     {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RModem_SoftCD_Nbr_Symb", QT_TRANSLATE_NOOP("pageforms", "Количество синхросимволов при программном обнаружении несущей"), "lblCfg_RModem_SoftCD_Nbr_Symb", 255},
+    {"gbCfg_RM_clock", QT_TRANSLATE_NOOP("pageforms", "Часы реального времени"), F::Clock, "btnClock_43", "", ""},
 };
 
 const Row kNetwork[] = {
@@ -336,10 +336,11 @@ QWidget *systemBusPage() { return page(kSystemBus, int(std::size(kSystemBus))); 
 QWidget *comPortPage() { return page(kComPort, int(std::size(kComPort))); }
 QWidget *radioModemPage()
 {
-    // Two columns, so the whole form shows above the retransmission table.
+    // Two columns, so the whole form shows above the retransmission table; the retransmission
+    // switches that choose the table come right after the protocol.
     auto *w = new ColumnsForm;
     w->setObjectName(QStringLiteral("cxTS_Cfg_43_form"));
-    build(w, kRadioModem, int(std::size(kRadioModem)), {"gbCfg_RM_modem"});
+    build(w, kRadioModem, int(std::size(kRadioModem)), {"gbCfg_RM_modem", "gbCfg_RM_clock"});
     return w;
 }
 QWidget *networkPage() { return page(kNetwork, int(std::size(kNetwork))); }
