@@ -1,6 +1,6 @@
 // Pictures of the field dialogs for the documentation, against simulated modules: with
 // WG_SCREENSHOT_DIR set, writes field-scan.png, field-backups.png, field-diff.png,
-// field-diff-marks.png and field-linktest.png there (scripts/screenshots-field.sh).
+// field-diff-marks.png, field-diff-hex.png and field-linktest.png there (scripts/screenshots-field.sh).
 #include "FieldWindow.h"
 
 #include "field/LinkTestDialog.h"
@@ -80,6 +80,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kWait);
         shoot(f.window->fieldTools().diffDialog(), "field-diff.png");
         shoot(f.window.get(), "field-diff-marks.png");
+        // A register no page shows, marked in the HEX grid (gone to from the list).
+        for (const DiffEntry &e : f.window->fieldTools().diffDialog()->entries())
+            if (e.page.isEmpty()) {
+                emit f.window->fieldTools().diffDialog()->reveal(e);
+                shoot(f.window.get(), "field-diff-hex.png");
+                break;
+            }
         f.window->fieldTools().diffDialog()->reject();
 
         child<QAction>("ActRefreshEnable")->setChecked(false);

@@ -1,6 +1,9 @@
 #include "hex/HexEditDelegate.h"
 
+#include "common/CellColours.h"
+
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -12,6 +15,17 @@ QWidget *HexEditDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         edit->setValidator(new QRegularExpressionValidator(m_pattern, edit));
     }
     return w;
+}
+
+void HexEditDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    if (index.data(Qt::BackgroundRole).value<QColor>() != cellcolours::differs())
+        return;
+    painter->save();
+    painter->setPen(QPen(cellcolours::differs(), 2));
+    painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+    painter->restore();
 }
 
 bool HexEditDelegate::eventFilter(QObject *editor, QEvent *event)

@@ -12,6 +12,8 @@ public:
         : QStyledItemDelegate(parent), m_pattern(pattern), m_enterMovesOn(enter == EnterKey::OpensNext) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A marked cell (filled with the comparison colour) keeps a frame of that colour when selected.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:
     bool eventFilter(QObject *editor, QEvent *event) override;

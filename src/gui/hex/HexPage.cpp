@@ -103,8 +103,9 @@ bool HexPage::revealRegister(quint32 address)
     for (int r = 0; r < m_gridModel->rowCount(); ++r)
         for (int c = CfgGrid::ColValue0; c <= CfgGrid::ColValueF; ++c)
             if (m_gridModel->registerAt(r, c) == address && !m_session.hex.cells.isEmpty(r, c)) {
+                // The cell becomes current without being selected, so its fill stays in sight.
                 const QModelIndex i = m_gridModel->index(r, c);
-                m_grid->setCurrentIndex(i);
+                m_grid->selectionModel()->setCurrentIndex(i, QItemSelectionModel::Clear);
                 m_grid->scrollTo(i);
                 m_grid->setFocus();
                 return true;
