@@ -413,7 +413,7 @@ void IoScannerPage::pushEditor()
             l->setText(ed.*(field.text));
     }
     if (auto *len = findChild<QLabel *>(QStringLiteral("lbl_edIONbrDataLength")))
-        len->setText(DataLogTable::lengthLabel(ed.dataType));
+        len->setText(coretext::shown(DataLogTable::lengthLabel(ed.dataType)));
     m_tree->setVisible(m_model.treeVisible());
     m_pushing = false;
 }
