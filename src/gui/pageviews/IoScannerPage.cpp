@@ -332,7 +332,7 @@ void IoScannerPage::buildEditor(QStackedWidget *stack)
     addLabelled(f, tr("Тип данных:"), combo("edIONbrDataType", types));
     addLabelled(f, tr("Адрес данных в Master-устройстве (hex)"), hexBox("edIONbrMasterRef"));
     addLabelled(f, tr("Адрес данных в Slave-устройстве (hex)"), hexBox("edIONbrSlaveRef"));
-    addLabelled(f, DataLogTable::lengthLabel(ioscanner::Bit), spin("edIONbrDataLength", 255));
+    addLabelled(f, coretext::shown(DataLogTable::lengthLabel(ioscanner::Bit)), spin("edIONbrDataLength", 255));
     auto *dis = named<QCheckBox>("edIONbrDescript_Dis");
     dis->setText(tr("Разрешить обработку дескриптора"));
     f->addRow(dis);
