@@ -221,6 +221,49 @@ TEST(CliContract, EveryAnswerMatchesItsSchemaForAHealthySilentAndUnrecognisedMod
     EXPECT_GE(check.size(), 25);
 }
 
+// The production records: a job's unit lines (the report file holds the same), then units, unit and
+// serials read from the SQLite database the job wrote, with a failed and a passed unit in it.
+TEST(CliContract, ProductionAnswersMatchTheirSchemas)
+{
+    QTemporaryDir dir;
+    CliRunner cli;
+    SchemaCheck check;
+    write(dir, "plant.cfg", "C001: 000A, 0064\r\n");
+    const QString job = write(dir, "job.json", R"({"type": "WG-43", "config": "plant.cfg", "serial_range": [3000, 3999],
+                                                   "bench": "bench-1", "report": "report.jsonl"})");
+    const QString database = dir.filePath("production.sqlite");
+    const QStringList jobArgs{"job", job, "--json", "--database", database};
+    QStringList lines;
+    {
+        Wgsim failing({"--type", "WG-43", "--address", "1", "--fault", "exception@0x03"});
+        ASSERT_FALSE(failing.port().isEmpty());
+        const CliRun r = cli.run(failing.link() + jobArgs);
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        check.add("job", "failed unit", r);
+        lines << r.out.trimmed();
+    }
+    const CliRun passed = cli.run(QStringList{"--simulate", "WG-43"} + jobArgs);
+    EXPECT_EQ(passed.exitCode, 0) << passed.err.toStdString();
+    check.add("job", "passed unit", passed);
+    lines << passed.out.trimmed();
+    EXPECT_EQ(passed.json().object().value("module_type").toString(), QStringLiteral("WG-43"));
+    EXPECT_EQ(passed.json().object().value("module_name").toString(), QStringLiteral("WG-43"));
+
+    QFile report(dir.filePath("report.jsonl"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(report.readAll()).trimmed().split('\n'), lines);
+
+    const QStringList db{"--database", database};
+    const CliRun units = cli.run(QStringList{"units", "--json"} + db);
+    EXPECT_EQ(units.json().object().value("units").toArray().size(), 2) << units.out.toStdString();
+    check.add("units", "units", units);
+    check.add("units", "no units", cli.run(QStringList{"units", "--json", "--result", "running"} + db));
+    check.add("unit", "failed unit's history", cli.run(QStringList{"unit", "00003000", "--json"} + db));
+    check.add("unit", "passed unit's history", cli.run(QStringList{"unit", "00003001", "--json"} + db));
+    check.add("serials", "serials", cli.run(QStringList{"serials", "--json"} + db));
+    check.validate(dir);
+}
+
 TEST(CliContract, ControlCharactersAreEscapedByTheJsonWriterOnly)
 {
     Wgsim sim({"--type", "WG-43", "--address", "1", "--app-name", QStringLiteral("P\u0001\u001Bx")});
