@@ -126,7 +126,7 @@ TEST_F(Package, ThreePackagesThatLintianFindsNothingWrongWith)
 
 TEST_F(Package, EveryProgramAnswersVersionAndHelpWithoutADisplay)
 {
-    QTemporaryDir home;
+    QTemporaryDir home, other;
     const QProcessEnvironment env = cleanEnv(home.path());
     for (const char *program : {"wgconf-cli", "wgsim", "wgconf"}) {
         SCOPED_TRACE(program);
@@ -137,16 +137,16 @@ TEST_F(Package, EveryProgramAnswersVersionAndHelpWithoutADisplay)
         const Ran help = runProgram(path, {"--help"}, {}, env);
         EXPECT_EQ(help.code, 0) << help.out.toStdString();
         EXPECT_TRUE(help.out.contains("Usage:") || help.out.contains("usage:")) << help.out.toStdString();
-        // An unknown option is refused as bad usage, the window's too, before it needs a display.
-        const Ran bogus = runProgram(path, {"--bogus"}, {}, env);
+        // An unknown option is refused as bad usage, the window's too, before it needs a display
+        // (the command line logs the refusal, so in a home of its own).
+        const Ran bogus = runProgram(path, {"--bogus"}, {}, cleanEnv(other.path()));
         EXPECT_EQ(bogus.code, 2) << bogus.out.toStdString();
         EXPECT_TRUE(bogus.out.contains("Unknown option 'bogus'")) << bogus.out.toStdString();
     }
-    const Ran noValue = runProgram(root() + "/usr/bin/wgconf", {"-platform", "offscreen", "--lang"}, {}, env);
+    const Ran noValue = runProgram(root() + "/usr/bin/wgconf", {"-platform", "offscreen", "--lang"}, {}, cleanEnv(other.path()));
     EXPECT_EQ(noValue.code, 2) << noValue.out.toStdString();
     EXPECT_TRUE(noValue.out.contains("--lang")) << noValue.out.toStdString();
-    EXPECT_EQ(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(), 0)
-        << "--help and --version write nothing";
+    EXPECT_EQ(filesUnder(home.path()).join(' ').toStdString(), "") << "--help and --version write nothing";
 }
 
 // Run as the administrator would (the unpacked bin directory is writable for it): the data goes to
