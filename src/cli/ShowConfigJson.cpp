@@ -86,9 +86,8 @@ const QHash<QString, ColumnName> &gridColumns()
 
 // IOSSD columns in their order.
 const char *const kIossdKeys[IossdModel::ColumnCount] = {
-    "number",          "enabled",      "port",          "rtu",        "data_type",
-    "operation",       "function",     "count_hex",     "slave_address_hex", "master_address_hex",
-    "timeout_chars",   "zero_on_failure", "log",        "ksb_server"};
+    "number", "enabled", "port", "rtu", "data_type", "operation", "function", "count_hex", "slave_address_hex",
+    "master_address_hex", "timeout_chars", "zero_on_failure", "log", "ksb_server"};
 
 const char *kindName(Kind k)
 {
