@@ -3,8 +3,8 @@
 
 #include "field/ControlLabels.h"
 #include "pages/ConfigPages.h"
-#include "pages/DataExchangePages.h"
-#include "pages/IossdModel.h"
+#include "dataexchange/DataExchangePages.h"
+#include "dataexchange/IossdModel.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -8,7 +8,7 @@
 #include "config/ConfigText.h"
 #include "config/ImageRanges.h"
 #include "pages/ConfigPages.h"
-#include "pages/DataExchangePages.h"
+#include "dataexchange/DataExchangePages.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
 

@@ -1,5 +1,5 @@
 #include "PagesFixture.h"
-#include "pages/CfgGrid.h"
+#include "hexgrid/CfgGrid.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pages/CfgGrid.h"
+#include "hexgrid/CfgGrid.h"
 
 #include "pages/PageValues.h"
 #include "service/Log.h"
