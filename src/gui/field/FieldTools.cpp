@@ -11,7 +11,7 @@
 #include "hex/HexPage.h"
 #include "field/LinkTestDialog.h"
 #include "field/ModuleSearchDialog.h"
-#include "pages/ConfigSession.h"
+#include "session/ConfigSession.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
 

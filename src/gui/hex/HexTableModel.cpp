@@ -1,7 +1,7 @@
 #include "hex/HexTableModel.h"
 
 #include "common/CellColours.h"
-#include "pages/CfgGrid.h"
+#include "hexgrid/CfgGrid.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -2,7 +2,7 @@
 #include "exchange/TReadThread.h"
 #include "firmware/TDataToWrite.h"
 #include "live/PassForm.h"
-#include "pages/ConfigSession.h"
+#include "session/ConfigSession.h"
 #include "service/PortProperties.h"
 
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // greyed data-exchange tabs.
 #include "PagesGuiFixture.h"
 
-#include "pages/IossdModel.h"
+#include "dataexchange/IossdModel.h"
 #include "pageviews/PageForms.h"
 
 #include <QAbstractScrollArea>
