@@ -353,8 +353,6 @@ void TfrmMain::buildNavBar()
                     {{actReadCfg_FromFile, "dxNB_ReadCfg_FromFile"}, {actReadCfg_FromCtrl, "dxNB_ReadCfg_FromCtrl"},
                      {actWriteCfg_ToFile, "dxNB_WriteCfg_ToFile"}, {actWriteCfg_ToCtrl, "dxNB_WriteCfg_ToCtrl"}});
     m_nav->addGroup("dxNBG_Settings", tr("Настройки"), {{actSettings, "dxNB_Settings"}});
-    // "Помощь" stays hidden and empty.
-    m_nav->addGroup("dxNBG_Help", tr("Помощь"), {})->hide();
     m_navSetSN = m_nav->findChild<QToolButton *>(QStringLiteral("dxNB_SetSN"));
     m_navSettings = m_nav->findChild<QToolButton *>(QStringLiteral("dxNB_Settings"));
 }
@@ -416,18 +414,9 @@ void TfrmMain::buildPages()
     m_hexPage = new HexPage(m_session);
     hexLayout->addWidget(m_hexPage);
 
-    auto *areader = new QWidget;
-    areader->setObjectName(QStringLiteral("cxTS_areader"));
-    auto *test = new QWidget;
-    test->setObjectName(QStringLiteral("cxTS_Test"));
-
     m_pages->addTab(m_tsMain, tr("О контроллере"));
     m_pages->addTab(m_tsCfgSystem, tr("Конфигурация"));
     m_pages->addTab(m_tsCfg, tr("Конфигурация (HEX)"));
-    m_pages->addTab(areader, tr("Чтение архива"));
-    m_pages->addTab(test, tr("Тестирование"));
-    m_pages->setTabVisible(3, false);
-    m_pages->setTabVisible(4, false);
     m_pages->setCurrentWidget(m_tsCfg);
     m_lastPage = m_tsCfg;
 

@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(child<QTabWidget>("cxPageControl1")->currentWidget()->objectName(), QStringLiteral("cxTS_Cfg"));
         QCOMPARE(m_w->indicatorText(), QStringLiteral("Нет связи"));
         QVERIFY(!child<QAction>("actWritePO")->isEnabled());
-        QVERIFY(!child<QTabWidget>("cxPageControl1")->isTabVisible(3));
+        QCOMPARE(child<QTabWidget>("cxPageControl1")->count(), 3);   // no empty tab, hidden or not
         QCOMPARE(m_w->refreshPeriod(), 100);
         QCOMPARE(m_w->minimumSize(), QSize(800, 600));
         // No stored port yet: one log line once the port list is there.
