@@ -8,14 +8,13 @@
 #include "diagnostics/DiagnosticsPanel.h"
 #include "dialogs/TPassForm.h"
 #include "dialogs/TfrmComSetup.h"
-#include "dialogs/TfrmInputStr.h"
-#include "dialogs/TfrmInputTime.h"
 #include "exchange/ServiceCommands.h"
 #include "exchange/Transport.h"
 #include "live/WindowRules.h"
 #include "hex/HexPage.h"
 #include "main/FirstPaint.h"
 #include "main/LogList.h"
+#include "main/ModuleCommands.h"
 #include "main/NavBar.h"
 #include "pageviews/ConfigPagesWidget.h"
 #include "main/PortComboBox.h"
@@ -81,7 +80,6 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     m_thread->setAttemptCounts(m_props.TryCntRead, m_props.TryCntWrite);
     m_session.setReadCfg = [this](const TDataw &image) { m_readRequest = m_thread->SetReadCfg(image); };
     m_session.setWriteCfg = [this](const TDataw &image) { m_thread->SetWriteCfg(image); };
-    buildDialogs();
     connectExchangeEvents();
     buildFieldTools();
 
@@ -89,22 +87,11 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     connect(ActRefreshEnable, &QAction::toggled, this, &TfrmMain::ActRefreshEnableExecute);
     connect(actWriteBreak, &QAction::toggled, this, [this](bool on) { m_thread->setBreakMode(on); });
     connect(actPortOptionsforTest, &QAction::toggled, this, &TfrmMain::but_PortOptionsforTestClick);
-    connect(actOpenPO, &QAction::triggered, this, &TfrmMain::But_OpenPOClick);
-    connect(actWritePO, &QAction::triggered, this, &TfrmMain::actWritePOExecute);
-    connect(actDeletePO, &QAction::triggered, this, &TfrmMain::actDeletePOExecute);
     connect(actReadCfg_FromFile, &QAction::triggered, this, &TfrmMain::actReadCfg_FromFileExecute);
     connect(actReadCfg_FromCtrl, &QAction::triggered, this, &TfrmMain::actReadCfg_FromCtrlExecute);
     connect(actWriteCfg_ToFile, &QAction::triggered, this, &TfrmMain::actWriteCfg_ToFileExecute);
     connect(actWriteCfg_ToCtrl, &QAction::triggered, this, &TfrmMain::actWriteCfg_ToCtrlExecute);
-    connect(actResetDevice, &QAction::triggered, this, [this] { m_thread->SetCmd(ServiceCommand::ResetDevice); });
-    connect(actStopDevice, &QAction::triggered, this, [this] { m_thread->SetCmd(ServiceCommand::StopDevice); });
-    connect(actStartDevice, &QAction::triggered, this, [this] { m_thread->SetCmd(ServiceCommand::RunDevice); });
-    connect(actGetStackTop, &QAction::triggered, this, [this] { m_thread->SetCmd(ServiceCommand::GetProgramStack); });
-    connect(actTestDataFRAM, &QAction::triggered, this, &TfrmMain::actTestDataFRAMExecute);
-    connect(actZeroCounters, &QAction::triggered, this, &TfrmMain::actZeroCountersExecute);
-    connect(actSetSN, &QAction::triggered, this, &TfrmMain::actSetSNExecute);
     connect(actAutoSetSn, &QAction::triggered, this, &TfrmMain::actAutoSetSnExecute);
-    connect(actEditRealTime, &QAction::triggered, this, &TfrmMain::EditRealTime);
     connect(actSettings, &QAction::triggered, this, &TfrmMain::actSettingsExecute);
     connect(actToolbarTestShow, &QAction::triggered, this, &TfrmMain::actToolbarTestShowExecute);
     connect(actCRC, &QAction::triggered, this, &TfrmMain::actCRCExecute);
@@ -119,7 +106,7 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     connect(m_rtu, &QSpinBox::valueChanged, this, [this] { actPortPropertyEditExecute(); });
     m_port->beforePopup = [this] { enumeratePorts([this](const QStringList &ports) { refreshPorts(ports); }); };
     connect(m_pages, &QTabWidget::currentChanged, this, &TfrmMain::pageTabChanged);
-    connect(m_configPages, &ConfigPagesWidget::clockDialogRequested, this, &TfrmMain::openClockDialog);
+    connect(m_configPages, &ConfigPagesWidget::clockDialogRequested, m_commands, &ModuleCommands::openClockDialog);
     connect(m_configPages, &ConfigPagesWidget::imageChanged, this, [this] {
         m_session.RefreshCfgGrid();
         refreshHexPage();
@@ -130,7 +117,13 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
         actCRCExecute();
         syncStatusPanel2();
     });
-    connect(m_diagnostics, &DiagnosticsPanel::clockClicked, this, &TfrmMain::openClockDialog);
+    // The diagnostics pages' buttons and popups are the module commands of the menu.
+    connect(m_diagnostics, &DiagnosticsPanel::clockClicked, m_commands, &ModuleCommands::openClockDialog);
+    connect(m_diagnostics, &DiagnosticsPanel::setClockRequested, m_commands, &ModuleCommands::EditRealTime);
+    connect(m_diagnostics, &DiagnosticsPanel::memoryTestRequested, m_commands, &ModuleCommands::actTestDataFRAMExecute);
+    connect(m_diagnostics, &DiagnosticsPanel::zeroCountersRequested, m_commands, &ModuleCommands::actZeroCountersExecute);
+    connect(m_diagnostics, &DiagnosticsPanel::commandRequested, m_commands, &ModuleCommands::send);
+    connect(m_commands, &ModuleCommands::firmwareOpened, this, &TfrmMain::showLoadedFiles);
 
     m_diagnostics->setModuleType(moduleType(m_device->currentIndex()));
     showOfflineScreen();
@@ -269,6 +262,7 @@ void TfrmMain::edDeviceIDPropertiesEditValueChanged()
         s.CfgJustLoaded = false;
         s.CurModuleType = selected;
         m_diagnostics->setModuleType(s.curType());
+        m_commands->setModuleType(s.curType());
         if (m_lastPage == m_tsCfg) {
             // The pages already show the new type: they follow the image once its template is read.
             const QSignalBlocker block(m_hexPage);
@@ -281,7 +275,6 @@ void TfrmMain::edDeviceIDPropertiesEditValueChanged()
         // No selection: there is no template to read.
         const bool loaded = selected && s.readDefCon && s.readDefCon();
         syncStatusPanel2();
-        actZeroCounters->setEnabled(svc::zeroCountersOffered(s.curType()));
         if (!loaded) {
             // The template reader refreshed the core views itself; the widgets follow.
             refreshHexPage();
@@ -295,7 +288,7 @@ void TfrmMain::edDeviceIDPropertiesEditValueChanged()
         actWriteCfg_ToCtrl->setEnabled(match);
         actReadCfg_FromCtrl->setEnabled(match);
         if (!match || isController(s.curType()))
-            for (QAction *a : {actWritePO, actDeletePO, actResetDevice, actStopDevice, actStartDevice})
+            for (QAction *a : m_commands->deviceActions())
                 a->setEnabled(match);
         s.pages.moduleTypeChosen();
     } catch (const std::exception &e) {
@@ -555,8 +548,7 @@ void TfrmMain::setIndicator(const QString &text, const QColor &colour)
 
 void TfrmMain::setControllerActionsEnabled(bool on)
 {
-    for (QAction *a : {actWriteCfg_ToCtrl, actReadCfg_FromCtrl, actWritePO, actDeletePO, actResetDevice, actStopDevice,
-                       actStartDevice})
+    for (QAction *a : {actWriteCfg_ToCtrl, actReadCfg_FromCtrl})
         a->setEnabled(on);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "exchange/TReadThread.h"
-#include "firmware/TDataToWrite.h"
+#include "firmware/HexFile.h"
 #include "live/PassForm.h"
 #include "pages/ConfigSession.h"
 #include "service/PortProperties.h"
@@ -26,11 +26,10 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class LogList;
+class ModuleCommands;
 class NavBar;
 class PortComboBox;
 class TfrmComSetup;
-class TfrmInputStr;
-class TfrmInputTime;
 class TPassForm;
 class ConfigPagesWidget;
 class DiagnosticsPanel;
@@ -60,7 +59,8 @@ public:
     const TPortProperties &portProperties() const { return m_props; }
     QString indicatorText() const;
     int refreshPeriod() const;
-    const TDataToWrite &firmware() const { return m_firmware; }
+    const TDataToWrite &firmware() const;
+    ModuleCommands &commands() { return *m_commands; }
 
     // Handlers (bound to the controls; public so the start code and tests reach them).
     void edDeviceIDPropertiesEditValueChanged();
@@ -73,20 +73,12 @@ public:
     void actSettingsExecute();
     void actToolbarTestShowExecute();
     void toggleExtendedFunctions();
-    void But_OpenPOClick();
-    void actWritePOExecute();
-    void actDeletePOExecute();
     void actReadCfg_FromFileExecute();
     void actWriteCfg_ToFileExecute();
     void actReadCfg_FromCtrlExecute();
     void actWriteCfg_ToCtrlExecute();
-    void actTestDataFRAMExecute();
-    void actZeroCountersExecute();
-    void actSetSNExecute();
     void actAutoSetSnExecute();
     void writeTestSelection();
-    void EditRealTime();
-    void openClockDialog();   // the clock buttons of the pages and the status table's clock row
     void showAbout();
     // The field work ("Сервис" menu; TfrmMainField.cpp).
     void actFindModuleExecute();
@@ -111,9 +103,7 @@ private:
     void buildNavBar();
     void buildPages();
     void buildStatusBar();
-    void buildDialogs();
     TfrmComSetup *comSetup();
-    TfrmInputTime *inputTime();
     TPassForm *passForm();
     void connectExchangeEvents();
     void buildFieldTools();
@@ -137,12 +127,10 @@ private:
     void commitPages();   // typed, unconfirmed page values into the page models before an apply
     void refreshHexPage();
     void showProgress(bool busy, double progress);
-    void watchFirmware(RequestId id);
     void requestFinished(const RequestOutcome &outcome);
+    void showLoadedFiles(const LoadedFilesTable &files);
     enum class UserFile { OperatingSystem, UserTask };
     void openUserFile(UserFile which);
-    QString statusClockText() const;
-    QAction *makeAction(const char *name, const QString &text, const QString &hint = {}, const char *icon = nullptr);
 
     // state
     ConfigSession m_session;
@@ -150,7 +138,6 @@ private:
     TPortProperties m_props;
     TPortProperties m_savedProps;   // while the default test link is pressed
     PassFormModel m_pass;
-    TDataToWrite m_firmware;
     QString m_osPath, m_userTaskPath;
     std::shared_ptr<const Snapshot> m_last;
     qint64 m_editMode = 0;
@@ -164,9 +151,7 @@ private:
     QElapsedTimer m_transfer;       // time since the thread became busy (time left)
     bool m_wasBusy = false;
     bool m_pagesOnline = false;
-    RequestId m_firmwareRequest = 0;   // the flash in progress (a failure ends with a box)
     RequestId m_readRequest = 0;       // the configuration read whose image the window takes
-    QString m_statusClock;          // the clock row as last decoded (clock dialog)
 
     // widgets and actions
     QTimer *m_timer2 = nullptr;
@@ -195,16 +180,14 @@ private:
     QToolButton *m_navSetSN = nullptr, *m_navSettings = nullptr;
     QMenu *m_windowsMenu = nullptr;
 
-    QAction *ActRefreshEnable, *actWriteBreak, *actOpenPO, *actWritePO, *actDeletePO;
+    QAction *ActRefreshEnable, *actWriteBreak;
     QAction *actReadCfg_FromFile, *actReadCfg_FromCtrl, *actWriteCfg_ToFile, *actWriteCfg_ToCtrl;
-    QAction *actStartDevice, *actResetDevice, *actStopDevice, *actSetSN, *actSettings;
-    QAction *actToolbarTestShow, *actCRC, *ActExit, *N22, *actZeroCounters, *actTestDataFRAM;
-    QAction *actGetStackTop, *actAutoSetSn, *actEditRealTime, *actPortOptionsforTest;
+    QAction *actSettings, *actToolbarTestShow, *actCRC, *ActExit, *N22;
+    QAction *actAutoSetSn, *actPortOptionsforTest;
     QAction *actAbout;
 
     TfrmComSetup *m_comSetup = nullptr;
-    TfrmInputStr *m_inputStr = nullptr;
-    TfrmInputTime *m_inputTime = nullptr;
+    ModuleCommands *m_commands = nullptr;
     TPassForm *m_passForm = nullptr;
     FieldTools *m_field = nullptr;
 };

@@ -5,10 +5,10 @@
 #include "diagnostics/DiagnosticsPanel.h"
 #include "dialogs/TPassForm.h"
 #include "dialogs/TfrmComSetup.h"
-#include "dialogs/TfrmInputStr.h"
-#include "dialogs/TfrmInputTime.h"
 #include "hex/HexPage.h"
 #include "main/LogList.h"
+#include "main/ModuleCommands.h"
+#include "main/WindowActions.h"
 #include "main/NavBar.h"
 #include "pageviews/ConfigPagesWidget.h"
 #include "main/PortComboBox.h"
@@ -68,90 +68,49 @@ QTableWidget *captionTable(const char *name, const QStringList &captions)
 }
 } // namespace
 
-QAction *TfrmMain::makeAction(const char *name, const QString &text, const QString &hint, const char *icon)
-{
-    auto *a = new QAction(text, this);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!hint.isEmpty()) {
-        a->setToolTip(hint);
-        a->setStatusTip(hint);
-    }
-    if (icon) {
-        // The icons are all 24 × 24: given the size, QIcon reads a file only when it is first drawn.
-        QIcon i;
-        i.addFile(QStringLiteral(":/icons/%1.png").arg(QString::fromLatin1(icon)), QSize(24, 24));
-        a->setIcon(i);
-    }
-    return a;
-}
-
 void TfrmMain::buildActions()
 {
-    ActRefreshEnable = makeAction("ActRefreshEnable", tr("&Поиск контроллера"),
+    m_commands = new ModuleCommands(*m_thread, this);
+    ActRefreshEnable = makeAction(this, "ActRefreshEnable", tr("&Поиск контроллера"),
                                   tr("Обмен с контроллером"), "network-transmit-receive");
     ActRefreshEnable->setCheckable(true);
-    actWriteBreak = makeAction("actWriteBreak", QStringLiteral("&Break"),
+    actWriteBreak = makeAction(this, "actWriteBreak", QStringLiteral("&Break"),
                                tr("Режим \"break\" - блокировка обмена по шине ZeBus"), "process-stop");
     actWriteBreak->setCheckable(true);
-    actPortOptionsforTest = makeAction("actPortOptionsforTest", tr("Настройки связи по &умолчанию"),
+    actPortOptionsforTest = makeAction(this, "actPortOptionsforTest", tr("Настройки связи по &умолчанию"),
                                        tr("Настройки связи по умолчанию"), "network-idle");
     actPortOptionsforTest->setCheckable(true);
-    actOpenPO = makeAction("actOpenPO", tr("&Открыть файл ПО"), tr("Открыть файл ПО"),
-                           "document-open");
-    actWritePO = makeAction("actWritePO", tr("&Запись ПО в контроллер"),
-                            tr("Запись ПО в контроллер"), "system-software-install");
-    actDeletePO = makeAction("actDeletePO", tr("&Удаление пользовательской задачи"),
-                             tr("Удаление ПО из контроллера"), "edit-delete");
-    actReadCfg_FromFile = makeAction("actReadCfg_FromFile", tr("&Чтение из файла"),
+    actReadCfg_FromFile = makeAction(this, "actReadCfg_FromFile", tr("&Чтение из файла"),
                                      tr("Чтение конфигурации из файла"), "document-open");
-    actReadCfg_FromCtrl = makeAction("actReadCfg_FromCtrl", tr("Чтение из &контроллера"),
+    actReadCfg_FromCtrl = makeAction(this, "actReadCfg_FromCtrl", tr("Чтение из &контроллера"),
                                      tr("Чтение конфигурации из контроллера"), "go-down");
-    actWriteCfg_ToFile = makeAction("actWriteCfg_ToFile", tr("&Запись в файл"),
+    actWriteCfg_ToFile = makeAction(this, "actWriteCfg_ToFile", tr("&Запись в файл"),
                                     tr("Запись конфигурации в файл"), "document-save");
-    actWriteCfg_ToCtrl = makeAction("actWriteCfg_ToCtrl", tr("Запись в к&онтроллер"),
+    actWriteCfg_ToCtrl = makeAction(this, "actWriteCfg_ToCtrl", tr("Запись в к&онтроллер"),
                                     tr("Запись конфигурации в контроллер"), "go-up");
-    actStartDevice = makeAction("actStartDevice", tr("З&апустить модуль"), tr("Запустить модуль"),
-                                "media-playback-start");
-    actResetDevice = makeAction("actResetDevice", tr("&Перезагрузить модуль"),
-                                tr("Перезагрузить модуль"), "view-refresh");
-    actStopDevice = makeAction("actStopDevice", tr("О&становить модуль"), tr("Остановить модуль"),
-                               "media-playback-stop");
-    actSetSN = makeAction("actSetSN", tr("Замена серийного номера"), tr("Замена серийного номера"));
-    actSettings = makeAction("actSettings", tr("&Настройки соединения"), tr("Настройки соединения"),
+    actSettings = makeAction(this, "actSettings", tr("&Настройки соединения"), tr("Настройки соединения"),
                              "preferences-system");
-    actToolbarTestShow = makeAction("actToolbarTestShow", tr("Панель тестирования"));
+    actToolbarTestShow = makeAction(this, "actToolbarTestShow", tr("Панель тестирования"));
     actToolbarTestShow->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+T")));
-    actCRC = makeAction("actCRC", QStringLiteral("CRC"), tr("Контрольные суммы"));
+    actCRC = makeAction(this, "actCRC", QStringLiteral("CRC"), tr("Контрольные суммы"));
     actCRC->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+S")));
-    ActExit = makeAction("ActExit", tr("В&ыход"), tr("Выход"));
-    N22 = makeAction("N22", tr("Расширенные функции"), tr("Закрыто паролем"), "dialog-password");
+    ActExit = makeAction(this, "ActExit", tr("В&ыход"), tr("Выход"));
+    N22 = makeAction(this, "N22", tr("Расширенные функции"), tr("Закрыто паролем"), "dialog-password");
     N22->setCheckable(true);
     N22->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+N")));
-    actZeroCounters = makeAction("actZeroCounters", tr("Сброс с&четчиков"), tr("Сброс счетчиков"));
-    actTestDataFRAM = makeAction("actTestDataFRAM", tr("&Тестирование DataFRAM"),
-                                 tr("Тестирование DataFRAM"));
-    actGetStackTop = makeAction("actGetStackTop", tr("Получить &вершину стека"),
-                                tr("Получить вершину стека"));
-    actAutoSetSn = makeAction("actAutoSetSn", tr("Записать"),
+    actAutoSetSn = makeAction(this, "actAutoSetSn", tr("Записать"),
                               tr("Записать в контроллер \rОС и серийный номер"), "system-software-install");
-    actEditRealTime = makeAction("actEditRealTime", tr("Установить текущее системное вр&емя"));
-    actAbout = makeAction("actAbout", tr("&О программе"));
+    actAbout = makeAction(this, "actAbout", tr("&О программе"));
     // Every command of the tool bar has a key; the standard ones where they fit.
     const std::pair<QAction *, QKeySequence> keys[] = {
         {ActRefreshEnable, QKeySequence(Qt::Key_F5)},
         {actWriteBreak, QKeySequence(QStringLiteral("Ctrl+B"))},
         {actPortOptionsforTest, QKeySequence(QStringLiteral("Ctrl+D"))},
         {actSettings, QKeySequence(QStringLiteral("Ctrl+P"))},
-        {actOpenPO, QKeySequence(QStringLiteral("Ctrl+Shift+O"))},
-        {actWritePO, QKeySequence(QStringLiteral("Ctrl+Shift+F"))},
-        {actDeletePO, QKeySequence(QStringLiteral("Ctrl+Shift+Del"))},
         {actReadCfg_FromFile, QKeySequence::Open},
         {actReadCfg_FromCtrl, QKeySequence(QStringLiteral("Ctrl+R"))},
         {actWriteCfg_ToFile, QKeySequence::Save},
         {actWriteCfg_ToCtrl, QKeySequence(QStringLiteral("Ctrl+Shift+W"))},
-        {actStartDevice, QKeySequence(Qt::Key_F9)},
-        {actStopDevice, QKeySequence(QStringLiteral("Shift+F9"))},
-        {actResetDevice, QKeySequence(QStringLiteral("Ctrl+F9"))},
         {ActExit, QKeySequence(QStringLiteral("Ctrl+Q"))},
         {actAbout, QKeySequence(Qt::Key_F1)},
     };
@@ -215,18 +174,18 @@ void TfrmMain::buildToolBar()
     add(ActRefreshEnable, "ttbRefreshing");
     add(actWriteBreak, "but_WriteBreak");
     m_toolBar->addSeparator();
-    add(actOpenPO, "But_OpenPO");
-    add(actWritePO, "But_WritePO");
-    add(actDeletePO, "ToolButton14");
+    add(m_commands->actOpenPO, "But_OpenPO");
+    add(m_commands->actWritePO, "But_WritePO");
+    add(m_commands->actDeletePO, "ToolButton14");
     m_toolBar->addSeparator();
     add(actReadCfg_FromFile, "ToolButton2");
     add(actReadCfg_FromCtrl, "But_ReadCfg_FromCtrl");
     add(actWriteCfg_ToFile, "ToolButton10");
     add(actWriteCfg_ToCtrl, "But_WriteCfg_ToCtrl");
     m_toolBar->addSeparator();
-    add(actStartDevice, "But_StartDevice");
-    add(actResetDevice, "But_ResetDevice");
-    add(actStopDevice, "But_StopDevice");
+    add(m_commands->actStartDevice, "But_StartDevice");
+    add(m_commands->actResetDevice, "But_ResetDevice");
+    add(m_commands->actStopDevice, "But_StopDevice");
     LayoutMnemonics::installOnLabels(m_toolBar);
 }
 
@@ -241,18 +200,18 @@ void TfrmMain::buildMenu()
         link->addAction(a);
     QMenu *ctrl = bar->addMenu(tr("&Контроллер"));
     ctrl->setObjectName(QStringLiteral("N1"));
-    ctrl->addAction(actOpenPO);
-    ctrl->addAction(actWritePO);
-    ctrl->addAction(actDeletePO);
+    ctrl->addAction(m_commands->actOpenPO);
+    ctrl->addAction(m_commands->actWritePO);
+    ctrl->addAction(m_commands->actDeletePO);
     ctrl->addSeparator();
-    ctrl->addAction(actStartDevice);
-    ctrl->addAction(actResetDevice);
-    ctrl->addAction(actStopDevice);
+    ctrl->addAction(m_commands->actStartDevice);
+    ctrl->addAction(m_commands->actResetDevice);
+    ctrl->addAction(m_commands->actStopDevice);
     ctrl->addSeparator();
-    ctrl->addAction(actZeroCounters);
-    ctrl->addAction(actTestDataFRAM);
-    ctrl->addAction(actGetStackTop);
-    ctrl->addAction(actEditRealTime);
+    ctrl->addAction(m_commands->actZeroCounters);
+    ctrl->addAction(m_commands->actTestDataFRAM);
+    ctrl->addAction(m_commands->actGetStackTop);
+    ctrl->addAction(m_commands->actEditRealTime);
     QMenu *cfg = bar->addMenu(tr("К&онфигурация"));
     cfg->setObjectName(QStringLiteral("N11"));
     for (QAction *a : {actReadCfg_FromFile, actReadCfg_FromCtrl, actWriteCfg_ToFile, actWriteCfg_ToCtrl})
@@ -346,9 +305,9 @@ void TfrmMain::buildNavBar()
 {
     m_nav = new NavBar;
     m_navCtrl = m_nav->addGroup("dxNBG_Ctrl", QStringLiteral("Нет связи"),
-                                {{actWritePO, "dxNB_WritePO"}, {actStartDevice, "dxNB_StartDevice"},
-                                 {actResetDevice, "dxNB_ResetDevice"}, {actStopDevice, "dxNB_StopDevice"},
-                                 {actSetSN, "dxNB_SetSN"}});
+                                {{m_commands->actWritePO, "dxNB_WritePO"}, {m_commands->actStartDevice, "dxNB_StartDevice"},
+                                 {m_commands->actResetDevice, "dxNB_ResetDevice"}, {m_commands->actStopDevice, "dxNB_StopDevice"},
+                                 {m_commands->actSetSN, "dxNB_SetSN"}});
     m_nav->addGroup("dxNBG_Config", tr("Конфигурация"),
                     {{actReadCfg_FromFile, "dxNB_ReadCfg_FromFile"}, {actReadCfg_FromCtrl, "dxNB_ReadCfg_FromCtrl"},
                      {actWriteCfg_ToFile, "dxNB_WriteCfg_ToFile"}, {actWriteCfg_ToCtrl, "dxNB_WriteCfg_ToCtrl"}});
@@ -475,28 +434,11 @@ void TfrmMain::buildStatusBar()
     sb->addWidget(m_panel2, 1);
 }
 
-void TfrmMain::buildDialogs()
-{
-    // The serial-number dialog follows the module on every tick; the others are made when first
-    // opened.
-    m_inputStr = new TfrmInputStr(this);
-}
-
 TfrmComSetup *TfrmMain::comSetup()
 {
     if (!m_comSetup)
         m_comSetup = new TfrmComSetup(m_props, this);
     return m_comSetup;
-}
-
-TfrmInputTime *TfrmMain::inputTime()
-{
-    if (!m_inputTime) {
-        m_inputTime = new TfrmInputTime(this);
-        m_inputTime->statusClockText = [this] { return statusClockText(); };
-        m_inputTime->setRealTime = [this](const ControllerClockBytes &b) { m_thread->SetRealTime(b); };
-    }
-    return m_inputTime;
 }
 
 TPassForm *TfrmMain::passForm()

@@ -14,6 +14,7 @@
 #include "live/StatusReport.h"
 #include "live/WindowRules.h"
 #include "main/LogList.h"
+#include "main/ModuleCommands.h"
 #include "pageviews/ConfigPagesWidget.h"
 #include "service/Log.h"
 #include "service/Paths.h"
@@ -89,15 +90,7 @@ void TfrmMain::Timer2Timer()
     }
     edDeviceIDPropertiesEditValueChanged();
     m_diagnostics->showSnapshot(s);
-    actEditRealTime->setEnabled(isController(m_session.curType()));
-
-    const QString clock = [&] {
-        if (s.busy)
-            return m_statusClock;
-        const StatusReport r = DecodeStatus(s.moduleType, s.status);
-        return isController(s.moduleType) && r.rows.size() > 4 && s.statusValid ? r.rows[4].value : QString();
-    }();
-    m_statusClock = clock;
+    m_commands->showSnapshot(s);
 
     showProgress(s.busy, s.progress);
     m_timer2->setInterval(s.busy ? 10 : 1000);
@@ -107,8 +100,6 @@ void TfrmMain::Timer2Timer()
     for (int row = 0; row < 7; ++row)
         setCell(m_ident, row, 1, s.deviceId[std::size_t(row)]);
     m_ident->setUpdatesEnabled(true);
-    if (!m_inputStr->isVisible())
-        m_inputStr->edtSN()->setText(SerialNumberFromProductCode(s.deviceId[1]));
     actCRCExecute();
     emit ticked();
 }
@@ -121,7 +112,7 @@ void TfrmMain::showOfflineScreen()
         setCell(m_ident, row, 1, QStringLiteral("-"));
     setControllerActionsEnabled(false);
     m_diagnostics->showOffline();
-    m_statusClock.clear();
+    m_commands->showOffline();
 }
 
 void TfrmMain::showProgress(bool busy, double progress)
@@ -158,56 +149,7 @@ void TfrmMain::actCRCExecute()
     }
 }
 
-QString TfrmMain::statusClockText() const
-{
-    return m_statusClock;
-}
-
 // --- firmware --------------------------------------------------------------------------------
-
-void TfrmMain::But_OpenPOClick()
-{
-    const QString path = FilePrompter::instance().openFile(this, QStringLiteral("Открыть файл ПО"),
-                                                           QStringLiteral("*.hex|*.hex"));
-    if (path.isEmpty())
-        return;
-    const HexLoadResult r = OpenPO(path);
-    // A file with a bad line is not kept: a later write must never send half of it.
-    m_firmware = r.ok() ? r.pieces : TDataToWrite{};
-    const LoadedFilesTable t = r.table.value_or(LoadedFilesTable{QFileInfo(path).fileName(), QStringLiteral("-"),
-                                                                 QStringLiteral("-")});
-    setCell(m_files, 0, 1, r.ok() ? t.filename : QStringLiteral("-"));
-    setCell(m_files, 1, 1, r.ok() ? t.firmwareRevision : QStringLiteral("-"));
-    setCell(m_files, 2, 1, r.ok() ? t.userApplicationName : QStringLiteral("-"));
-    if (!r.ok())
-        Prompter::instance().error(this, windowTitle(), ReportHexError(*r.error));
-}
-
-void TfrmMain::actWritePOExecute()
-{
-    try {
-        if (m_firmware.empty()) {
-            // An empty list is how the user task is deleted: never send it by accident.
-            Prompter::instance().warning(this, QStringLiteral("Запись ПО"), QStringLiteral("Файл ПО не открыт"));
-            return;
-        }
-        AddLog(QStringLiteral("Запись ПО в контроллер"));
-        DumpPieces(m_firmware);
-        watchFirmware(m_thread->SetDataToWrite(m_firmware));
-    } catch (const std::exception &e) {
-        ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.actWritePOExecute"));
-    }
-}
-
-void TfrmMain::actDeletePOExecute()
-{
-    AddLog(QStringLiteral("Удаление пользовательской задачи в контроллере"));
-    if (Prompter::instance().question(this, QStringLiteral("Удаление пользовательской задачи"),
-                                      QStringLiteral("Вы действительно хотите удалить пользовательскую задачу?"))
-        != QMessageBox::Yes)
-        return;
-    watchFirmware(m_thread->SetDataToWrite(TDataToWrite{}));
-}
 
 void TfrmMain::openUserFile(UserFile which)
 {
@@ -226,22 +168,12 @@ void TfrmMain::openUserFile(UserFile which)
         b->setToolTip(path);
 }
 
-void TfrmMain::watchFirmware(RequestId id)
-{
-    m_firmwareRequest = id;
-}
-
 void TfrmMain::writeTestSelection()
 {
     if (m_cbxCfg->isChecked())
         actWriteCfg_ToCtrlExecute();
-    if (m_cbxUsrApp->isChecked() && !m_userTaskPath.isEmpty()) {
-        const HexLoadResult r = LoadAndWritePO(m_userTaskPath, [this](const TDataToWrite &d) {
-            watchFirmware(m_thread->SetDataToWrite(d));
-        });
-        if (!r.ok())
-            Prompter::instance().error(this, windowTitle(), r.error->message);
-    }
+    if (m_cbxUsrApp->isChecked() && !m_userTaskPath.isEmpty())
+        m_commands->writeFirmwareFile(m_userTaskPath);
 }
 
 // --- configuration ---------------------------------------------------------------------------
@@ -300,72 +232,24 @@ void TfrmMain::actWriteCfg_ToCtrlExecute()
 
 // --- device actions --------------------------------------------------------------------------
 
-void TfrmMain::actTestDataFRAMExecute()
-{
-    const QString text = QStringLiteral("Вы действительно хотите протестировать DataFRAM?\r"
-                                        "Архив контроллера будет удален.\r"
-                                        "Время выполнения операции 45..60 секунд.\r"
-                                        "Просим воздержаться от других операций");
-    if (Prompter::instance().question(this, QStringLiteral("Тестирование DataFRAM"), text) != QMessageBox::Yes)
-        return;
-    AddLog(QStringLiteral("Тест DataFRAM выполняется..."));
-    m_thread->SetCmd(ServiceCommand::TestExternalRam);
-}
-
-void TfrmMain::actZeroCountersExecute()
-{
-    if (svc::zeroCountersOffered(m_session.curType()))
-        m_thread->ZeroCounters();
-}
-
-// The module keeps exactly eight digits; anything else would be refused without a word.
-static bool serialNumberFits(QWidget *parent, const QString &sn)
-{
-    static const QRegularExpression eight(QStringLiteral("^[0-9]{8}$"));
-    if (eight.match(sn).hasMatch())
-        return true;
-    Prompter::instance().warning(parent, QStringLiteral("Запись серийного номера"),
-                                 QStringLiteral("Серийный номер должен состоять из 8 цифр: ") + sn);
-    return false;
-}
-
-void TfrmMain::actSetSNExecute()
-{
-    if (m_inputStr->exec() == QDialog::Accepted && serialNumberFits(this, m_inputStr->serialNumber()))
-        m_thread->SetSN(m_inputStr->serialNumber());
-}
-
 void TfrmMain::actAutoSetSnExecute()
 {
-    if (m_cbxOS->isChecked() && !m_osPath.isEmpty()) {
-        const HexLoadResult r = LoadAndWritePO(m_osPath, [this](const TDataToWrite &d) {
-            watchFirmware(m_thread->SetDataToWrite(d));
-        });
-        if (!r.ok())
-            Prompter::instance().error(this, windowTitle(), r.error->message);
-    }
-    if (!m_cbxSn->isChecked())
-        return;
-    const QString text = AutoSerialNumberText(m_autoSn->value());
-    m_inputStr->edtSN()->setText(text);
-    if (serialNumberFits(this, text))
-        m_thread->SetSN(text);
+    if (m_cbxOS->isChecked() && !m_osPath.isEmpty())
+        m_commands->writeFirmwareFile(m_osPath);
+    if (m_cbxSn->isChecked())
+        m_commands->writeSerialNumber(AutoSerialNumberText(m_autoSn->value()));
 }
 
-void TfrmMain::EditRealTime()
+void TfrmMain::showLoadedFiles(const LoadedFilesTable &files)
 {
-    try {
-        m_thread->SetRealTime(ClockBytesForEditRealTime(QDateTime::currentDateTime()));
-    } catch (const WgError &e) {
-        // ClockBytesForEditRealTime has logged it with its location already.
-        Prompter::instance().error(this, windowTitle(), e.message());
-    }
+    setCell(m_files, 0, 1, files.filename);
+    setCell(m_files, 1, 1, files.firmwareRevision);
+    setCell(m_files, 2, 1, files.userApplicationName);
 }
 
-void TfrmMain::openClockDialog()
+const TDataToWrite &TfrmMain::firmware() const
 {
-    if (m_last && m_last->online)
-        inputTime()->show();
+    return m_commands->firmware();
 }
 
 // --- effects of the exchange thread ----------------------------------------------------------
@@ -412,14 +296,6 @@ void TfrmMain::requestFinished(const RequestOutcome &o)
             RefreshControls();
             syncStatusPanel2();
         }
-    }
-    if (o.kind == RequestKind::Command && !o.memoryTestReport.isEmpty())
-        Prompter::instance().information(this, QStringLiteral("Тест DataFRAM"), o.memoryTestReport);
-    if (o.kind == RequestKind::Firmware && o.id == m_firmwareRequest) {
-        m_firmwareRequest = 0;
-        if (o.result == RequestResult::Failed)
-            Prompter::instance().warning(this, QStringLiteral("Запись ПО"),
-                                         QStringLiteral("Ошибка при записи в контроллер. Запись ПО не выполнена"));
     }
 }
 

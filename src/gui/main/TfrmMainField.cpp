@@ -6,6 +6,7 @@
 #include "field/FieldTools.h"
 #include "main/LayoutMnemonics.h"
 #include "main/PortComboBox.h"
+#include "main/WindowActions.h"
 #include "pageviews/ConfigPagesWidget.h"
 
 #include <QAction>
@@ -77,7 +78,7 @@ void TfrmMain::buildFieldTools()
     auto *menu = new QMenu(tr("С&ервис"), this);
     menu->setObjectName(QStringLiteral("mnuService"));
     auto item = [&](const char *name, const QString &text, void (TfrmMain::*slot)()) {
-        QAction *a = makeAction(name, text);
+        QAction *a = makeAction(this, name, text);
         connect(a, &QAction::triggered, this, slot);
         menu->addAction(a);
     };

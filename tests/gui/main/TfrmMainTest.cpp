@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -511,6 +512,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_prompter.boxes.last().caption, QStringLiteral("Тест DataFRAM"), kWait);
         QCOMPARE(m_prompter.boxes.last().kind, QStringLiteral("information"));
         QVERIFY(m_prompter.boxes.last().text.startsWith(QStringLiteral("Тест DataFRAM")));
+
+        // The diagnostics page's button is the same command: the same four-line question, the report.
+        const qsizetype asked = m_prompter.boxes.size();
+        m_prompter.answers << QMessageBox::Yes;
+        child<QPushButton>("But_TestDataFRAM_43")->click();
+        QCOMPARE(m_prompter.boxes.size(), asked + 1);
+        QCOMPARE(m_prompter.boxes[asked].caption, QStringLiteral("Тестирование DataFRAM"));
+        QCOMPARE(m_prompter.boxes[asked].text.split(QLatin1Char('\r')).size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompter.boxes.size(), asked + 2, kWait);
+        QCOMPARE(m_prompter.boxes.last().caption, QStringLiteral("Тест DataFRAM"));
     }
 
     // The production tool bar: "00" + the counter goes to the module, and the counter advances
