@@ -25,11 +25,10 @@ class QTableWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class LinkBar;
 class LogList;
 class ModuleCommands;
 class NavBar;
-class PortComboBox;
-class TfrmComSetup;
 class TPassForm;
 class ConfigPagesWidget;
 class DiagnosticsPanel;
@@ -56,7 +55,8 @@ public:
 
     ConfigSession &session() { return m_session; }
     TReadThread &thread() { return *m_thread; }
-    const TPortProperties &portProperties() const { return m_props; }
+    const TPortProperties &portProperties() const;
+    LinkBar &linkBar() { return *m_link; }
     QString indicatorText() const;
     int refreshPeriod() const;
     const TDataToWrite &firmware() const;
@@ -67,10 +67,6 @@ public:
     void RefreshControls();
     void Timer2Timer();
     void actCRCExecute();
-    void ActRefreshEnableExecute(bool down);
-    void actPortPropertyEditExecute();
-    void but_PortOptionsforTestClick(bool down);
-    void actSettingsExecute();
     void actToolbarTestShowExecute();
     void toggleExtendedFunctions();
     void actReadCfg_FromFileExecute();
@@ -103,19 +99,12 @@ private:
     void buildNavBar();
     void buildPages();
     void buildStatusBar();
-    TfrmComSetup *comSetup();
     TPassForm *passForm();
     void connectExchangeEvents();
     void buildFieldTools();
     void FormCreate();
 
     // helpers
-    // Enumerates the serial ports on a worker, then hands the list to `then` on this thread.
-    void enumeratePorts(std::function<void(const QStringList &)> then);
-    void refreshPorts(const QStringList &ports);
-    void fillPortList(const QStringList &ports);
-    void startExchange();
-    void portOpened(bool ok);
     void setIndicator(const QString &text, const QColor &colour);
     void setControllerActionsEnabled(bool on);
     void showOfflineScreen();
@@ -135,19 +124,11 @@ private:
     // state
     ConfigSession m_session;
     std::unique_ptr<TReadThread> m_thread;
-    TPortProperties m_props;
-    TPortProperties m_savedProps;   // while the default test link is pressed
     PassFormModel m_pass;
     QString m_osPath, m_userTaskPath;
     std::shared_ptr<const Snapshot> m_last;
     qint64 m_editMode = 0;
     bool m_createFailed = false;
-    bool m_storedPortRead = false;
-    QString m_storedPort;
-    QString m_temporaryPort;        // selectTemporaryPort: not saved at close
-    QString m_savedPort;            // the stored port, kept when the temporary one is still chosen at close
-    bool m_portChosen = false;      // the operator (or --simulate) picked a port before the list was filled
-    QList<QThread *> m_portScans;   // port enumerations, off the window's thread
     QElapsedTimer m_transfer;       // time since the thread became busy (time left)
     bool m_wasBusy = false;
     bool m_pagesOnline = false;
@@ -156,8 +137,6 @@ private:
     // widgets and actions
     QTimer *m_timer2 = nullptr;
     QToolBar *m_toolBar = nullptr;
-    PortComboBox *m_port = nullptr;
-    QSpinBox *m_rtu = nullptr;
     QComboBox *m_device = nullptr;
     NavBar *m_nav = nullptr;
     QWidget *m_navCtrl = nullptr;
@@ -180,14 +159,14 @@ private:
     QToolButton *m_navSetSN = nullptr, *m_navSettings = nullptr;
     QMenu *m_windowsMenu = nullptr;
 
-    QAction *ActRefreshEnable, *actWriteBreak;
+    QAction *actWriteBreak;
     QAction *actReadCfg_FromFile, *actReadCfg_FromCtrl, *actWriteCfg_ToFile, *actWriteCfg_ToCtrl;
-    QAction *actSettings, *actToolbarTestShow, *actCRC, *ActExit, *N22;
-    QAction *actAutoSetSn, *actPortOptionsforTest;
+    QAction *actToolbarTestShow, *actCRC, *ActExit, *N22;
+    QAction *actAutoSetSn;
     QAction *actAbout;
 
-    TfrmComSetup *m_comSetup = nullptr;
     ModuleCommands *m_commands = nullptr;
+    LinkBar *m_link = nullptr;
     TPassForm *m_passForm = nullptr;
     FieldTools *m_field = nullptr;
 };

@@ -4,14 +4,13 @@
 #include "production/ProductionPanel.h"
 #include "diagnostics/DiagnosticsPanel.h"
 #include "dialogs/TPassForm.h"
-#include "dialogs/TfrmComSetup.h"
 #include "hex/HexPage.h"
+#include "main/LinkBar.h"
 #include "main/LogList.h"
 #include "main/ModuleCommands.h"
 #include "main/WindowActions.h"
 #include "main/NavBar.h"
 #include "pageviews/ConfigPagesWidget.h"
-#include "main/PortComboBox.h"
 #include "main/LayoutMnemonics.h"
 #include "service/ModuleTypes.h"
 
@@ -71,15 +70,10 @@ QTableWidget *captionTable(const char *name, const QStringList &captions)
 void TfrmMain::buildActions()
 {
     m_commands = new ModuleCommands(*m_thread, this);
-    ActRefreshEnable = makeAction(this, "ActRefreshEnable", tr("&Поиск контроллера"),
-                                  tr("Обмен с контроллером"), "network-transmit-receive");
-    ActRefreshEnable->setCheckable(true);
+    m_link = new LinkBar(*m_thread, this);
     actWriteBreak = makeAction(this, "actWriteBreak", QStringLiteral("&Break"),
                                tr("Режим \"break\" - блокировка обмена по шине ZeBus"), "process-stop");
     actWriteBreak->setCheckable(true);
-    actPortOptionsforTest = makeAction(this, "actPortOptionsforTest", tr("Настройки связи по &умолчанию"),
-                                       tr("Настройки связи по умолчанию"), "network-idle");
-    actPortOptionsforTest->setCheckable(true);
     actReadCfg_FromFile = makeAction(this, "actReadCfg_FromFile", tr("&Чтение из файла"),
                                      tr("Чтение конфигурации из файла"), "document-open");
     actReadCfg_FromCtrl = makeAction(this, "actReadCfg_FromCtrl", tr("Чтение из &контроллера"),
@@ -88,8 +82,6 @@ void TfrmMain::buildActions()
                                     tr("Запись конфигурации в файл"), "document-save");
     actWriteCfg_ToCtrl = makeAction(this, "actWriteCfg_ToCtrl", tr("Запись в к&онтроллер"),
                                     tr("Запись конфигурации в контроллер"), "go-up");
-    actSettings = makeAction(this, "actSettings", tr("&Настройки соединения"), tr("Настройки соединения"),
-                             "preferences-system");
     actToolbarTestShow = makeAction(this, "actToolbarTestShow", tr("Панель тестирования"));
     actToolbarTestShow->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+T")));
     actCRC = makeAction(this, "actCRC", QStringLiteral("CRC"), tr("Контрольные суммы"));
@@ -103,10 +95,7 @@ void TfrmMain::buildActions()
     actAbout = makeAction(this, "actAbout", tr("&О программе"));
     // Every command of the tool bar has a key; the standard ones where they fit.
     const std::pair<QAction *, QKeySequence> keys[] = {
-        {ActRefreshEnable, QKeySequence(Qt::Key_F5)},
         {actWriteBreak, QKeySequence(QStringLiteral("Ctrl+B"))},
-        {actPortOptionsforTest, QKeySequence(QStringLiteral("Ctrl+D"))},
-        {actSettings, QKeySequence(QStringLiteral("Ctrl+P"))},
         {actReadCfg_FromFile, QKeySequence::Open},
         {actReadCfg_FromCtrl, QKeySequence(QStringLiteral("Ctrl+R"))},
         {actWriteCfg_ToFile, QKeySequence::Save},
@@ -135,25 +124,7 @@ void TfrmMain::buildToolBar()
         l->setBuddy(buddy);
         m_toolBar->addWidget(l);
     };
-    m_port = new PortComboBox;
-    m_port->setObjectName(QStringLiteral("cbSelectPort"));
-    m_port->setEditable(true);
-    m_port->setInsertPolicy(QComboBox::NoInsert);
-    m_port->setToolTip(tr("Номер последовательного порта"));
-    m_port->setMinimumContentsLength(12);
-    m_port->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    label(tr(" &Порт "), m_port);
-    m_toolBar->addWidget(m_port);
-
-    m_rtu = new QSpinBox;
-    m_rtu->setObjectName(QStringLiteral("edRTU"));
-    m_rtu->setRange(0, 999);   // a typed value above 255 is brought back to 255
-    m_rtu->setValue(247);
-    m_rtu->setToolTip(tr("Адрес RTU контроллера"));
-    label(tr(" &Адрес "), m_rtu);
-    m_toolBar->addWidget(m_rtu);
-    m_toolBar->addAction(actPortOptionsforTest);
-    m_toolBar->widgetForAction(actPortOptionsforTest)->setObjectName(QStringLiteral("but_PortOptionsforTest"));
+    m_link->addTo(m_toolBar);
 
     m_device = new QComboBox;
     m_device->setObjectName(QStringLiteral("edDeviceID"));
@@ -171,7 +142,7 @@ void TfrmMain::buildToolBar()
         m_toolBar->addAction(a);
         m_toolBar->widgetForAction(a)->setObjectName(QString::fromLatin1(name));
     };
-    add(ActRefreshEnable, "ttbRefreshing");
+    add(m_link->ActRefreshEnable, "ttbRefreshing");
     add(actWriteBreak, "but_WriteBreak");
     m_toolBar->addSeparator();
     add(m_commands->actOpenPO, "But_OpenPO");
@@ -196,7 +167,7 @@ void TfrmMain::buildMenu()
     // The exchange and the link: every tool-bar command has its menu item (keyboard users).
     QMenu *link = bar->addMenu(tr("&Связь"));
     link->setObjectName(QStringLiteral("mnuLink"));
-    for (QAction *a : {ActRefreshEnable, actWriteBreak, actPortOptionsforTest, actSettings})
+    for (QAction *a : {m_link->ActRefreshEnable, actWriteBreak, m_link->actPortOptionsforTest, m_link->actSettings})
         link->addAction(a);
     QMenu *ctrl = bar->addMenu(tr("&Контроллер"));
     ctrl->setObjectName(QStringLiteral("N1"));
@@ -311,7 +282,7 @@ void TfrmMain::buildNavBar()
     m_nav->addGroup("dxNBG_Config", tr("Конфигурация"),
                     {{actReadCfg_FromFile, "dxNB_ReadCfg_FromFile"}, {actReadCfg_FromCtrl, "dxNB_ReadCfg_FromCtrl"},
                      {actWriteCfg_ToFile, "dxNB_WriteCfg_ToFile"}, {actWriteCfg_ToCtrl, "dxNB_WriteCfg_ToCtrl"}});
-    m_nav->addGroup("dxNBG_Settings", tr("Настройки"), {{actSettings, "dxNB_Settings"}});
+    m_nav->addGroup("dxNBG_Settings", tr("Настройки"), {{m_link->actSettings, "dxNB_Settings"}});
     m_navSetSN = m_nav->findChild<QToolButton *>(QStringLiteral("dxNB_SetSN"));
     m_navSettings = m_nav->findChild<QToolButton *>(QStringLiteral("dxNB_Settings"));
 }
@@ -432,13 +403,6 @@ void TfrmMain::buildStatusBar()
     sb->addWidget(m_panel0);
     sb->addWidget(m_panel1);
     sb->addWidget(m_panel2, 1);
-}
-
-TfrmComSetup *TfrmMain::comSetup()
-{
-    if (!m_comSetup)
-        m_comSetup = new TfrmComSetup(m_props, this);
-    return m_comSetup;
 }
 
 TPassForm *TfrmMain::passForm()

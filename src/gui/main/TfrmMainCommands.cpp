@@ -263,19 +263,11 @@ void TfrmMain::connectExchangeEvents()
                 Prompter::instance().warning(this, caption, text);
             });
     connect(&ev, &ExchangeEvents::requestFinished, this, &TfrmMain::requestFinished);
-    connect(&ev, &ExchangeEvents::portOpened, this, [this](bool ok, const QString &) { portOpened(ok); });
     connect(&ev, &ExchangeEvents::configurationRead, this, [this](const QString &text) {
         m_session.statusPanel2 = text;
         syncStatusPanel2();
     });
     connect(&ev, &ExchangeEvents::serialNumberWritten, this, [this] { m_autoSn->setValue(m_autoSn->value() + 1); });
-    connect(&ev, &ExchangeEvents::loopStopped, this, [this] {
-        if (ActRefreshEnable->isChecked()) {
-            const QSignalBlocker block(ActRefreshEnable);
-            ActRefreshEnable->setChecked(false);
-        }
-        m_device->setEnabled(true);
-    });
     // A change of the link shows at once, not only at the next (up to 1 s) tick.
     connect(&ev, &ExchangeEvents::onlineChanged, this, [this] { Timer2Timer(); });
     connect(&ev, &ExchangeEvents::exchangeFailed, this, [this](const QString &message) {
