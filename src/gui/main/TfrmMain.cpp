@@ -10,6 +10,7 @@
 #include "exchange/ServiceCommands.h"
 #include "live/WindowRules.h"
 #include "hex/HexPage.h"
+#include "main/IdentificationPanel.h"
 #include "main/LinkBar.h"
 #include "main/LogList.h"
 #include "main/ModuleCommands.h"
@@ -117,7 +118,7 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     connect(m_diagnostics, &DiagnosticsPanel::memoryTestRequested, m_commands, &ModuleCommands::actTestDataFRAMExecute);
     connect(m_diagnostics, &DiagnosticsPanel::zeroCountersRequested, m_commands, &ModuleCommands::actZeroCountersExecute);
     connect(m_diagnostics, &DiagnosticsPanel::commandRequested, m_commands, &ModuleCommands::send);
-    connect(m_commands, &ModuleCommands::firmwareOpened, this, &TfrmMain::showLoadedFiles);
+    connect(m_commands, &ModuleCommands::firmwareOpened, m_identPanel, &IdentificationPanel::showLoadedFiles);
 
     m_diagnostics->setModuleType(moduleType(m_device->currentIndex()));
     showOfflineScreen();

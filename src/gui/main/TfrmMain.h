@@ -25,6 +25,7 @@ class QTableWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class IdentificationPanel;
 class LinkBar;
 class LogList;
 class ModuleCommands;
@@ -117,7 +118,6 @@ private:
     void refreshHexPage();
     void showProgress(bool busy, double progress);
     void requestFinished(const RequestOutcome &outcome);
-    void showLoadedFiles(const LoadedFilesTable &files);
     enum class UserFile { OperatingSystem, UserTask };
     void openUserFile(UserFile which);
 
@@ -143,7 +143,7 @@ private:
     QTabWidget *m_pages = nullptr;
     QWidget *m_tsMain = nullptr, *m_tsCfgSystem = nullptr, *m_tsCfg = nullptr;
     QWidget *m_lastPage = nullptr;
-    QTableWidget *m_ident = nullptr, *m_files = nullptr;
+    IdentificationPanel *m_identPanel = nullptr;
     DiagnosticsPanel *m_diagnostics = nullptr;
     ConfigPagesWidget *m_configPages = nullptr;
     HexPage *m_hexPage = nullptr;

@@ -5,6 +5,7 @@
 #include "diagnostics/DiagnosticsPanel.h"
 #include "dialogs/TPassForm.h"
 #include "hex/HexPage.h"
+#include "main/IdentificationPanel.h"
 #include "main/LinkBar.h"
 #include "main/LogList.h"
 #include "main/ModuleCommands.h"
@@ -32,40 +33,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-QLabel *caption(const QString &text)
-{
-    auto *l = new QLabel(text);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
-QTableWidget *captionTable(const char *name, const QStringList &captions)
-{
-    auto *t = new QTableWidget(int(captions.size()), 2);
-    t->setObjectName(QString::fromLatin1(name));
-    t->horizontalHeader()->hide();
-    t->verticalHeader()->hide();
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    // Shown whole: a narrow window elides the long values instead of hiding rows behind a scroll bar.
-    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
-    for (int r = 0; r < captions.size(); ++r) {
-        t->setItem(r, 0, new QTableWidgetItem(captions[r]));
-        t->setItem(r, 1, new QTableWidgetItem(QStringLiteral("-")));
-    }
-    // After the rows are in: set before, every item would measure the column again.
-    t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    const int h = t->verticalHeader()->defaultSectionSize() * int(captions.size()) + 2 * t->frameWidth();
-    t->setFixedHeight(h);
-    return t;
-}
-} // namespace
 
 void TfrmMain::buildActions()
 {
@@ -296,35 +263,20 @@ void TfrmMain::buildPages()
     m_tsMain->setObjectName(QStringLiteral("cxTS_Main"));
     auto *mainLayout = new QHBoxLayout(m_tsMain);
     mainLayout->setContentsMargins(4, 4, 4, 4);
-    auto *left = new QVBoxLayout;
-    left->setContentsMargins(0, 0, 0, 0);
-    left->addWidget(caption(tr("Информация о контроллере")));
-    m_ident = captionTable("tcCaptionTableView",
-                           {"Vendor Name", "Product Code", "Major Minor Revision", "Vendor Url", "Product Name",
-                            "Model Name", "User Application Name", "CRC Config", "CRC OS"});
-    left->addWidget(m_ident);
-    left->addWidget(caption(tr("Загруженные файлы ПО")));
-    m_files = captionTable("TV_loaded_files", {"Filename", "Firmware Revision", "User Application Name"});
-    left->addWidget(m_files);
-    left->addStretch();
-    auto *leftBox = new QWidget;
-    leftBox->setLayout(left);
-    // Narrow enough that the diagnostics keep their own minimum beside it at 800 x 600; the
-    // long values (URL, product name) are elided and the splitter gives them room.
-    leftBox->setMinimumWidth(240);
-    leftBox->setMaximumWidth(460);
+    // Its tables are made when the tab is first shown: the window opens on the HEX tab.
+    m_identPanel = new IdentificationPanel;
     // The status table and the per-type diagnostics pages, beside the identification: a splitter
     // so the operator decides which side gets the room on a small screen.
     m_diagnostics = new DiagnosticsPanel(*m_thread, nullptr, DiagnosticsPanel::Build::OnSelection);
     auto *mainSplit = new QSplitter(Qt::Horizontal);
     mainSplit->setObjectName(QStringLiteral("cxSplitterMain"));
     mainSplit->setChildrenCollapsible(false);
-    mainSplit->addWidget(leftBox);
+    mainSplit->addWidget(m_identPanel);
     mainSplit->addWidget(m_diagnostics);
-    // The diagnostics get most of the room (PV-X shows three tables and its service buttons); the
-    // identification elides its long values and can be widened with the splitter.
-    mainSplit->setStretchFactor(0, 1);
-    mainSplit->setStretchFactor(1, 3);
+    // The diagnostics get all the room the identification does not need (PV-X shows three tables
+    // and its service buttons); the identification can be widened with the splitter.
+    mainSplit->setStretchFactor(0, 0);
+    mainSplit->setStretchFactor(1, 1);
     mainLayout->addWidget(mainSplit);
 
     m_tsCfgSystem = new QWidget;

@@ -13,6 +13,7 @@
 #include "live/SerialNumber.h"
 #include "live/StatusReport.h"
 #include "live/WindowRules.h"
+#include "main/IdentificationPanel.h"
 #include "main/LogList.h"
 #include "main/ModuleCommands.h"
 #include "pageviews/ConfigPagesWidget.h"
@@ -45,14 +46,6 @@ const QColor kOnline(0x2e, 0x9d, 0x3a);
 const QColor kUnrecognised(0xe0, 0xa0, 0x10);
 const QColor kOffline(0xc0, 0x30, 0x30);
 
-void setCell(QTableWidget *t, int row, int col, const QString &text)
-{
-    QTableWidgetItem *it = t->item(row, col);
-    if (!it)
-        t->setItem(row, col, new QTableWidgetItem(text));
-    else if (it->text() != text)
-        it->setText(text);
-}
 } // namespace
 
 void TfrmMain::Timer2Timer()
@@ -96,10 +89,7 @@ void TfrmMain::Timer2Timer()
     m_timer2->setInterval(s.busy ? 10 : 1000);
     setIndicator(s.deviceId[1], kOnline);
     setControllerActionsEnabled(true);
-    m_ident->setUpdatesEnabled(false);
-    for (int row = 0; row < 7; ++row)
-        setCell(m_ident, row, 1, s.deviceId[std::size_t(row)]);
-    m_ident->setUpdatesEnabled(true);
+    m_identPanel->showIdentity(s.deviceId);
     actCRCExecute();
     emit ticked();
 }
@@ -108,8 +98,7 @@ void TfrmMain::showOfflineScreen()
 {
     m_session.CurAppName.clear();
     setIndicator(QStringLiteral("Нет связи"), kOffline);
-    for (int row = 0; row < m_ident->rowCount(); ++row)
-        setCell(m_ident, row, 1, QStringLiteral("-"));
+    m_identPanel->showOffline();
     setControllerActionsEnabled(false);
     m_diagnostics->showOffline();
     m_commands->showOffline();
@@ -139,11 +128,8 @@ void TfrmMain::actCRCExecute()
 {
     try {
         const auto &raw = m_last ? m_last->deviceIdRaw : std::array<QByteArray, 7>{};
-        setCell(m_ident, 7, 0, QStringLiteral("CRC Config"));
-        setCell(m_ident, 8, 0, QStringLiteral("CRC OS"));
-        setCell(m_ident, 8, 1, crcText(CrcOs(raw)));
-        if (const auto crc = CrcConfigRow(m_session.ConfigImage))
-            setCell(m_ident, 7, 1, crcText(*crc));
+        const auto config = CrcConfigRow(m_session.ConfigImage);
+        m_identPanel->showCrc(config ? std::optional(crcText(*config)) : std::nullopt, crcText(CrcOs(raw)));
     } catch (const std::exception &e) {
         ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.actCRCExecute"));
     }
@@ -238,13 +224,6 @@ void TfrmMain::actAutoSetSnExecute()
         m_commands->writeFirmwareFile(m_osPath);
     if (m_cbxSn->isChecked())
         m_commands->writeSerialNumber(AutoSerialNumberText(m_autoSn->value()));
-}
-
-void TfrmMain::showLoadedFiles(const LoadedFilesTable &files)
-{
-    setCell(m_files, 0, 1, files.filename);
-    setCell(m_files, 1, 1, files.firmwareRevision);
-    setCell(m_files, 2, 1, files.userApplicationName);
 }
 
 const TDataToWrite &TfrmMain::firmware() const

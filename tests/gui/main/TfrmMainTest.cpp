@@ -180,6 +180,8 @@ private slots:
         QCOMPARE(m_w->indicatorText(), QStringLiteral("Нет связи"));
         QVERIFY(!child<QAction>("actWritePO")->isEnabled());
         QCOMPARE(child<QTabWidget>("cxPageControl1")->count(), 3);   // no empty tab, hidden or not
+        // The identification tables are made when their tab is first shown.
+        QVERIFY(!m_w->findChild<QTableWidget *>(QStringLiteral("tcCaptionTableView")));
         QCOMPARE(m_w->refreshPeriod(), 100);
         QCOMPARE(m_w->minimumSize(), QSize(800, 600));
         // No stored port yet: one log line once the port list is there.
@@ -294,6 +296,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ident->item(1, 1)->text(), snap->deviceId[1], kWait);
         QCOMPARE(ident->item(5, 1)->text(), snap->deviceId[5]);
         QVERIFY(ident->item(8, 1)->text() != QLatin1String("-"));
+        // At the smallest window the product name ("WG-43 (wgsim)") is still shown whole.
+        m_w->resize(m_w->minimumSize());
+        QTRY_COMPARE(m_w->size(), m_w->minimumSize());
+        QCoreApplication::processEvents();
+        QVERIFY(ident->geometry().right() < ident->parentWidget()->width());
+        const QString name = ident->item(4, 1)->text();
+        QVERIFY(name.size() > 5);
+        QVERIFY2(ident->fontMetrics().horizontalAdvance(name) < ident->columnWidth(1),
+                 qPrintable(QStringLiteral("%1 in %2").arg(name).arg(ident->columnWidth(1))));
+        QVERIFY(ident->columnViewportPosition(1) + ident->columnWidth(1) <= ident->viewport()->width());
         QCOMPARE(child<QComboBox>("edDeviceID")->currentIndex(), 5);
         QVERIFY(!child<QComboBox>("edDeviceID")->isEnabled());
         for (const char *a : {"actWritePO", "actDeletePO", "actStartDevice", "actStopDevice", "actResetDevice",
@@ -456,6 +468,8 @@ private slots:
         m_files.openAnswers << path;
         child<QAction>("actOpenPO")->trigger();
         QCOMPARE(m_files.filters.last(), QStringLiteral("*.hex|*.hex"));
+        // Opened before the identification tab was ever shown: its table shows the file once made.
+        child<QTabWidget>("cxPageControl1")->setCurrentWidget(child<QWidget>("cxTS_Main"));
         QCOMPARE(child<QTableWidget>("TV_loaded_files")->item(0, 1)->text(), QStringLiteral("task.hex"));
         QVERIFY(!m_w->firmware().empty());
 
