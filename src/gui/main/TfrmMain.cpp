@@ -12,6 +12,7 @@
 #include "hex/HexPage.h"
 #include "main/IdentificationPanel.h"
 #include "main/LinkBar.h"
+#include "main/TestToolBar.h"
 #include "main/LogList.h"
 #include "main/ModuleCommands.h"
 #include "main/NavBar.h"
@@ -88,7 +89,6 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     connect(actReadCfg_FromCtrl, &QAction::triggered, this, &TfrmMain::actReadCfg_FromCtrlExecute);
     connect(actWriteCfg_ToFile, &QAction::triggered, this, &TfrmMain::actWriteCfg_ToFileExecute);
     connect(actWriteCfg_ToCtrl, &QAction::triggered, this, &TfrmMain::actWriteCfg_ToCtrlExecute);
-    connect(actAutoSetSn, &QAction::triggered, this, &TfrmMain::actAutoSetSnExecute);
     connect(actToolbarTestShow, &QAction::triggered, this, &TfrmMain::actToolbarTestShowExecute);
     connect(actCRC, &QAction::triggered, this, &TfrmMain::actCRCExecute);
     connect(N22, &QAction::triggered, this, &TfrmMain::toggleExtendedFunctions);
@@ -393,6 +393,5 @@ void TfrmMain::syncStatusPanel2()
 {
     if (m_panel2->text() != m_session.statusPanel2)
         m_panel2->setText(m_session.statusPanel2);
-    if (!m_session.configLoadedCaption.isEmpty() && m_cfgLoaded->text() != m_session.configLoadedCaption)
-        m_cfgLoaded->setText(m_session.configLoadedCaption);
+    m_tbrTest->setConfigurationCaption(m_session.configLoadedCaption);
 }

@@ -28,6 +28,7 @@ class QToolButton;
 class IdentificationPanel;
 class LinkBar;
 class LogList;
+class TestToolBar;
 class ModuleCommands;
 class NavBar;
 class TPassForm;
@@ -74,8 +75,6 @@ public:
     void actWriteCfg_ToFileExecute();
     void actReadCfg_FromCtrlExecute();
     void actWriteCfg_ToCtrlExecute();
-    void actAutoSetSnExecute();
-    void writeTestSelection();
     void showAbout();
     // The field work ("Сервис" menu; TfrmMainField.cpp).
     void actFindModuleExecute();
@@ -118,14 +117,11 @@ private:
     void refreshHexPage();
     void showProgress(bool busy, double progress);
     void requestFinished(const RequestOutcome &outcome);
-    enum class UserFile { OperatingSystem, UserTask };
-    void openUserFile(UserFile which);
 
     // state
     ConfigSession m_session;
     std::unique_ptr<TReadThread> m_thread;
     PassFormModel m_pass;
-    QString m_osPath, m_userTaskPath;
     std::shared_ptr<const Snapshot> m_last;
     qint64 m_editMode = 0;
     bool m_createFailed = false;
@@ -152,17 +148,13 @@ private:
     QLabel *m_panel1 = nullptr, *m_panel2 = nullptr;
     LogList *m_log = nullptr;
     QSplitter *m_split = nullptr;
-    QWidget *m_tbrTest = nullptr;
-    QCheckBox *m_cbxOS = nullptr, *m_cbxSn = nullptr, *m_cbxUsrApp = nullptr, *m_cbxCfg = nullptr;
-    QSpinBox *m_autoSn = nullptr;
-    QLabel *m_osLabel = nullptr, *m_userLabel = nullptr, *m_cfgLoaded = nullptr;
+    TestToolBar *m_tbrTest = nullptr;
     QToolButton *m_navSetSN = nullptr, *m_navSettings = nullptr;
     QMenu *m_windowsMenu = nullptr;
 
     QAction *actWriteBreak;
     QAction *actReadCfg_FromFile, *actReadCfg_FromCtrl, *actWriteCfg_ToFile, *actWriteCfg_ToCtrl;
     QAction *actToolbarTestShow, *actCRC, *ActExit, *N22;
-    QAction *actAutoSetSn;
     QAction *actAbout;
 
     ModuleCommands *m_commands = nullptr;

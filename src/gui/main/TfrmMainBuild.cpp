@@ -1,12 +1,12 @@
 // Construction of the main window's controls. Every control carries its product name as objectName.
 #include "main/TfrmMain.h"
 
-#include "production/ProductionPanel.h"
 #include "diagnostics/DiagnosticsPanel.h"
 #include "dialogs/TPassForm.h"
 #include "hex/HexPage.h"
 #include "main/IdentificationPanel.h"
 #include "main/LinkBar.h"
+#include "main/TestToolBar.h"
 #include "main/LogList.h"
 #include "main/ModuleCommands.h"
 #include "main/WindowActions.h"
@@ -57,8 +57,6 @@ void TfrmMain::buildActions()
     N22 = makeAction(this, "N22", tr("Расширенные функции"), tr("Закрыто паролем"), "dialog-password");
     N22->setCheckable(true);
     N22->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+N")));
-    actAutoSetSn = makeAction(this, "actAutoSetSn", tr("Записать"),
-                              tr("Записать в контроллер \rОС и серийный номер"), "system-software-install");
     actAbout = makeAction(this, "actAbout", tr("&О программе"));
     // Every command of the tool bar has a key; the standard ones where they fit.
     const std::pair<QAction *, QKeySequence> keys[] = {
@@ -167,76 +165,9 @@ void TfrmMain::buildMenu()
 
 void TfrmMain::buildTestToolBar()
 {
-    m_tbrTest = new QWidget;
-    m_tbrTest->setObjectName(QStringLiteral("tbrTest"));
-    auto *v = new QVBoxLayout(m_tbrTest);
-    v->setContentsMargins(4, 2, 4, 2);
-    auto *row1 = new QHBoxLayout;
-    auto *row2 = new QHBoxLayout;
-    v->addLayout(row1);
-    v->addLayout(row2);
-    auto button = [&](const char *name, const QString &text, const QString &hint, QAction *action = nullptr) {
-        auto *b = new QToolButton;
-        b->setObjectName(QString::fromLatin1(name));
-        if (action)
-            b->setDefaultAction(action);
-        b->setText(text);
-        b->setToolTip(hint);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    m_cbxUsrApp = new QCheckBox(tr("Записать задачу пользователя"));
-    m_cbxUsrApp->setObjectName(QStringLiteral("cbxUsrApp"));
-    m_userLabel = new QLabel(tr("файл задачи пользователя"));
-    m_userLabel->setObjectName(QStringLiteral("lbUsrApp"));
-    auto *open9 = button("ToolButton9", tr("Открыть..."), tr("Открыть файл задачи пользователя"));
-    connect(open9, &QToolButton::clicked, this, [this] { openUserFile(UserFile::UserTask); });
-    m_cbxCfg = new QCheckBox(tr("Записать конфигурацию"));
-    m_cbxCfg->setObjectName(QStringLiteral("cbxCfg"));
-    m_cfgLoaded = new QLabel(tr("файл конфигурации"));
-    m_cfgLoaded->setObjectName(QStringLiteral("Config_loaded"));
-    auto *open8 = button("ToolButton8", tr("Открыть..."), tr("Чтение из файла"));
-    connect(open8, &QToolButton::clicked, this, &TfrmMain::actReadCfg_FromFileExecute);
-    auto *write5 = button("ToolButton5", tr("Записать"),
-                          tr("Записать в контроллер\r конфигурацию и пользовательскую задачу"));
-    connect(write5, &QToolButton::clicked, this, &TfrmMain::writeTestSelection);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_cbxUsrApp, m_userLabel, open9, m_cbxCfg, m_cfgLoaded, open8, write5})
-        row1->addWidget(w);
-    row1->addStretch();
-
-    m_cbxOS = new QCheckBox(tr("Записать операционную систему"));
-    m_cbxOS->setObjectName(QStringLiteral("cbxOS"));
-    m_cbxOS->setToolTip(tr("Записать операционную систему"));
-    m_osLabel = new QLabel(tr("файл ОС"));
-    m_osLabel->setObjectName(QStringLiteral("lbOS"));
-    auto *open7 = button("ToolButton7", tr("Открыть..."), tr("Открыть файл ОС"));
-    connect(open7, &QToolButton::clicked, this, [this] { openUserFile(UserFile::OperatingSystem); });
-    m_cbxSn = new QCheckBox(tr("   Серийный номер"));
-    m_cbxSn->setObjectName(QStringLiteral("cbxSn"));
-    m_cbxSn->setToolTip(tr("Записать серийный номер"));
-    m_autoSn = new QSpinBox;
-    m_autoSn->setObjectName(QStringLiteral("edAutoSn"));
-    m_autoSn->setRange(0, 999999);
-    m_autoSn->setToolTip(tr("Серийный номер"));
-    auto *write4 = button("ToolButton4", tr("Записать"), tr("Записать в контроллер \rОС и серийный номер"),
-                          actAutoSetSn);
-    auto *crc = button("ToolButton3", QStringLiteral("CRC"), tr("Контрольные суммы"), actCRC);
-    // Production mode: the operator's screen of a production job, in a window of its own.
-    auto *production = button("btnProduction", tr("Производство"), tr("Производство: задание, модуль за модулем"));
-    connect(production, &QToolButton::clicked, this, [this] {
-        auto *panel = findChild<ProductionPanel *>();
-        if (!panel) {
-            panel = new ProductionPanel(thread(), this);
-            panel->setWindowFlag(Qt::Window);
-            panel->resize(720, 480);
-        }
-        panel->show();
-        panel->raise();
-    });
-    for (QWidget *w : std::initializer_list<QWidget *>{m_cbxOS, m_osLabel, open7, m_cbxSn, m_autoSn, write4, crc, production})
-        row2->addWidget(w);
-    row2->addStretch();
-    m_tbrTest->hide();
+    m_tbrTest = new TestToolBar(*m_commands, *m_thread, actCRC, this);
+    connect(m_tbrTest, &TestToolBar::readConfigurationRequested, this, &TfrmMain::actReadCfg_FromFileExecute);
+    connect(m_tbrTest, &TestToolBar::writeConfigurationRequested, this, &TfrmMain::actWriteCfg_ToCtrlExecute);
 }
 
 void TfrmMain::buildNavBar()

@@ -135,33 +135,6 @@ void TfrmMain::actCRCExecute()
     }
 }
 
-// --- firmware --------------------------------------------------------------------------------
-
-void TfrmMain::openUserFile(UserFile which)
-{
-    const bool os = which == UserFile::OperatingSystem;
-    const QString path = FilePrompter::instance().openFile(
-        this, os ? QStringLiteral("Открыть файл ОС") : QStringLiteral("Открыть файл задачи пользователя"),
-        QStringLiteral("*.hex|*.hex"));
-    if (path.isEmpty())
-        return;
-    (os ? m_cbxOS : m_cbxUsrApp)->setChecked(true);
-    (os ? m_osPath : m_userTaskPath) = path;
-    QLabel *label = os ? m_osLabel : m_userLabel;
-    label->setText(QFileInfo(path).fileName());
-    label->setToolTip(path);
-    if (auto *b = findChild<QToolButton *>(os ? QStringLiteral("ToolButton7") : QStringLiteral("ToolButton9")))
-        b->setToolTip(path);
-}
-
-void TfrmMain::writeTestSelection()
-{
-    if (m_cbxCfg->isChecked())
-        actWriteCfg_ToCtrlExecute();
-    if (m_cbxUsrApp->isChecked() && !m_userTaskPath.isEmpty())
-        m_commands->writeFirmwareFile(m_userTaskPath);
-}
-
 // --- configuration ---------------------------------------------------------------------------
 
 void TfrmMain::actReadCfg_FromFileExecute()
@@ -216,15 +189,7 @@ void TfrmMain::actWriteCfg_ToCtrlExecute()
     m_session.actWriteCfg_ToCtrl(m_device->currentText());
 }
 
-// --- device actions --------------------------------------------------------------------------
-
-void TfrmMain::actAutoSetSnExecute()
-{
-    if (m_cbxOS->isChecked() && !m_osPath.isEmpty())
-        m_commands->writeFirmwareFile(m_osPath);
-    if (m_cbxSn->isChecked())
-        m_commands->writeSerialNumber(AutoSerialNumberText(m_autoSn->value()));
-}
+// --- module commands -------------------------------------------------------------------------
 
 const TDataToWrite &TfrmMain::firmware() const
 {
@@ -246,7 +211,6 @@ void TfrmMain::connectExchangeEvents()
         m_session.statusPanel2 = text;
         syncStatusPanel2();
     });
-    connect(&ev, &ExchangeEvents::serialNumberWritten, this, [this] { m_autoSn->setValue(m_autoSn->value() + 1); });
     // A change of the link shows at once, not only at the next (up to 1 s) tick.
     connect(&ev, &ExchangeEvents::onlineChanged, this, [this] { Timer2Timer(); });
     connect(&ev, &ExchangeEvents::exchangeFailed, this, [this](const QString &message) {
