@@ -258,8 +258,8 @@ void LinkBar::but_PortOptionsforTestClick(bool down)
         m_rtu->setValue(247);
         m_props.Dcb.BaudRate = 115200;
         m_props.Dcb.ByteSize = 8;
-        m_props.Dcb.Parity = 0;
-        m_props.Dcb.StopBits = 0;
+        m_props.Dcb.Parity = SerialParity::None;
+        m_props.Dcb.StopBits = SerialStopBits::One;
     } else {
         m_rtu->setEnabled(true);
         m_savedProps.ComPort = m_props.ComPort;   // the port box is not part of the defaults
