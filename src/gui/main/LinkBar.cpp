@@ -19,22 +19,18 @@
 #include <QToolBar>
 #include <QWidget>
 
-namespace {
-using T = WindowText;
-}
-
 LinkBar::LinkBar(TReadThread &thread, QWidget *window) : QObject(window), m_thread(thread), m_window(window)
 {
     setObjectName(QStringLiteral("LinkBar"));
-    ActRefreshEnable = makeAction(this, "ActRefreshEnable", T::tr("&Поиск контроллера"), T::tr("Обмен с контроллером"),
+    ActRefreshEnable = makeAction(this, "ActRefreshEnable", WindowText::tr("&Поиск контроллера"), WindowText::tr("Обмен с контроллером"),
                                   "network-transmit-receive");
     ActRefreshEnable->setCheckable(true);
     ActRefreshEnable->setShortcut(QKeySequence(Qt::Key_F5));
-    actPortOptionsforTest = makeAction(this, "actPortOptionsforTest", T::tr("Настройки связи по &умолчанию"),
-                                       T::tr("Настройки связи по умолчанию"), "network-idle");
+    actPortOptionsforTest = makeAction(this, "actPortOptionsforTest", WindowText::tr("Настройки связи по &умолчанию"),
+                                       WindowText::tr("Настройки связи по умолчанию"), "network-idle");
     actPortOptionsforTest->setCheckable(true);
     actPortOptionsforTest->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
-    actSettings = makeAction(this, "actSettings", T::tr("&Настройки соединения"), T::tr("Настройки соединения"),
+    actSettings = makeAction(this, "actSettings", WindowText::tr("&Настройки соединения"), WindowText::tr("Настройки соединения"),
                              "preferences-system");
     actSettings->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
 
@@ -42,7 +38,7 @@ LinkBar::LinkBar(TReadThread &thread, QWidget *window) : QObject(window), m_thre
     m_port->setObjectName(QStringLiteral("cbSelectPort"));
     m_port->setEditable(true);
     m_port->setInsertPolicy(QComboBox::NoInsert);
-    m_port->setToolTip(T::tr("Номер последовательного порта"));
+    m_port->setToolTip(WindowText::tr("Номер последовательного порта"));
     m_port->setMinimumContentsLength(12);
     m_port->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
@@ -50,7 +46,7 @@ LinkBar::LinkBar(TReadThread &thread, QWidget *window) : QObject(window), m_thre
     m_rtu->setObjectName(QStringLiteral("edRTU"));
     m_rtu->setRange(0, 999);   // a typed value above 255 is brought back to 255
     m_rtu->setValue(247);
-    m_rtu->setToolTip(T::tr("Адрес RTU контроллера"));
+    m_rtu->setToolTip(WindowText::tr("Адрес RTU контроллера"));
 
     connect(ActRefreshEnable, &QAction::toggled, this, &LinkBar::ActRefreshEnableExecute);
     connect(actPortOptionsforTest, &QAction::toggled, this, &LinkBar::but_PortOptionsforTestClick);
@@ -81,9 +77,9 @@ void LinkBar::addTo(QToolBar *bar)
         l->setBuddy(buddy);
         bar->addWidget(l);
     };
-    label(T::tr(" &Порт "), m_port);
+    label(WindowText::tr(" &Порт "), m_port);
     bar->addWidget(m_port);
-    label(T::tr(" &Адрес "), m_rtu);
+    label(WindowText::tr(" &Адрес "), m_rtu);
     bar->addWidget(m_rtu);
     bar->addAction(actPortOptionsforTest);
     bar->widgetForAction(actPortOptionsforTest)->setObjectName(QStringLiteral("but_PortOptionsforTest"));

@@ -25,7 +25,6 @@
 #include <QWidget>
 
 namespace {
-using T = WindowText;
 
 // The module keeps exactly eight digits; anything else would be refused without a word.
 bool serialNumberFits(QWidget *parent, const QString &sn)
@@ -43,24 +42,24 @@ ModuleCommands::ModuleCommands(TReadThread &thread, QWidget *window)
     : QObject(window), m_thread(thread), m_window(window)
 {
     setObjectName(QStringLiteral("ModuleCommands"));
-    actOpenPO = makeAction(this, "actOpenPO", T::tr("&Открыть файл ПО"), T::tr("Открыть файл ПО"), "document-open");
-    actWritePO = makeAction(this, "actWritePO", T::tr("&Запись ПО в контроллер"), T::tr("Запись ПО в контроллер"),
+    actOpenPO = makeAction(this, "actOpenPO", WindowText::tr("&Открыть файл ПО"), WindowText::tr("Открыть файл ПО"), "document-open");
+    actWritePO = makeAction(this, "actWritePO", WindowText::tr("&Запись ПО в контроллер"), WindowText::tr("Запись ПО в контроллер"),
                             "system-software-install");
-    actDeletePO = makeAction(this, "actDeletePO", T::tr("&Удаление пользовательской задачи"),
-                             T::tr("Удаление ПО из контроллера"), "edit-delete");
-    actStartDevice = makeAction(this, "actStartDevice", T::tr("З&апустить модуль"), T::tr("Запустить модуль"),
+    actDeletePO = makeAction(this, "actDeletePO", WindowText::tr("&Удаление пользовательской задачи"),
+                             WindowText::tr("Удаление ПО из контроллера"), "edit-delete");
+    actStartDevice = makeAction(this, "actStartDevice", WindowText::tr("З&апустить модуль"), WindowText::tr("Запустить модуль"),
                                 "media-playback-start");
-    actResetDevice = makeAction(this, "actResetDevice", T::tr("&Перезагрузить модуль"), T::tr("Перезагрузить модуль"),
+    actResetDevice = makeAction(this, "actResetDevice", WindowText::tr("&Перезагрузить модуль"), WindowText::tr("Перезагрузить модуль"),
                                 "view-refresh");
-    actStopDevice = makeAction(this, "actStopDevice", T::tr("О&становить модуль"), T::tr("Остановить модуль"),
+    actStopDevice = makeAction(this, "actStopDevice", WindowText::tr("О&становить модуль"), WindowText::tr("Остановить модуль"),
                                "media-playback-stop");
-    actSetSN = makeAction(this, "actSetSN", T::tr("Замена серийного номера"), T::tr("Замена серийного номера"));
-    actZeroCounters = makeAction(this, "actZeroCounters", T::tr("Сброс с&четчиков"), T::tr("Сброс счетчиков"));
-    actTestDataFRAM = makeAction(this, "actTestDataFRAM", T::tr("&Тестирование DataFRAM"),
-                                 T::tr("Тестирование DataFRAM"));
-    actGetStackTop = makeAction(this, "actGetStackTop", T::tr("Получить &вершину стека"),
-                                T::tr("Получить вершину стека"));
-    actEditRealTime = makeAction(this, "actEditRealTime", T::tr("Установить текущее системное вр&емя"));
+    actSetSN = makeAction(this, "actSetSN", WindowText::tr("Замена серийного номера"), WindowText::tr("Замена серийного номера"));
+    actZeroCounters = makeAction(this, "actZeroCounters", WindowText::tr("Сброс с&четчиков"), WindowText::tr("Сброс счетчиков"));
+    actTestDataFRAM = makeAction(this, "actTestDataFRAM", WindowText::tr("&Тестирование DataFRAM"),
+                                 WindowText::tr("Тестирование DataFRAM"));
+    actGetStackTop = makeAction(this, "actGetStackTop", WindowText::tr("Получить &вершину стека"),
+                                WindowText::tr("Получить вершину стека"));
+    actEditRealTime = makeAction(this, "actEditRealTime", WindowText::tr("Установить текущее системное вр&емя"));
     const std::pair<QAction *, QKeySequence> keys[] = {
         {actOpenPO, QKeySequence(QStringLiteral("Ctrl+Shift+O"))},
         {actWritePO, QKeySequence(QStringLiteral("Ctrl+Shift+F"))},

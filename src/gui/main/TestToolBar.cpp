@@ -17,15 +17,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-using T = WindowText;
-}
-
 TestToolBar::TestToolBar(ModuleCommands &commands, TReadThread &thread, QAction *crcAction, QWidget *window)
     : QWidget(window), m_commands(commands), m_thread(thread), m_window(window)
 {
     setObjectName(QStringLiteral("tbrTest"));
-    actAutoSetSn = makeAction(this, "actAutoSetSn", T::tr("Записать"), T::tr("Записать в контроллер \rОС и серийный номер"),
+    actAutoSetSn = makeAction(this, "actAutoSetSn", WindowText::tr("Записать"), WindowText::tr("Записать в контроллер \rОС и серийный номер"),
                               "system-software-install");
     connect(actAutoSetSn, &QAction::triggered, this, &TestToolBar::actAutoSetSnExecute);
 
@@ -45,44 +41,44 @@ TestToolBar::TestToolBar(ModuleCommands &commands, TReadThread &thread, QAction 
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         return b;
     };
-    m_cbxUsrApp = new QCheckBox(T::tr("Записать задачу пользователя"));
+    m_cbxUsrApp = new QCheckBox(WindowText::tr("Записать задачу пользователя"));
     m_cbxUsrApp->setObjectName(QStringLiteral("cbxUsrApp"));
-    m_userLabel = new QLabel(T::tr("файл задачи пользователя"));
+    m_userLabel = new QLabel(WindowText::tr("файл задачи пользователя"));
     m_userLabel->setObjectName(QStringLiteral("lbUsrApp"));
-    auto *open9 = button("ToolButton9", T::tr("Открыть..."), T::tr("Открыть файл задачи пользователя"));
+    auto *open9 = button("ToolButton9", WindowText::tr("Открыть..."), WindowText::tr("Открыть файл задачи пользователя"));
     connect(open9, &QToolButton::clicked, this, [this] { openUserFile(UserFile::UserTask); });
-    m_cbxCfg = new QCheckBox(T::tr("Записать конфигурацию"));
+    m_cbxCfg = new QCheckBox(WindowText::tr("Записать конфигурацию"));
     m_cbxCfg->setObjectName(QStringLiteral("cbxCfg"));
-    m_cfgLoaded = new QLabel(T::tr("файл конфигурации"));
+    m_cfgLoaded = new QLabel(WindowText::tr("файл конфигурации"));
     m_cfgLoaded->setObjectName(QStringLiteral("Config_loaded"));
-    auto *open8 = button("ToolButton8", T::tr("Открыть..."), T::tr("Чтение из файла"));
+    auto *open8 = button("ToolButton8", WindowText::tr("Открыть..."), WindowText::tr("Чтение из файла"));
     connect(open8, &QToolButton::clicked, this, &TestToolBar::readConfigurationRequested);
-    auto *write5 = button("ToolButton5", T::tr("Записать"),
-                          T::tr("Записать в контроллер\r конфигурацию и пользовательскую задачу"));
+    auto *write5 = button("ToolButton5", WindowText::tr("Записать"),
+                          WindowText::tr("Записать в контроллер\r конфигурацию и пользовательскую задачу"));
     connect(write5, &QToolButton::clicked, this, &TestToolBar::writeTestSelection);
     for (QWidget *w : std::initializer_list<QWidget *>{m_cbxUsrApp, m_userLabel, open9, m_cbxCfg, m_cfgLoaded, open8, write5})
         row1->addWidget(w);
     row1->addStretch();
 
-    m_cbxOS = new QCheckBox(T::tr("Записать операционную систему"));
+    m_cbxOS = new QCheckBox(WindowText::tr("Записать операционную систему"));
     m_cbxOS->setObjectName(QStringLiteral("cbxOS"));
-    m_cbxOS->setToolTip(T::tr("Записать операционную систему"));
-    m_osLabel = new QLabel(T::tr("файл ОС"));
+    m_cbxOS->setToolTip(WindowText::tr("Записать операционную систему"));
+    m_osLabel = new QLabel(WindowText::tr("файл ОС"));
     m_osLabel->setObjectName(QStringLiteral("lbOS"));
-    auto *open7 = button("ToolButton7", T::tr("Открыть..."), T::tr("Открыть файл ОС"));
+    auto *open7 = button("ToolButton7", WindowText::tr("Открыть..."), WindowText::tr("Открыть файл ОС"));
     connect(open7, &QToolButton::clicked, this, [this] { openUserFile(UserFile::OperatingSystem); });
-    m_cbxSn = new QCheckBox(T::tr("   Серийный номер"));
+    m_cbxSn = new QCheckBox(WindowText::tr("   Серийный номер"));
     m_cbxSn->setObjectName(QStringLiteral("cbxSn"));
-    m_cbxSn->setToolTip(T::tr("Записать серийный номер"));
+    m_cbxSn->setToolTip(WindowText::tr("Записать серийный номер"));
     m_autoSn = new QSpinBox;
     m_autoSn->setObjectName(QStringLiteral("edAutoSn"));
     m_autoSn->setRange(0, 999999);
-    m_autoSn->setToolTip(T::tr("Серийный номер"));
-    auto *write4 = button("ToolButton4", T::tr("Записать"), T::tr("Записать в контроллер \rОС и серийный номер"),
+    m_autoSn->setToolTip(WindowText::tr("Серийный номер"));
+    auto *write4 = button("ToolButton4", WindowText::tr("Записать"), WindowText::tr("Записать в контроллер \rОС и серийный номер"),
                           actAutoSetSn);
-    auto *crc = button("ToolButton3", QStringLiteral("CRC"), T::tr("Контрольные суммы"), crcAction);
+    auto *crc = button("ToolButton3", QStringLiteral("CRC"), WindowText::tr("Контрольные суммы"), crcAction);
     // Production mode: the operator's screen of a production job, in a window of its own.
-    auto *production = button("btnProduction", T::tr("Производство"), T::tr("Производство: задание, модуль за модулем"));
+    auto *production = button("btnProduction", WindowText::tr("Производство"), WindowText::tr("Производство: задание, модуль за модулем"));
     connect(production, &QToolButton::clicked, this, &TestToolBar::showProduction);
     for (QWidget *w : std::initializer_list<QWidget *>{m_cbxOS, m_osLabel, open7, m_cbxSn, m_autoSn, write4, crc, production})
         row2->addWidget(w);
