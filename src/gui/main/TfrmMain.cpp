@@ -25,21 +25,11 @@
 #include "service/WgError.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QThread>
-#include <QMenu>
-#include <QPainter>
-#include <QProgressBar>
-#include <QScreen>
-#include <QSpinBox>
-#include <QSplitter>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 

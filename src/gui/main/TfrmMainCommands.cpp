@@ -7,11 +7,6 @@
 #include "common/Prompter.h"
 #include "hex/HexPage.h"
 #include "exchange/CheckSums.h"
-#include "exchange/ServiceCommands.h"
-#include "firmware/HexFile.h"
-#include "live/ControllerClock.h"
-#include "live/SerialNumber.h"
-#include "live/StatusReport.h"
 #include "live/WindowRules.h"
 #include "main/IdentificationPanel.h"
 #include "main/LogList.h"
@@ -21,25 +16,15 @@
 #include "service/Paths.h"
 #include "service/RegStore.h"
 #include "service/ModuleTypes.h"
-#include "service/WgError.h"
 #include "diagnostics/DiagnosticsPanel.h"
-#include "dialogs/TfrmInputStr.h"
-#include "dialogs/TfrmInputTime.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
-#include <QRegularExpression>
-#include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
-#include <QToolButton>
 
 namespace {
 const QColor kOnline(0x2e, 0x9d, 0x3a);

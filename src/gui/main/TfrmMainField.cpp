@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSpinBox>
 #include <QTabWidget>
 
 void TfrmMain::buildFieldTools()
