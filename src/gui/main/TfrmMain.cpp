@@ -57,7 +57,7 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     buildPages();
     buildStatusBar();
 
-    m_session.messageBox = [this](const QString &text) { Prompter::instance().information(this, QString(), text); };
+    m_document.attach(m_session, this);
     m_session.pages.warning = [this](const QString &text) { Prompter::instance().warning(this, QString(), text); };
 
     m_timer2 = new QTimer(this);
@@ -168,11 +168,11 @@ void TfrmMain::FormShow(const QStringList &arguments)
         Prompter::instance().error(this, windowTitle(), refusal);
         return;
     }
-    m_session.statusPanel2.clear();
+    m_document.statusPanel2.clear();
     m_session.ConfigImage.clear();
     const ConfigReadResult r = ReadConfigFile(file->path, m_session.ConfigImage);
     if (r.ok)
-        m_session.statusPanel2 = QStringLiteral("Файл конфигурации: ") + file->shownName;
+        m_document.statusPanel2 = QStringLiteral("Файл конфигурации: ") + file->shownName;
     m_session.RefreshCfgGrid();
     RefreshControls();
     // The pages merge touching and repeated blocks: the grid and the range list show the result,
@@ -381,7 +381,7 @@ void TfrmMain::setControllerActionsEnabled(bool on)
 
 void TfrmMain::syncStatusPanel2()
 {
-    if (m_panel2->text() != m_session.statusPanel2)
-        m_panel2->setText(m_session.statusPanel2);
-    m_tbrTest->setConfigurationCaption(m_session.configLoadedCaption);
+    if (m_panel2->text() != m_document.statusPanel2)
+        m_panel2->setText(m_document.statusPanel2);
+    m_tbrTest->setConfigurationCaption(m_document.configLoadedCaption);
 }

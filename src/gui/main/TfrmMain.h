@@ -2,6 +2,7 @@
 #include "exchange/TReadThread.h"
 #include "firmware/HexFile.h"
 #include "live/PassForm.h"
+#include "main/DocumentStatus.h"
 #include "pages/ConfigSession.h"
 #include "service/PortProperties.h"
 
@@ -120,6 +121,7 @@ private:
 
     // state
     ConfigSession m_session;
+    DocumentStatus m_document;   // what the window shows about the session's document
     std::unique_ptr<TReadThread> m_thread;
     PassFormModel m_pass;
     std::shared_ptr<const Snapshot> m_last;

@@ -193,7 +193,7 @@ void TfrmMain::connectExchangeEvents()
             });
     connect(&ev, &ExchangeEvents::requestFinished, this, &TfrmMain::requestFinished);
     connect(&ev, &ExchangeEvents::configurationRead, this, [this](const QString &text) {
-        m_session.statusPanel2 = text;
+        m_document.statusPanel2 = text;
         syncStatusPanel2();
     });
     // A change of the link shows at once, not only at the next (up to 1 s) tick.
