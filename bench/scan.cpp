@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     plan.base.ComPort = sim.endpoint();
     plan.base.Dcb.BaudRate = kBaud;
     plan.bauds = {kBaud};
-    plan.parities = {0};
+    plan.parities = {SerialParity::None};
     for (int a = 1; a <= count; ++a)
         plan.addresses.push_back(quint8(a));
 

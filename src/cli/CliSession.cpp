@@ -67,7 +67,7 @@ bool applyLinkOptions(const QCommandLineParser &parser, TPortProperties &p, QStr
         const int i = int(names.indexOf(parser.value(QStringLiteral("parity")).toLower()));
         if (i < 0)
             return fail(QStringLiteral("--parity must be none|odd|even|mark|space"));
-        p.Dcb.Parity = quint8(i);
+        p.Dcb.Parity = SerialParity(i);
     }
     if (parser.isSet(QStringLiteral("data-bits"))) {
         if (!parseUInt(parser.value(QStringLiteral("data-bits")), 5, 8, &v))
@@ -77,11 +77,11 @@ bool applyLinkOptions(const QCommandLineParser &parser, TPortProperties &p, QStr
     if (parser.isSet(QStringLiteral("stop-bits"))) {
         const QString s = parser.value(QStringLiteral("stop-bits"));
         if (s == QLatin1String("1"))
-            p.Dcb.StopBits = 0;
+            p.Dcb.StopBits = SerialStopBits::One;
         else if (s == QLatin1String("1.5"))
-            p.Dcb.StopBits = 1;
+            p.Dcb.StopBits = SerialStopBits::OneAndHalf;
         else if (s == QLatin1String("2"))
-            p.Dcb.StopBits = 2;
+            p.Dcb.StopBits = SerialStopBits::Two;
         else
             return fail(QStringLiteral("--stop-bits must be 1|1.5|2"));
     }

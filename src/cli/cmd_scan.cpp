@@ -24,16 +24,16 @@ bool parseBauds(const QString &text, std::vector<quint32> *out)
     return !out->empty();
 }
 
-bool parseParities(const QString &text, std::vector<quint8> *out)
+bool parseParities(const QString &text, std::vector<SerialParity> *out)
 {
     for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         int found = -1;
-        for (quint8 i = 0; i < 5; ++i)
-            if (parityName(i) == part.trimmed().toLower())
+        for (int i = 0; i < 5; ++i)
+            if (parityName(SerialParity(i)) == part.trimmed().toLower())
                 found = i;
         if (found < 0)
             return false;
-        out->push_back(quint8(found));
+        out->push_back(SerialParity(found));
     }
     return !out->empty();
 }

@@ -37,28 +37,32 @@ QString openFailureReason(const QString &path, const QSerialPort &port)
     }
 }
 
-QSerialPort::Parity toParity(quint8 p, bool *ok)
+// The one place where the settings' parity and stop bits become the port's; a number outside
+// the lists (from a hand-edited settings file) is refused.
+QSerialPort::Parity toParity(SerialParity p, bool *ok)
 {
     *ok = true;
     switch (p) {
-    case 0: return QSerialPort::NoParity;
-    case 1: return QSerialPort::OddParity;
-    case 2: return QSerialPort::EvenParity;
-    case 3: return QSerialPort::MarkParity;
-    case 4: return QSerialPort::SpaceParity;
-    default: *ok = false; return QSerialPort::NoParity;
+    case SerialParity::None: return QSerialPort::NoParity;
+    case SerialParity::Odd: return QSerialPort::OddParity;
+    case SerialParity::Even: return QSerialPort::EvenParity;
+    case SerialParity::Mark: return QSerialPort::MarkParity;
+    case SerialParity::Space: return QSerialPort::SpaceParity;
     }
+    *ok = false;
+    return QSerialPort::NoParity;
 }
 
-QSerialPort::StopBits toStopBits(quint8 s, bool *ok)
+QSerialPort::StopBits toStopBits(SerialStopBits s, bool *ok)
 {
     *ok = true;
     switch (s) {
-    case 0: return QSerialPort::OneStop;
-    case 1: return QSerialPort::OneAndHalfStop;
-    case 2: return QSerialPort::TwoStop;
-    default: *ok = false; return QSerialPort::OneStop;
+    case SerialStopBits::One: return QSerialPort::OneStop;
+    case SerialStopBits::OneAndHalf: return QSerialPort::OneAndHalfStop;
+    case SerialStopBits::Two: return QSerialPort::TwoStop;
     }
+    *ok = false;
+    return QSerialPort::OneStop;
 }
 } // namespace
 
@@ -94,7 +98,8 @@ bool SerialTransport::apply(const TPortProperties &p)
     if (!isOpen())
         return false;
     m_timeouts = p.Timeouts;
-    const int bits = 1 + p.Dcb.ByteSize + (p.Dcb.Parity ? 1 : 0) + (p.Dcb.StopBits ? 2 : 1);
+    const int bits = 1 + p.Dcb.ByteSize + (p.Dcb.Parity != SerialParity::None ? 1 : 0)
+                     + (p.Dcb.StopBits != SerialStopBits::One ? 2 : 1);
     m_charTimeUs = p.Dcb.BaudRate ? qint64(bits) * 1'000'000 / p.Dcb.BaudRate : 0;
     bool parityOk = false, stopOk = false;
     const QSerialPort::Parity parity = toParity(p.Dcb.Parity, &parityOk);

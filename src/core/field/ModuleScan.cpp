@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr int kLongestIdentAnswer = 255;   // 253 bytes and the CRC
@@ -24,8 +25,8 @@ void pushUnique(std::vector<T> &v, T x)
 
 int bitsPerChar(const TPortProperties &p)
 {
-    const int stop = p.Dcb.StopBits == 0 ? 1 : 2;   // 1.5 counted as 2: the wait errs long
-    return 1 + p.Dcb.ByteSize + (p.Dcb.Parity ? 1 : 0) + stop;
+    const int stop = p.Dcb.StopBits == SerialStopBits::One ? 1 : 2;   // 1.5 counted as 2: the wait errs long
+    return 1 + p.Dcb.ByteSize + (p.Dcb.Parity != SerialParity::None ? 1 : 0) + stop;
 }
 
 int probeWaitMs(quint32 baud, int bits)
@@ -44,10 +45,11 @@ int answerStartWaitMs(quint32 baud, int bits)
     return int(std::ceil(lineMs)) + kModuleTurnaroundMs + kAnswerStartMarginMs;
 }
 
-QString parityName(quint8 parity)
+QString parityName(SerialParity parity)
 {
     static const QStringList names = {"none", "odd", "even", "mark", "space"};
-    return parity < names.size() ? names[parity] : QString::number(parity);
+    const int i = int(parity);
+    return i < names.size() ? names[i] : QString::number(i);
 }
 
 bool parseAddressList(const QString &text, std::vector<quint8> *out)
@@ -84,12 +86,12 @@ std::vector<ModuleScanner::Probe> ModuleScanner::probes() const
             for (quint32 r : kCommonBauds)
                 pushUnique(bauds, r);
     }
-    std::vector<quint8> parities = m_plan.parities;
+    std::vector<SerialParity> parities = m_plan.parities;
     if (parities.empty()) {
         pushUnique(parities, b.Dcb.Parity);
         if (!tcp) {
-            pushUnique(parities, quint8(0));
-            pushUnique(parities, quint8(2));
+            pushUnique(parities, SerialParity::None);
+            pushUnique(parities, SerialParity::Even);
         }
     }
     std::vector<quint8> addresses = m_plan.addresses;
@@ -100,7 +102,7 @@ std::vector<ModuleScanner::Probe> ModuleScanner::probes() const
     }
     std::vector<Probe> out;
     // Parity outside, rate inside: the saved setting first, then the rates people use most.
-    for (quint8 p : parities)
+    for (SerialParity p : parities)
         for (quint32 r : bauds)
             for (quint8 a : addresses)
                 out.push_back({r, p, a});
@@ -126,7 +128,7 @@ bool ModuleScanner::run(QString *error)
     const bool tcp = p.ComPort.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive);
     const bool waitForStart = m_plan.answerWaitMs <= 0 && !tcp;
     quint32 lineBaud = 0;
-    int lineParity = -1;
+    std::optional<SerialParity> lineParity;
     for (std::size_t i = 0; i < all.size() && !m_link.cancelled(); ++i) {
         const Probe &pr = all[i];
         if (pr.baud != lineBaud || pr.parity != lineParity) {

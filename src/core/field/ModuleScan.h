@@ -13,7 +13,7 @@
 struct ScanPlan {
     TPortProperties base;             // port, data and stop bits; its rate, parity and address go first
     std::vector<quint32> bauds;       // empty: the saved rate, then the common ones
-    std::vector<quint8> parities;     // empty: the saved parity, then none and even
+    std::vector<SerialParity> parities; // empty: the saved parity, then none and even
     std::vector<quint8> addresses;    // empty: the saved address, then 1..247
     bool firstOnly = false;           // stop at the first module found
     int answerWaitMs = 0;             // 0: derived from the rate (answerStartWaitMs, probeWaitMs)
@@ -22,7 +22,7 @@ struct ScanPlan {
 struct FoundModule {
     quint8 address = 0;
     quint32 baud = 0;
-    quint8 parity = 0;                // 0 none, 1 odd, 2 even, 3 mark, 4 space
+    SerialParity parity = SerialParity::None;
     ModuleType moduleType = ModuleType::Undefined;
     QString productCode;
     QString modelName;
@@ -43,7 +43,7 @@ inline constexpr int kModuleTurnaroundMs = 20;
 // in, the rest is read by length within probeWaitMs, so only silence is cut short.
 int answerStartWaitMs(quint32 baud, int bitsPerChar);
 int bitsPerChar(const TPortProperties &p);
-QString parityName(quint8 parity);
+QString parityName(SerialParity parity);   // "none", "odd", "even", "mark", "space"
 // "1-10,20,30-32" -> addresses; false on a bad list (addresses outside 0..255).
 bool parseAddressList(const QString &text, std::vector<quint8> *out);
 
@@ -54,7 +54,7 @@ public:
     // The (rate, parity, address) triples in the order they are probed.
     struct Probe {
         quint32 baud;
-        quint8 parity;
+        SerialParity parity;
         quint8 address;
     };
     std::vector<Probe> probes() const;

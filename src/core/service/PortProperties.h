@@ -14,12 +14,18 @@ struct TCommTimeouts {
     std::uint32_t WriteTotalTimeoutConstant = 100;
 };
 
+// Parity and stop bits numbered as the device-control record numbers them: the stored settings
+// and the settings dialog's lists use these numbers. A stored number outside the list is kept as
+// it is (the port refuses to open with it); SerialTransport maps them to the port's own values.
+enum class SerialParity : std::uint8_t { None = 0, Odd = 1, Even = 2, Mark = 3, Space = 4 };
+enum class SerialStopBits : std::uint8_t { One = 0, OneAndHalf = 1, Two = 2 };
+
 // The four members of the device-control record that the program sets.
 struct TDcb {
     std::uint32_t BaudRate = 115200;
     std::uint8_t ByteSize = 8;
-    std::uint8_t Parity = 0;   // 0 none, 1 odd, 2 even, 3 mark, 4 space
-    std::uint8_t StopBits = 0; // 0 one, 1 one and a half, 2 two
+    SerialParity Parity = SerialParity::None;
+    SerialStopBits StopBits = SerialStopBits::One;
 };
 
 struct TPortProperties {

@@ -210,8 +210,8 @@ bool ReadPortFromReg(TPortProperties &p)
         r.RTU = std::uint8_t(ranged(readInt(*s, QStringLiteral("RTU"), 247), 0, 255));
         r.Dcb.BaudRate = kBaudRates[std::size_t(ranged(readInt(*s, QStringLiteral("Baudrate"), 0), 0, 11))];
         r.Dcb.ByteSize = std::uint8_t(ranged(readInt(*s, QStringLiteral("ByteSize"), 8), 0, 255));
-        r.Dcb.Parity = std::uint8_t(ranged(readInt(*s, QStringLiteral("Parity"), 0), 0, 255));
-        r.Dcb.StopBits = std::uint8_t(ranged(readInt(*s, QStringLiteral("StopBits"), 0), 0, 255));
+        r.Dcb.Parity = SerialParity(ranged(readInt(*s, QStringLiteral("Parity"), 0), 0, 255));
+        r.Dcb.StopBits = SerialStopBits(ranged(readInt(*s, QStringLiteral("StopBits"), 0), 0, 255));
         constexpr qint64 u32 = 0xFFFFFFFFLL;
         r.Timeouts.ReadIntervalTimeout = std::uint32_t(ranged(readInt(*s, QStringLiteral("ReadIntervalTimeout"), 0), 0, u32));
         r.Timeouts.ReadTotalTimeoutMultiplier = std::uint32_t(ranged(readInt(*s, QStringLiteral("ReadTotalTimeoutMultiplier"), 0), 0, u32));

@@ -14,13 +14,25 @@ ConfigSession::ConfigSession()
         const ReadDefConResult r =
             ReadDefCon(CurModuleType, ModuleInfo(curType()).selectorText, CurAppName, ConfigImage);
         if (r.started)
-            statusPanel2 = r.statusPanel2;
+            status(r.statusPanel2);
         if (r.refreshViews) {
             RefreshCfgGrid();
             RefreshControls();
         }
         return r.result;
     };
+}
+
+void ConfigSession::status(const QString &text)
+{
+    if (notices.status)
+        notices.status(text);
+}
+
+void ConfigSession::refuse(const QString &text)
+{
+    if (notices.refusal)
+        notices.refusal(text);
 }
 
 bool ConfigSession::actReadCfg_FromFile(const QString &fileName, QString *error)
@@ -32,10 +44,11 @@ bool ConfigSession::actReadCfg_FromFile(const QString &fileName, QString *error)
             *error = refusal;
         return false;
     }
-    statusPanel2.clear();
+    status(QString());
     ConfigImage.clear();
     AddLog(QStringLiteral("Чтение из файла ") + fileName);
-    configLoadedCaption = fileName;
+    if (notices.fileOpened)
+        notices.fileOpened(fileName);
     CfgJustLoaded = true;
     const ConfigReadResult r = ReadConfigFile(fileName, ConfigImage);
     if (!r.ok) {
@@ -43,7 +56,7 @@ bool ConfigSession::actReadCfg_FromFile(const QString &fileName, QString *error)
             *error = r.error;
         return false;
     }
-    statusPanel2 = QStringLiteral("Файл конфигурации: ") + fileName;
+    status(QStringLiteral("Файл конфигурации: ") + fileName);
     RefreshCfgGrid();
     RefreshControls();
     Update_diap_cfg(ConfigImage);
@@ -57,8 +70,7 @@ bool ConfigSession::actReadCfg_FromFile(const QString &fileName, QString *error)
 bool ConfigSession::actWriteCfg_ToFile_Prepare()
 {
     if (ConfigImage.empty() && !(readDefCon && readDefCon())) {
-        if (messageBox)
-            messageBox(QStringLiteral("Перед записью данных необходимо открыть уже созданную, либо создать новую конфигурацию"));
+        refuse(QStringLiteral("Перед записью данных необходимо открыть уже созданную, либо создать новую конфигурацию"));
         return false;
     }
     Apply_Cfg(CurModuleType, CurAppName);
@@ -68,18 +80,18 @@ bool ConfigSession::actWriteCfg_ToFile_Prepare()
 bool ConfigSession::actWriteCfg_ToFile_Save(const QString &chosenName)
 {
     const QString name = CfgFileNameForSave(chosenName);
-    lastSaveFileName = name;
+    if (notices.fileSaved)
+        notices.fileSaved(name);
     AddLog(QStringLiteral("Запись конфигурации в файл ") + name);
     const bool ok = Write_DataW_To_File(name, ConfigImage);
-    statusPanel2 = QStringLiteral("Файл конфигурации: ") + name;
+    status(QStringLiteral("Файл конфигурации: ") + name);
     return ok;
 }
 
 bool ConfigSession::actReadCfg_FromCtrl(const QString &productCode)
 {
     if (ConfigImage.empty() && !(readDefCon && readDefCon())) {
-        if (messageBox)
-            messageBox(QStringLiteral("Перед чтением данных из контроллера, необходимо открыть файл с целью установки диапазонов"));
+        refuse(QStringLiteral("Перед чтением данных из контроллера, необходимо открыть файл с целью установки диапазонов"));
         return false;
     }
     AddLog(QStringLiteral("Чтение конфигурации из контроллера ") + productCode);
@@ -107,7 +119,8 @@ bool ConfigSession::actReadHexGridToDataW(int editMode)
         try {
             if (!Write_DataW_To_File(QStringLiteral("Тест.cfg"), ConfigImage))
                 throw WgError(QStringLiteral("Тест.cfg"));
-            statusPanel2 = QStringLiteral("Файл конфигурации: ") + lastSaveFileName;
+            if (notices.testFileWritten)
+                notices.testFileWritten();
         } catch (const WgError &) {
             logError(QStringLiteral("Ошибка при сохранения фонфигурации в тестовый файл"),
                         QStringLiteral("TfrmMain.but_EditCfgGridClick"));

@@ -8,8 +8,9 @@
 #include <functional>
 #include <optional>
 
-// The configuration side of the main window without widgets: the image, the selection state,
-// the pages, the register grid and the four configuration commands (after their file dialogs).
+// The configuration document: the image, the selected type, the pages, the register grid and the
+// four configuration commands (after their file dialogs). What a command has to tell the operator
+// (the status line, the file names, a refusal) goes out through `notices`; the window keeps it.
 class ConfigSession {
 public:
     ConfigSession();
@@ -21,15 +22,18 @@ public:
     std::optional<ModuleType> AppliedModuleType = ModuleType::Undefined;
     QString AppliedAppName;
     bool CfgJustLoaded = false;
-    QString statusPanel2;          // status panel 2 of the main window
-    QString configLoadedCaption;   // `Config_loaded` on the test tool bar
-    QString lastSaveFileName;      // the save dialog's current file name
 
     ConfigPages pages;
     CfgGrid hex;
 
-    // Message box with an empty caption and an OK button.
-    std::function<void(const QString &text)> messageBox;
+    struct Notices {
+        // The document's status line: "Файл конфигурации: <file>", "Шаблон: <file>" or "".
+        std::function<void(const QString &text)> status;
+        std::function<void(const QString &path)> fileOpened;   // a configuration file is being read
+        std::function<void(const QString &path)> fileSaved;    // the configuration was written to `path`
+        std::function<void()> testFileWritten;                 // the grid's apply wrote "Тест.cfg"
+        std::function<void(const QString &text)> refusal;      // a command ended before it began
+    } notices;
     // Hand-over to the exchange thread (SetReadCfg / SetWriteCfg).
     std::function<void(const TDataw &image)> setReadCfg;
     std::function<void(const TDataw &image)> setWriteCfg;
@@ -60,4 +64,8 @@ public:
     // The grid's apply button (after the Retry loop of the window); writes "Тест.cfg" when
     // `editMode` is above 0.
     bool actReadHexGridToDataW(int editMode);
+
+private:
+    void status(const QString &text);
+    void refuse(const QString &text);
 };

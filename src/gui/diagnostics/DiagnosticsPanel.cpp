@@ -1,18 +1,13 @@
 #include "diagnostics/DiagnosticsPanel.h"
 
-#include "common/Prompter.h"
 #include "common/CellColours.h"
 #include "common/CoreText.h"
 #include "diagnostics/LiveTableModel.h"
 #include "exchange/ServiceCommands.h"
-#include "live/ControllerClock.h"
 #include "live/StatusReport.h"
-#include "service/Log.h"
 #include "service/ModuleTypes.h"
-#include "service/WgError.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,8 +23,6 @@ namespace {
 const QString kWg03View = QStringLiteral("WG_03_Test_TableView1");
 const QString kPvxDoView = QStringLiteral("PVX_Test_DO");
 const QString kClockRow = QStringLiteral("Часы реал. времени");
-
-// Service command codes of the page buttons.
 
 // Diagnostics pages in page order: type -> page objectName (both PV-X types share one).
 struct PageDef {
@@ -162,7 +155,7 @@ DiagnosticsPanel::DiagnosticsPanel(TReadThread &thread, QWidget *parent, Build b
     m_setTimeAction = new QAction(tr("Установить текущее системное время"), m_statusView);
     m_setTimeAction->setObjectName(QStringLiteral("PopUp_COM_SetTime"));
     m_statusView->addAction(m_setTimeAction);
-    connect(m_setTimeAction, &QAction::triggered, this, &DiagnosticsPanel::setSystemTime);
+    connect(m_setTimeAction, &QAction::triggered, this, &DiagnosticsPanel::setClockRequested);
     connect(m_statusView, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (m_online && m_statusModel->text(index.row(), 0) == kClockRow)
             emit clockClicked();
@@ -259,7 +252,7 @@ QTableView *DiagnosticsPanel::buildTestTable(const StatusTable &layout, QWidget 
         auto *zero = new QAction(tr("Сброс счетчиков"), view);
         zero->setObjectName(QStringLiteral("actZeroCounters_") + layout.viewName);
         view->addAction(zero);
-        connect(zero, &QAction::triggered, this, [this] { m_thread.ZeroCounters(); });
+        connect(zero, &QAction::triggered, this, &DiagnosticsPanel::zeroCountersRequested);
         m_zeroCounterActions.append(zero);
     }
     m_tables.insert(layout.viewName, {view, model});
@@ -277,9 +270,9 @@ QWidget *DiagnosticsPanel::buildDeviceButtons(const QString &suffix, QWidget *pa
         connect(b, &QPushButton::clicked, this, handler);
         col->addWidget(b);
     };
-    add(QStringLiteral("But_ResetDevice"), tr("Перезагрузить модуль"), [this] { m_thread.SetCmd(ServiceCommand::ResetDevice); });
-    add(QStringLiteral("But_TestDataFRAM"), tr("Тестирование DataFRAM"), [this] { testDataFram(); });
-    add(QStringLiteral("But_GetStackTop"), tr("Получить вершину стека"), [this] { m_thread.SetCmd(ServiceCommand::GetProgramStack); });
+    add(QStringLiteral("But_ResetDevice"), tr("Перезагрузить модуль"), [this] { emit commandRequested(ServiceCommand::ResetDevice); });
+    add(QStringLiteral("But_TestDataFRAM"), tr("Тестирование DataFRAM"), [this] { emit memoryTestRequested(); });
+    add(QStringLiteral("But_GetStackTop"), tr("Получить вершину стека"), [this] { emit commandRequested(ServiceCommand::GetProgramStack); });
     return box;
 }
 
@@ -436,26 +429,4 @@ void DiagnosticsPanel::wg03Group(DoGroup group)
 void DiagnosticsPanel::wg03All()
 {
     m_thread.writeOutputs(ModuleType::WG03, qint16(m_live.wg03AllOutputs()));
-}
-
-void DiagnosticsPanel::testDataFram()
-{
-    const QString text = QStringList{tr("Вы действительно хотите протестировать DataFRAM?"), tr("Архив контроллера будет удален."),
-                                     tr("Время выполнения операции 45..60 секунд."), tr("Просим воздержаться от других операций")}
-                             .join(QLatin1Char('\n'));
-    if (Prompter::instance().question(this, tr("Тестирование DataFRAM"), text,
-                                      QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    AddLog(QStringLiteral("Тест DataFRAM выполняется..."));
-    m_thread.SetCmd(ServiceCommand::TestExternalRam);
-}
-
-void DiagnosticsPanel::setSystemTime()
-{
-    try {
-        m_thread.SetRealTime(ClockBytesForEditRealTime(QDateTime::currentDateTime()));
-    } catch (const WgError &e) {
-        Prompter::instance().error(this, QString(), e.message());
-    }
 }

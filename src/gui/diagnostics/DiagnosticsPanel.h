@@ -1,4 +1,5 @@
 #pragma once
+#include "exchange/ServiceCommand.h"
 #include "exchange/TReadThread.h"
 #include "live/LiveStatus.h"
 
@@ -16,7 +17,9 @@ class LiveTableModel;
 
 // The live part of the "О контроллере" tab: the status table `TV_Testing_Status` ("Статус модуля")
 // and the per-type diagnostics pages `cxPageControl_Testing` (tabs hidden). The values come from
-// LiveStatus; output clicks, group buttons and the page buttons post their requests on the thread.
+// LiveStatus; output clicks and group buttons post their requests on the thread; the page buttons
+// and popups are the window's module commands, asked for by signal (the question before the memory
+// test is the window's).
 class DiagnosticsPanel : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +42,10 @@ signals:
     void clockClicked();                   // the clock row was clicked while online (main opens TfrmInputTime)
     // The decoded controller clock for the parameter page's clock label (lbCfg_RM_RT / lbCfg_COM_RT).
     void clockLabelText(const QString &labelName, const QString &text);
+    void commandRequested(ServiceCommand command);   // "Перезагрузить модуль", "Получить вершину стека"
+    void memoryTestRequested();                      // "Тестирование DataFRAM"
+    void setClockRequested();                        // "Установить текущее системное время"
+    void zeroCountersRequested();                    // "Сброс счетчиков" of an input table
 
 private:
     struct TestTable {
@@ -59,8 +66,6 @@ private:
     void outputClicked(const QString &viewName, int row, int column);
     void wg03Group(DoGroup group);
     void wg03All();
-    void testDataFram();
-    void setSystemTime();
 
     TReadThread &m_thread;
     LiveStatus m_live;

@@ -127,10 +127,12 @@ void TfrmComSetup::FormCreate()
         if (bits < 0 || bits >= m_byteSize->count())
             throw WgError(QStringLiteral("Биты данных %1 не из списка").arg(m_settings.Dcb.ByteSize));
         m_byteSize->setCurrentIndex(bits);
-        if (m_settings.Dcb.Parity >= m_parity->count() || m_settings.Dcb.StopBits >= m_stopBits->count())
+        // The lists are in the settings' numbering.
+        const int parity = int(m_settings.Dcb.Parity), stopBits = int(m_settings.Dcb.StopBits);
+        if (parity >= m_parity->count() || stopBits >= m_stopBits->count())
             throw WgError(QStringLiteral("Четность или стоповые биты не из списка"));
-        m_parity->setCurrentIndex(m_settings.Dcb.Parity);
-        m_stopBits->setCurrentIndex(m_settings.Dcb.StopBits);
+        m_parity->setCurrentIndex(parity);
+        m_stopBits->setCurrentIndex(stopBits);
         for (int i = 0; i < 5; ++i)
             m_timeouts[i]->setText(QString::number(*timeoutField(m_settings.Timeouts, i)));
         m_tryWrite->setValue(m_settings.TryCntWrite);
@@ -152,8 +154,8 @@ void TfrmComSetup::applySettings()
         TPortProperties p = m_settings;
         p.Dcb.BaudRate = m_baud->currentText().toUInt();
         p.Dcb.ByteSize = std::uint8_t(8 - m_byteSize->currentIndex());
-        p.Dcb.Parity = std::uint8_t(m_parity->currentIndex());
-        p.Dcb.StopBits = std::uint8_t(m_stopBits->currentIndex());
+        p.Dcb.Parity = SerialParity(m_parity->currentIndex());
+        p.Dcb.StopBits = SerialStopBits(m_stopBits->currentIndex());
         for (int i = 0; i < 5; ++i) {
             bool ok = false;
             const uint v = m_timeouts[i]->text().trimmed().toUInt(&ok, 10);

@@ -35,15 +35,15 @@ W *named(W *w, const char *name)
 }
 
 // The parities offered: none, even, odd (the port settings' indexes 0, 2, 1).
-constexpr quint8 kOfferedParity[3] = {0, 2, 1};
+constexpr SerialParity kOfferedParity[3] = {SerialParity::None, SerialParity::Even, SerialParity::Odd};
 } // namespace
 
-QString parityText(quint8 parity)
+QString parityText(SerialParity parity)
 {
     static const char *names[] = {QT_TRANSLATE_NOOP("ModuleSearchDialog", "Не проверяется"), QT_TRANSLATE_NOOP("ModuleSearchDialog", "Нечет"),
                                   QT_TRANSLATE_NOOP("ModuleSearchDialog", "Чет"), QT_TRANSLATE_NOOP("ModuleSearchDialog", "Метк (1)"),
                                   QT_TRANSLATE_NOOP("ModuleSearchDialog", "Пробел (0)")};
-    return parity < 5 ? QCoreApplication::translate("ModuleSearchDialog", names[parity]) : QString::number(parity);
+    return int(parity) < 5 ? QCoreApplication::translate("ModuleSearchDialog", names[int(parity)]) : QString::number(int(parity));
 }
 
 ModuleSearchDialog::ModuleSearchDialog(const FieldHost &host, QWidget *parent)
@@ -156,7 +156,7 @@ void ModuleSearchDialog::showEvent(QShowEvent *e)
                 rates << QString::number(r);
         m_bauds->setText(rates.join(QStringLiteral(", ")));
         for (int i = 0; i < 3; ++i)
-            m_parity[i]->setChecked(kOfferedParity[i] == 0 || kOfferedParity[i] == 2 || kOfferedParity[i] == p.Dcb.Parity);
+            m_parity[i]->setChecked(kOfferedParity[i] == SerialParity::None || kOfferedParity[i] == SerialParity::Even || kOfferedParity[i] == p.Dcb.Parity);
     }
     QDialog::showEvent(e);
 }
@@ -186,7 +186,7 @@ std::optional<ScanPlan> ModuleSearchDialog::plan()
         if (m_parity[i]->isChecked())
             plan.parities.push_back(kOfferedParity[i]);
     // The saved parity first, as the saved rate.
-    std::stable_partition(plan.parities.begin(), plan.parities.end(), [&](quint8 p) { return p == plan.base.Dcb.Parity; });
+    std::stable_partition(plan.parities.begin(), plan.parities.end(), [&](SerialParity p) { return p == plan.base.Dcb.Parity; });
     if (plan.parities.empty())
         return refuse(tr("Не выбрана ни одна четность"));
     if (!parseAddressList(m_addresses->text(), &plan.addresses))

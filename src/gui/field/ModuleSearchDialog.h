@@ -67,4 +67,4 @@ private:
 };
 
 // The parity as the port settings dialog names it.
-QString parityText(quint8 parity);
+QString parityText(SerialParity parity);

@@ -7,18 +7,16 @@
 #include "config/ConfigText.h"
 #include "diagnostics/DiagnosticsPanel.h"
 #include "dialogs/TPassForm.h"
-#include "dialogs/TfrmComSetup.h"
-#include "dialogs/TfrmInputStr.h"
-#include "dialogs/TfrmInputTime.h"
 #include "exchange/ServiceCommands.h"
-#include "exchange/Transport.h"
 #include "live/WindowRules.h"
 #include "hex/HexPage.h"
-#include "main/FirstPaint.h"
+#include "main/IdentificationPanel.h"
+#include "main/LinkBar.h"
+#include "main/TestToolBar.h"
 #include "main/LogList.h"
+#include "main/ModuleCommands.h"
 #include "main/NavBar.h"
 #include "pageviews/ConfigPagesWidget.h"
-#include "main/PortComboBox.h"
 #include "main/WindowPlacement.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
@@ -27,20 +25,11 @@
 #include "service/WgError.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QThread>
-#include <QMenu>
-#include <QPainter>
-#include <QProgressBar>
-#include <QScreen>
-#include <QSpinBox>
-#include <QSplitter>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -68,7 +57,7 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
     buildPages();
     buildStatusBar();
 
-    m_session.messageBox = [this](const QString &text) { Prompter::instance().information(this, QString(), text); };
+    m_document.attach(m_session, this);
     m_session.pages.warning = [this](const QString &text) { Prompter::instance().warning(this, QString(), text); };
 
     m_timer2 = new QTimer(this);
@@ -78,48 +67,31 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
 
     FormCreate();
 
-    m_thread->setAttemptCounts(m_props.TryCntRead, m_props.TryCntWrite);
+    m_thread->setAttemptCounts(m_link->properties().TryCntRead, m_link->properties().TryCntWrite);
     m_session.setReadCfg = [this](const TDataw &image) { m_readRequest = m_thread->SetReadCfg(image); };
     m_session.setWriteCfg = [this](const TDataw &image) { m_thread->SetWriteCfg(image); };
-    buildDialogs();
     connectExchangeEvents();
     buildFieldTools();
 
     // Bindings of the controls.
-    connect(ActRefreshEnable, &QAction::toggled, this, &TfrmMain::ActRefreshEnableExecute);
     connect(actWriteBreak, &QAction::toggled, this, [this](bool on) { m_thread->setBreakMode(on); });
-    connect(actPortOptionsforTest, &QAction::toggled, this, &TfrmMain::but_PortOptionsforTestClick);
-    connect(actOpenPO, &QAction::triggered, this, &TfrmMain::But_OpenPOClick);
-    connect(actWritePO, &QAction::triggered, this, &TfrmMain::actWritePOExecute);
-    connect(actDeletePO, &QAction::triggered, this, &TfrmMain::actDeletePOExecute);
     connect(actReadCfg_FromFile, &QAction::triggered, this, &TfrmMain::actReadCfg_FromFileExecute);
     connect(actReadCfg_FromCtrl, &QAction::triggered, this, &TfrmMain::actReadCfg_FromCtrlExecute);
     connect(actWriteCfg_ToFile, &QAction::triggered, this, &TfrmMain::actWriteCfg_ToFileExecute);
     connect(actWriteCfg_ToCtrl, &QAction::triggered, this, &TfrmMain::actWriteCfg_ToCtrlExecute);
-    connect(actResetDevice, &QAction::triggered, this, [this] { m_thread->SetCmd(ServiceCommand::ResetDevice); });
-    connect(actStopDevice, &QAction::triggered, this, [this] { m_thread->SetCmd(ServiceCommand::StopDevice); });
-    connect(actStartDevice, &QAction::triggered, this, [this] { m_thread->SetCmd(ServiceCommand::RunDevice); });
-    connect(actGetStackTop, &QAction::triggered, this, [this] { m_thread->SetCmd(ServiceCommand::GetProgramStack); });
-    connect(actTestDataFRAM, &QAction::triggered, this, &TfrmMain::actTestDataFRAMExecute);
-    connect(actZeroCounters, &QAction::triggered, this, &TfrmMain::actZeroCountersExecute);
-    connect(actSetSN, &QAction::triggered, this, &TfrmMain::actSetSNExecute);
-    connect(actAutoSetSn, &QAction::triggered, this, &TfrmMain::actAutoSetSnExecute);
-    connect(actEditRealTime, &QAction::triggered, this, &TfrmMain::EditRealTime);
-    connect(actSettings, &QAction::triggered, this, &TfrmMain::actSettingsExecute);
     connect(actToolbarTestShow, &QAction::triggered, this, &TfrmMain::actToolbarTestShowExecute);
     connect(actCRC, &QAction::triggered, this, &TfrmMain::actCRCExecute);
     connect(N22, &QAction::triggered, this, &TfrmMain::toggleExtendedFunctions);
     connect(ActExit, &QAction::triggered, this, &QWidget::close);
     connect(actAbout, &QAction::triggered, this, &TfrmMain::showAbout);
     connect(m_device, &QComboBox::currentIndexChanged, this, [this] { edDeviceIDPropertiesEditValueChanged(); });
-    connect(m_port, &QComboBox::currentTextChanged, this, [this] {
-        m_portChosen = true;
-        actPortPropertyEditExecute();
-    });
-    connect(m_rtu, &QSpinBox::valueChanged, this, [this] { actPortPropertyEditExecute(); });
-    m_port->beforePopup = [this] { enumeratePorts([this](const QStringList &ports) { refreshPorts(ports); }); };
+    // The type is the module's while the exchange runs; the settings button is hidden while the
+    // default test link is pressed.
+    connect(m_link, &LinkBar::exchangeSwitched, m_device, [this](bool on) { m_device->setEnabled(!on); });
+    connect(m_link, &LinkBar::portOpened, this, [this] { m_pages->setCurrentWidget(m_tsMain); });
+    connect(m_link, &LinkBar::defaultLinkChanged, this, [this](bool on) { m_navSettings->setVisible(!on); });
     connect(m_pages, &QTabWidget::currentChanged, this, &TfrmMain::pageTabChanged);
-    connect(m_configPages, &ConfigPagesWidget::clockDialogRequested, this, &TfrmMain::openClockDialog);
+    connect(m_configPages, &ConfigPagesWidget::clockDialogRequested, m_commands, &ModuleCommands::openClockDialog);
     connect(m_configPages, &ConfigPagesWidget::imageChanged, this, [this] {
         m_session.RefreshCfgGrid();
         refreshHexPage();
@@ -130,7 +102,13 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
         actCRCExecute();
         syncStatusPanel2();
     });
-    connect(m_diagnostics, &DiagnosticsPanel::clockClicked, this, &TfrmMain::openClockDialog);
+    // The diagnostics pages' buttons and popups are the module commands of the menu.
+    connect(m_diagnostics, &DiagnosticsPanel::clockClicked, m_commands, &ModuleCommands::openClockDialog);
+    connect(m_diagnostics, &DiagnosticsPanel::setClockRequested, m_commands, &ModuleCommands::EditRealTime);
+    connect(m_diagnostics, &DiagnosticsPanel::memoryTestRequested, m_commands, &ModuleCommands::actTestDataFRAMExecute);
+    connect(m_diagnostics, &DiagnosticsPanel::zeroCountersRequested, m_commands, &ModuleCommands::actZeroCountersExecute);
+    connect(m_diagnostics, &DiagnosticsPanel::commandRequested, m_commands, &ModuleCommands::send);
+    connect(m_commands, &ModuleCommands::firmwareOpened, m_identPanel, &IdentificationPanel::showLoadedFiles);
 
     m_diagnostics->setModuleType(moduleType(m_device->currentIndex()));
     showOfflineScreen();
@@ -148,8 +126,6 @@ TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMa
 TfrmMain::~TfrmMain()
 {
     m_timer2->stop();
-    for (QThread *scan : std::as_const(m_portScans))
-        scan->wait();
     // A production job posts into the thread: it ends first.
     delete findChild<ProductionPanel *>();
     // The thread stops and joins (bounded) before the session it posts into goes away.
@@ -171,57 +147,11 @@ void TfrmMain::FormCreate()
         }
         edDeviceIDPropertiesEditValueChanged();
 
-        // The stored settings now; the port list when a worker has enumerated the serial devices.
-        // The worker starts once the window has painted: scanning the devices is a good part of
-        // the start-up's processor time, and the first picture need not share a core with it.
-        TPortProperties stored;
-        m_storedPortRead = ReadPortFromReg(stored);
-        if (m_storedPortRead)
-            m_props = stored;
-        m_storedPort = stored.ComPort;
-        const QSignalBlocker blockPort(m_port);
-        const QSignalBlocker blockRtu(m_rtu);
-        m_port->setCurrentText(m_props.ComPort);
-        m_rtu->setValue(m_props.RTU);
-        afterFirstPaint(this, [this] { enumeratePorts([this](const QStringList &ports) { fillPortList(ports); }); });
+        m_link->readStored();
     } catch (const std::exception &e) {
         m_createFailed = true;
         ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.FormCreate"));
     }
-}
-
-void TfrmMain::enumeratePorts(std::function<void(const QStringList &)> then)
-{
-    auto ports = std::make_shared<QStringList>();
-    QThread *scan = QThread::create([ports] { EnumComPorts(*ports); });
-    scan->setParent(this);
-    m_portScans.append(scan);
-    connect(scan, &QThread::finished, this, [this, scan, ports, then = std::move(then)] {
-        m_portScans.removeOne(scan);
-        scan->deleteLater();
-        then(*ports);
-    });
-    scan->start();
-}
-
-void TfrmMain::fillPortList(const QStringList &ports)
-{
-    const QSignalBlocker block(m_port);
-    const QString shown = m_port->currentText();
-    m_port->clear();
-    m_port->addItems(ports);
-    if (m_portChosen) {
-        // Chosen before the list was there (a simulated module, a typed path): it stays.
-        m_port->setCurrentText(shown);
-        return;
-    }
-    if (m_storedPortRead && ports.contains(m_storedPort)) {
-        m_port->setCurrentText(m_storedPort);
-    } else {
-        AddLog(QStringLiteral("Ошибка при считывании настроек порта"));
-        m_port->setCurrentIndex(ports.isEmpty() ? -1 : 0);
-    }
-    m_props.ComPort = m_port->currentText();
 }
 
 void TfrmMain::FormShow(const QStringList &arguments)
@@ -238,11 +168,11 @@ void TfrmMain::FormShow(const QStringList &arguments)
         Prompter::instance().error(this, windowTitle(), refusal);
         return;
     }
-    m_session.statusPanel2.clear();
+    m_document.statusPanel2.clear();
     m_session.ConfigImage.clear();
     const ConfigReadResult r = ReadConfigFile(file->path, m_session.ConfigImage);
     if (r.ok)
-        m_session.statusPanel2 = QStringLiteral("Файл конфигурации: ") + file->shownName;
+        m_document.statusPanel2 = QStringLiteral("Файл конфигурации: ") + file->shownName;
     m_session.RefreshCfgGrid();
     RefreshControls();
     // The pages merge touching and repeated blocks: the grid and the range list show the result,
@@ -269,6 +199,7 @@ void TfrmMain::edDeviceIDPropertiesEditValueChanged()
         s.CfgJustLoaded = false;
         s.CurModuleType = selected;
         m_diagnostics->setModuleType(s.curType());
+        m_commands->setModuleType(s.curType());
         if (m_lastPage == m_tsCfg) {
             // The pages already show the new type: they follow the image once its template is read.
             const QSignalBlocker block(m_hexPage);
@@ -281,7 +212,6 @@ void TfrmMain::edDeviceIDPropertiesEditValueChanged()
         // No selection: there is no template to read.
         const bool loaded = selected && s.readDefCon && s.readDefCon();
         syncStatusPanel2();
-        actZeroCounters->setEnabled(svc::zeroCountersOffered(s.curType()));
         if (!loaded) {
             // The template reader refreshed the core views itself; the widgets follow.
             refreshHexPage();
@@ -295,7 +225,7 @@ void TfrmMain::edDeviceIDPropertiesEditValueChanged()
         actWriteCfg_ToCtrl->setEnabled(match);
         actReadCfg_FromCtrl->setEnabled(match);
         if (!match || isController(s.curType()))
-            for (QAction *a : {actWritePO, actDeletePO, actResetDevice, actStopDevice, actStartDevice})
+            for (QAction *a : m_commands->deviceActions())
                 a->setEnabled(match);
         s.pages.moduleTypeChosen();
     } catch (const std::exception &e) {
@@ -355,87 +285,19 @@ void TfrmMain::refreshHexPage()
     m_hexPage->refresh();
 }
 
-void TfrmMain::refreshPorts(const QStringList &ports)
-{
-    const QString shown = m_port->currentText();
-    const QSignalBlocker block(m_port);
-    m_port->clear();
-    m_port->addItems(ports);
-    // A typed device path or "tcp://" endpoint is the operator's choice: it stays.
-    const bool typed = !shown.isEmpty() && !ports.contains(shown)
-                       && (shown.startsWith(QLatin1String("tcp://")) || shown.startsWith(QLatin1Char('/')));
-    if (typed || ports.contains(shown))
-        m_port->setCurrentText(shown);
-    else
-        m_port->setCurrentIndex(ports.isEmpty() ? -1 : 0);
-    m_props.ComPort = m_port->currentText();
-}
-
 void TfrmMain::selectPort(const QString &port)
 {
-    m_portChosen = true;
-    if (m_port->findText(port) < 0)
-        m_port->addItem(port);
-    m_port->setCurrentText(port);
-    actPortPropertyEditExecute();
+    m_link->selectPort(port);
 }
 
 void TfrmMain::selectTemporaryPort(const QString &port)
 {
-    TPortProperties stored;
-    m_savedPort = ReadPortFromReg(stored) ? stored.ComPort : QString();
-    m_temporaryPort = port;
-    selectPort(port);
+    m_link->selectTemporaryPort(port);
 }
 
-void TfrmMain::actPortPropertyEditExecute()
+const TPortProperties &TfrmMain::portProperties() const
 {
-    if (m_rtu->value() > 255) {
-        const QSignalBlocker block(m_rtu);
-        m_rtu->setValue(ClampModuleAddress(m_rtu->value()));
-    }
-    const bool portChanged = m_props.ComPort != m_port->currentText();
-    m_props.ComPort = m_port->currentText();
-    m_props.RTU = quint8(m_rtu->value());
-    if (!ActRefreshEnable->isChecked())
-        return;
-    // Another address only changes whom the next request goes to: the port is left alone.
-    if (portChanged)
-        m_thread->SetPortProperties(m_props);
-    else
-        m_thread->setModuleAddress(m_props.RTU);
-}
-
-void TfrmMain::but_PortOptionsforTestClick(bool down)
-{
-    const QSignalBlocker block(m_rtu);
-    if (down) {
-        m_rtu->setEnabled(false);
-        m_navSettings->setVisible(false);
-        m_savedProps = m_props;
-        m_props.RTU = 247;
-        m_rtu->setValue(247);
-        m_props.Dcb.BaudRate = 115200;
-        m_props.Dcb.ByteSize = 8;
-        m_props.Dcb.Parity = 0;
-        m_props.Dcb.StopBits = 0;
-    } else {
-        m_rtu->setEnabled(true);
-        m_navSettings->setVisible(true);
-        m_savedProps.ComPort = m_props.ComPort;   // the port box is not part of the defaults
-        m_props = m_savedProps;
-        m_rtu->setValue(m_props.RTU);
-    }
-    if (ActRefreshEnable->isChecked())
-        m_thread->SetPortProperties(m_props);
-}
-
-void TfrmMain::actSettingsExecute()
-{
-    if (comSetup()->exec() == QDialog::Accepted) {
-        m_thread->setAttemptCounts(m_props.TryCntRead, m_props.TryCntWrite);
-        m_thread->SetPortProperties(m_props);
-    }
+    return m_link->properties();
 }
 
 void TfrmMain::actToolbarTestShowExecute()
@@ -455,45 +317,6 @@ void TfrmMain::toggleExtendedFunctions()
     m_navSetSN->setVisible(shown || m_editMode != 0);
     const QSignalBlocker block(N22);
     N22->setChecked(shown);
-}
-
-// Nothing here waits: the ports are enumerated on a worker, the port opens on the exchange thread,
-// and portOpened() finishes the job when the thread reports.
-void TfrmMain::ActRefreshEnableExecute(bool down)
-{
-    m_device->setEnabled(!down);
-    if (!down) {
-        m_thread->Stop();
-        enumeratePorts([this](const QStringList &ports) { refreshPorts(ports); });
-        return;
-    }
-    enumeratePorts([this](const QStringList &ports) {
-        refreshPorts(ports);
-        if (ActRefreshEnable->isChecked())
-            startExchange();
-    });
-}
-
-void TfrmMain::startExchange()
-{
-    m_props.RTU = quint8(m_rtu->value());
-    m_props.ComPort = m_port->currentText();
-    m_thread->setAttemptCounts(m_props.TryCntRead, m_props.TryCntWrite);
-    m_thread->Start(m_props);
-}
-
-void TfrmMain::portOpened(bool ok)
-{
-    if (!ActRefreshEnable->isChecked())
-        return;   // switched off again while the port was opening
-    if (ok) {
-        m_pages->setCurrentWidget(m_tsMain);
-        return;
-    }
-    Prompter::instance().warning(this, QStringLiteral("Включение опроса"), PortOpenFailureText(m_props.ComPort));
-    const QSignalBlocker block(ActRefreshEnable);
-    ActRefreshEnable->setChecked(false);
-    m_device->setEnabled(true);
 }
 
 void TfrmMain::closeEvent(QCloseEvent *e)
@@ -519,13 +342,10 @@ void TfrmMain::closeEvent(QCloseEvent *e)
             }
         };
         put(QStringLiteral("Module"), m_device->currentIndex());
-        put(QStringLiteral("RTU"), m_rtu->value());
+        put(QStringLiteral("RTU"), m_link->address());
         put(QStringLiteral("StartPointer"), QStringLiteral("0"));
         put(QStringLiteral("WindowGeometry"), QString::fromLatin1(saveGeometry().toBase64()));
-        m_props.ComPort = m_port->currentText();
-        if (!m_temporaryPort.isEmpty() && m_props.ComPort == m_temporaryPort)
-            m_props.ComPort = m_savedPort;
-        if (!WritePortToReg(m_props))
+        if (!WritePortToReg(m_link->propertiesToStore()))
             saved = false;
         if (!saved) {
             AddLog(QStringLiteral("Не удалось сохранить настройки порта"));
@@ -555,15 +375,13 @@ void TfrmMain::setIndicator(const QString &text, const QColor &colour)
 
 void TfrmMain::setControllerActionsEnabled(bool on)
 {
-    for (QAction *a : {actWriteCfg_ToCtrl, actReadCfg_FromCtrl, actWritePO, actDeletePO, actResetDevice, actStopDevice,
-                       actStartDevice})
+    for (QAction *a : {actWriteCfg_ToCtrl, actReadCfg_FromCtrl})
         a->setEnabled(on);
 }
 
 void TfrmMain::syncStatusPanel2()
 {
-    if (m_panel2->text() != m_session.statusPanel2)
-        m_panel2->setText(m_session.statusPanel2);
-    if (!m_session.configLoadedCaption.isEmpty() && m_cfgLoaded->text() != m_session.configLoadedCaption)
-        m_cfgLoaded->setText(m_session.configLoadedCaption);
+    if (m_panel2->text() != m_document.statusPanel2)
+        m_panel2->setText(m_document.statusPanel2);
+    m_tbrTest->setConfigurationCaption(m_document.configLoadedCaption);
 }

@@ -1,7 +1,8 @@
 #pragma once
 #include "exchange/TReadThread.h"
-#include "firmware/TDataToWrite.h"
+#include "firmware/HexFile.h"
 #include "live/PassForm.h"
+#include "main/DocumentStatus.h"
 #include "session/ConfigSession.h"
 #include "service/PortProperties.h"
 
@@ -25,12 +26,12 @@ class QTableWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class IdentificationPanel;
+class LinkBar;
 class LogList;
+class TestToolBar;
+class ModuleCommands;
 class NavBar;
-class PortComboBox;
-class TfrmComSetup;
-class TfrmInputStr;
-class TfrmInputTime;
 class TPassForm;
 class ConfigPagesWidget;
 class DiagnosticsPanel;
@@ -57,36 +58,24 @@ public:
 
     ConfigSession &session() { return m_session; }
     TReadThread &thread() { return *m_thread; }
-    const TPortProperties &portProperties() const { return m_props; }
+    const TPortProperties &portProperties() const;
+    LinkBar &linkBar() { return *m_link; }
     QString indicatorText() const;
     int refreshPeriod() const;
-    const TDataToWrite &firmware() const { return m_firmware; }
+    const TDataToWrite &firmware() const;
+    ModuleCommands &commands() { return *m_commands; }
 
     // Handlers (bound to the controls; public so the start code and tests reach them).
     void edDeviceIDPropertiesEditValueChanged();
     void RefreshControls();
     void Timer2Timer();
     void actCRCExecute();
-    void ActRefreshEnableExecute(bool down);
-    void actPortPropertyEditExecute();
-    void but_PortOptionsforTestClick(bool down);
-    void actSettingsExecute();
     void actToolbarTestShowExecute();
     void toggleExtendedFunctions();
-    void But_OpenPOClick();
-    void actWritePOExecute();
-    void actDeletePOExecute();
     void actReadCfg_FromFileExecute();
     void actWriteCfg_ToFileExecute();
     void actReadCfg_FromCtrlExecute();
     void actWriteCfg_ToCtrlExecute();
-    void actTestDataFRAMExecute();
-    void actZeroCountersExecute();
-    void actSetSNExecute();
-    void actAutoSetSnExecute();
-    void writeTestSelection();
-    void EditRealTime();
-    void openClockDialog();   // the clock buttons of the pages and the status table's clock row
     void showAbout();
     // The field work ("Сервис" menu; TfrmMainField.cpp).
     void actFindModuleExecute();
@@ -111,21 +100,12 @@ private:
     void buildNavBar();
     void buildPages();
     void buildStatusBar();
-    void buildDialogs();
-    TfrmComSetup *comSetup();
-    TfrmInputTime *inputTime();
     TPassForm *passForm();
     void connectExchangeEvents();
     void buildFieldTools();
     void FormCreate();
 
     // helpers
-    // Enumerates the serial ports on a worker, then hands the list to `then` on this thread.
-    void enumeratePorts(std::function<void(const QStringList &)> then);
-    void refreshPorts(const QStringList &ports);
-    void fillPortList(const QStringList &ports);
-    void startExchange();
-    void portOpened(bool ok);
     void setIndicator(const QString &text, const QColor &colour);
     void setControllerActionsEnabled(bool on);
     void showOfflineScreen();
@@ -137,49 +117,31 @@ private:
     void commitPages();   // typed, unconfirmed page values into the page models before an apply
     void refreshHexPage();
     void showProgress(bool busy, double progress);
-    void watchFirmware(RequestId id);
     void requestFinished(const RequestOutcome &outcome);
-    enum class UserFile { OperatingSystem, UserTask };
-    void openUserFile(UserFile which);
-    QString statusClockText() const;
-    QAction *makeAction(const char *name, const QString &text, const QString &hint = {}, const char *icon = nullptr);
 
     // state
     ConfigSession m_session;
+    DocumentStatus m_document;   // what the window shows about the session's document
     std::unique_ptr<TReadThread> m_thread;
-    TPortProperties m_props;
-    TPortProperties m_savedProps;   // while the default test link is pressed
     PassFormModel m_pass;
-    TDataToWrite m_firmware;
-    QString m_osPath, m_userTaskPath;
     std::shared_ptr<const Snapshot> m_last;
     qint64 m_editMode = 0;
     bool m_createFailed = false;
-    bool m_storedPortRead = false;
-    QString m_storedPort;
-    QString m_temporaryPort;        // selectTemporaryPort: not saved at close
-    QString m_savedPort;            // the stored port, kept when the temporary one is still chosen at close
-    bool m_portChosen = false;      // the operator (or --simulate) picked a port before the list was filled
-    QList<QThread *> m_portScans;   // port enumerations, off the window's thread
     QElapsedTimer m_transfer;       // time since the thread became busy (time left)
     bool m_wasBusy = false;
     bool m_pagesOnline = false;
-    RequestId m_firmwareRequest = 0;   // the flash in progress (a failure ends with a box)
     RequestId m_readRequest = 0;       // the configuration read whose image the window takes
-    QString m_statusClock;          // the clock row as last decoded (clock dialog)
 
     // widgets and actions
     QTimer *m_timer2 = nullptr;
     QToolBar *m_toolBar = nullptr;
-    PortComboBox *m_port = nullptr;
-    QSpinBox *m_rtu = nullptr;
     QComboBox *m_device = nullptr;
     NavBar *m_nav = nullptr;
     QWidget *m_navCtrl = nullptr;
     QTabWidget *m_pages = nullptr;
     QWidget *m_tsMain = nullptr, *m_tsCfgSystem = nullptr, *m_tsCfg = nullptr;
     QWidget *m_lastPage = nullptr;
-    QTableWidget *m_ident = nullptr, *m_files = nullptr;
+    IdentificationPanel *m_identPanel = nullptr;
     DiagnosticsPanel *m_diagnostics = nullptr;
     ConfigPagesWidget *m_configPages = nullptr;
     HexPage *m_hexPage = nullptr;
@@ -188,23 +150,17 @@ private:
     QLabel *m_panel1 = nullptr, *m_panel2 = nullptr;
     LogList *m_log = nullptr;
     QSplitter *m_split = nullptr;
-    QWidget *m_tbrTest = nullptr;
-    QCheckBox *m_cbxOS = nullptr, *m_cbxSn = nullptr, *m_cbxUsrApp = nullptr, *m_cbxCfg = nullptr;
-    QSpinBox *m_autoSn = nullptr;
-    QLabel *m_osLabel = nullptr, *m_userLabel = nullptr, *m_cfgLoaded = nullptr;
+    TestToolBar *m_tbrTest = nullptr;
     QToolButton *m_navSetSN = nullptr, *m_navSettings = nullptr;
     QMenu *m_windowsMenu = nullptr;
 
-    QAction *ActRefreshEnable, *actWriteBreak, *actOpenPO, *actWritePO, *actDeletePO;
+    QAction *actWriteBreak;
     QAction *actReadCfg_FromFile, *actReadCfg_FromCtrl, *actWriteCfg_ToFile, *actWriteCfg_ToCtrl;
-    QAction *actStartDevice, *actResetDevice, *actStopDevice, *actSetSN, *actSettings;
-    QAction *actToolbarTestShow, *actCRC, *ActExit, *N22, *actZeroCounters, *actTestDataFRAM;
-    QAction *actGetStackTop, *actAutoSetSn, *actEditRealTime, *actPortOptionsforTest;
+    QAction *actToolbarTestShow, *actCRC, *ActExit, *N22;
     QAction *actAbout;
 
-    TfrmComSetup *m_comSetup = nullptr;
-    TfrmInputStr *m_inputStr = nullptr;
-    TfrmInputTime *m_inputTime = nullptr;
+    ModuleCommands *m_commands = nullptr;
+    LinkBar *m_link = nullptr;
     TPassForm *m_passForm = nullptr;
     FieldTools *m_field = nullptr;
 };

@@ -1,157 +1,65 @@
 // Construction of the main window's controls. Every control carries its product name as objectName.
 #include "main/TfrmMain.h"
 
-#include "production/ProductionPanel.h"
 #include "diagnostics/DiagnosticsPanel.h"
 #include "dialogs/TPassForm.h"
-#include "dialogs/TfrmComSetup.h"
-#include "dialogs/TfrmInputStr.h"
-#include "dialogs/TfrmInputTime.h"
 #include "hex/HexPage.h"
+#include "main/IdentificationPanel.h"
+#include "main/LinkBar.h"
+#include "main/TestToolBar.h"
 #include "main/LogList.h"
+#include "main/ModuleCommands.h"
+#include "main/WindowActions.h"
 #include "main/NavBar.h"
 #include "pageviews/ConfigPagesWidget.h"
-#include "main/PortComboBox.h"
 #include "main/LayoutMnemonics.h"
 #include "service/ModuleTypes.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-QLabel *caption(const QString &text)
-{
-    auto *l = new QLabel(text);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
-QTableWidget *captionTable(const char *name, const QStringList &captions)
-{
-    auto *t = new QTableWidget(int(captions.size()), 2);
-    t->setObjectName(QString::fromLatin1(name));
-    t->horizontalHeader()->hide();
-    t->verticalHeader()->hide();
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    // Shown whole: a narrow window elides the long values instead of hiding rows behind a scroll bar.
-    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
-    for (int r = 0; r < captions.size(); ++r) {
-        t->setItem(r, 0, new QTableWidgetItem(captions[r]));
-        t->setItem(r, 1, new QTableWidgetItem(QStringLiteral("-")));
-    }
-    // After the rows are in: set before, every item would measure the column again.
-    t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    const int h = t->verticalHeader()->defaultSectionSize() * int(captions.size()) + 2 * t->frameWidth();
-    t->setFixedHeight(h);
-    return t;
-}
-} // namespace
-
-QAction *TfrmMain::makeAction(const char *name, const QString &text, const QString &hint, const char *icon)
-{
-    auto *a = new QAction(text, this);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!hint.isEmpty()) {
-        a->setToolTip(hint);
-        a->setStatusTip(hint);
-    }
-    if (icon) {
-        // The icons are all 24 × 24: given the size, QIcon reads a file only when it is first drawn.
-        QIcon i;
-        i.addFile(QStringLiteral(":/icons/%1.png").arg(QString::fromLatin1(icon)), QSize(24, 24));
-        a->setIcon(i);
-    }
-    return a;
-}
 
 void TfrmMain::buildActions()
 {
-    ActRefreshEnable = makeAction("ActRefreshEnable", tr("&Поиск контроллера"),
-                                  tr("Обмен с контроллером"), "network-transmit-receive");
-    ActRefreshEnable->setCheckable(true);
-    actWriteBreak = makeAction("actWriteBreak", QStringLiteral("&Break"),
+    m_commands = new ModuleCommands(*m_thread, this);
+    m_link = new LinkBar(*m_thread, this);
+    actWriteBreak = makeAction(this, "actWriteBreak", QStringLiteral("&Break"),
                                tr("Режим \"break\" - блокировка обмена по шине ZeBus"), "process-stop");
     actWriteBreak->setCheckable(true);
-    actPortOptionsforTest = makeAction("actPortOptionsforTest", tr("Настройки связи по &умолчанию"),
-                                       tr("Настройки связи по умолчанию"), "network-idle");
-    actPortOptionsforTest->setCheckable(true);
-    actOpenPO = makeAction("actOpenPO", tr("&Открыть файл ПО"), tr("Открыть файл ПО"),
-                           "document-open");
-    actWritePO = makeAction("actWritePO", tr("&Запись ПО в контроллер"),
-                            tr("Запись ПО в контроллер"), "system-software-install");
-    actDeletePO = makeAction("actDeletePO", tr("&Удаление пользовательской задачи"),
-                             tr("Удаление ПО из контроллера"), "edit-delete");
-    actReadCfg_FromFile = makeAction("actReadCfg_FromFile", tr("&Чтение из файла"),
+    actReadCfg_FromFile = makeAction(this, "actReadCfg_FromFile", tr("&Чтение из файла"),
                                      tr("Чтение конфигурации из файла"), "document-open");
-    actReadCfg_FromCtrl = makeAction("actReadCfg_FromCtrl", tr("Чтение из &контроллера"),
+    actReadCfg_FromCtrl = makeAction(this, "actReadCfg_FromCtrl", tr("Чтение из &контроллера"),
                                      tr("Чтение конфигурации из контроллера"), "go-down");
-    actWriteCfg_ToFile = makeAction("actWriteCfg_ToFile", tr("&Запись в файл"),
+    actWriteCfg_ToFile = makeAction(this, "actWriteCfg_ToFile", tr("&Запись в файл"),
                                     tr("Запись конфигурации в файл"), "document-save");
-    actWriteCfg_ToCtrl = makeAction("actWriteCfg_ToCtrl", tr("Запись в к&онтроллер"),
+    actWriteCfg_ToCtrl = makeAction(this, "actWriteCfg_ToCtrl", tr("Запись в к&онтроллер"),
                                     tr("Запись конфигурации в контроллер"), "go-up");
-    actStartDevice = makeAction("actStartDevice", tr("З&апустить модуль"), tr("Запустить модуль"),
-                                "media-playback-start");
-    actResetDevice = makeAction("actResetDevice", tr("&Перезагрузить модуль"),
-                                tr("Перезагрузить модуль"), "view-refresh");
-    actStopDevice = makeAction("actStopDevice", tr("О&становить модуль"), tr("Остановить модуль"),
-                               "media-playback-stop");
-    actSetSN = makeAction("actSetSN", tr("Замена серийного номера"), tr("Замена серийного номера"));
-    actSettings = makeAction("actSettings", tr("&Настройки соединения"), tr("Настройки соединения"),
-                             "preferences-system");
-    actToolbarTestShow = makeAction("actToolbarTestShow", tr("Панель тестирования"));
+    actToolbarTestShow = makeAction(this, "actToolbarTestShow", tr("Панель тестирования"));
     actToolbarTestShow->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+T")));
-    actCRC = makeAction("actCRC", QStringLiteral("CRC"), tr("Контрольные суммы"));
+    actCRC = makeAction(this, "actCRC", QStringLiteral("CRC"), tr("Контрольные суммы"));
     actCRC->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+S")));
-    ActExit = makeAction("ActExit", tr("В&ыход"), tr("Выход"));
-    N22 = makeAction("N22", tr("Расширенные функции"), tr("Закрыто паролем"), "dialog-password");
+    ActExit = makeAction(this, "ActExit", tr("В&ыход"), tr("Выход"));
+    N22 = makeAction(this, "N22", tr("Расширенные функции"), tr("Закрыто паролем"), "dialog-password");
     N22->setCheckable(true);
     N22->setShortcut(QKeySequence(QStringLiteral("Alt+Ctrl+N")));
-    actZeroCounters = makeAction("actZeroCounters", tr("Сброс с&четчиков"), tr("Сброс счетчиков"));
-    actTestDataFRAM = makeAction("actTestDataFRAM", tr("&Тестирование DataFRAM"),
-                                 tr("Тестирование DataFRAM"));
-    actGetStackTop = makeAction("actGetStackTop", tr("Получить &вершину стека"),
-                                tr("Получить вершину стека"));
-    actAutoSetSn = makeAction("actAutoSetSn", tr("Записать"),
-                              tr("Записать в контроллер \rОС и серийный номер"), "system-software-install");
-    actEditRealTime = makeAction("actEditRealTime", tr("Установить текущее системное вр&емя"));
-    actAbout = makeAction("actAbout", tr("&О программе"));
+    actAbout = makeAction(this, "actAbout", tr("&О программе"));
     // Every command of the tool bar has a key; the standard ones where they fit.
     const std::pair<QAction *, QKeySequence> keys[] = {
-        {ActRefreshEnable, QKeySequence(Qt::Key_F5)},
         {actWriteBreak, QKeySequence(QStringLiteral("Ctrl+B"))},
-        {actPortOptionsforTest, QKeySequence(QStringLiteral("Ctrl+D"))},
-        {actSettings, QKeySequence(QStringLiteral("Ctrl+P"))},
-        {actOpenPO, QKeySequence(QStringLiteral("Ctrl+Shift+O"))},
-        {actWritePO, QKeySequence(QStringLiteral("Ctrl+Shift+F"))},
-        {actDeletePO, QKeySequence(QStringLiteral("Ctrl+Shift+Del"))},
         {actReadCfg_FromFile, QKeySequence::Open},
         {actReadCfg_FromCtrl, QKeySequence(QStringLiteral("Ctrl+R"))},
         {actWriteCfg_ToFile, QKeySequence::Save},
         {actWriteCfg_ToCtrl, QKeySequence(QStringLiteral("Ctrl+Shift+W"))},
-        {actStartDevice, QKeySequence(Qt::Key_F9)},
-        {actStopDevice, QKeySequence(QStringLiteral("Shift+F9"))},
-        {actResetDevice, QKeySequence(QStringLiteral("Ctrl+F9"))},
         {ActExit, QKeySequence(QStringLiteral("Ctrl+Q"))},
         {actAbout, QKeySequence(Qt::Key_F1)},
     };
@@ -176,25 +84,7 @@ void TfrmMain::buildToolBar()
         l->setBuddy(buddy);
         m_toolBar->addWidget(l);
     };
-    m_port = new PortComboBox;
-    m_port->setObjectName(QStringLiteral("cbSelectPort"));
-    m_port->setEditable(true);
-    m_port->setInsertPolicy(QComboBox::NoInsert);
-    m_port->setToolTip(tr("Номер последовательного порта"));
-    m_port->setMinimumContentsLength(12);
-    m_port->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    label(tr(" &Порт "), m_port);
-    m_toolBar->addWidget(m_port);
-
-    m_rtu = new QSpinBox;
-    m_rtu->setObjectName(QStringLiteral("edRTU"));
-    m_rtu->setRange(0, 999);   // a typed value above 255 is brought back to 255
-    m_rtu->setValue(247);
-    m_rtu->setToolTip(tr("Адрес RTU контроллера"));
-    label(tr(" &Адрес "), m_rtu);
-    m_toolBar->addWidget(m_rtu);
-    m_toolBar->addAction(actPortOptionsforTest);
-    m_toolBar->widgetForAction(actPortOptionsforTest)->setObjectName(QStringLiteral("but_PortOptionsforTest"));
+    m_link->addTo(m_toolBar);
 
     m_device = new QComboBox;
     m_device->setObjectName(QStringLiteral("edDeviceID"));
@@ -212,21 +102,21 @@ void TfrmMain::buildToolBar()
         m_toolBar->addAction(a);
         m_toolBar->widgetForAction(a)->setObjectName(QString::fromLatin1(name));
     };
-    add(ActRefreshEnable, "ttbRefreshing");
+    add(m_link->ActRefreshEnable, "ttbRefreshing");
     add(actWriteBreak, "but_WriteBreak");
     m_toolBar->addSeparator();
-    add(actOpenPO, "But_OpenPO");
-    add(actWritePO, "But_WritePO");
-    add(actDeletePO, "ToolButton14");
+    add(m_commands->actOpenPO, "But_OpenPO");
+    add(m_commands->actWritePO, "But_WritePO");
+    add(m_commands->actDeletePO, "ToolButton14");
     m_toolBar->addSeparator();
     add(actReadCfg_FromFile, "ToolButton2");
     add(actReadCfg_FromCtrl, "But_ReadCfg_FromCtrl");
     add(actWriteCfg_ToFile, "ToolButton10");
     add(actWriteCfg_ToCtrl, "But_WriteCfg_ToCtrl");
     m_toolBar->addSeparator();
-    add(actStartDevice, "But_StartDevice");
-    add(actResetDevice, "But_ResetDevice");
-    add(actStopDevice, "But_StopDevice");
+    add(m_commands->actStartDevice, "But_StartDevice");
+    add(m_commands->actResetDevice, "But_ResetDevice");
+    add(m_commands->actStopDevice, "But_StopDevice");
     LayoutMnemonics::installOnLabels(m_toolBar);
 }
 
@@ -237,22 +127,22 @@ void TfrmMain::buildMenu()
     // The exchange and the link: every tool-bar command has its menu item (keyboard users).
     QMenu *link = bar->addMenu(tr("&Связь"));
     link->setObjectName(QStringLiteral("mnuLink"));
-    for (QAction *a : {ActRefreshEnable, actWriteBreak, actPortOptionsforTest, actSettings})
+    for (QAction *a : {m_link->ActRefreshEnable, actWriteBreak, m_link->actPortOptionsforTest, m_link->actSettings})
         link->addAction(a);
     QMenu *ctrl = bar->addMenu(tr("&Контроллер"));
     ctrl->setObjectName(QStringLiteral("N1"));
-    ctrl->addAction(actOpenPO);
-    ctrl->addAction(actWritePO);
-    ctrl->addAction(actDeletePO);
+    ctrl->addAction(m_commands->actOpenPO);
+    ctrl->addAction(m_commands->actWritePO);
+    ctrl->addAction(m_commands->actDeletePO);
     ctrl->addSeparator();
-    ctrl->addAction(actStartDevice);
-    ctrl->addAction(actResetDevice);
-    ctrl->addAction(actStopDevice);
+    ctrl->addAction(m_commands->actStartDevice);
+    ctrl->addAction(m_commands->actResetDevice);
+    ctrl->addAction(m_commands->actStopDevice);
     ctrl->addSeparator();
-    ctrl->addAction(actZeroCounters);
-    ctrl->addAction(actTestDataFRAM);
-    ctrl->addAction(actGetStackTop);
-    ctrl->addAction(actEditRealTime);
+    ctrl->addAction(m_commands->actZeroCounters);
+    ctrl->addAction(m_commands->actTestDataFRAM);
+    ctrl->addAction(m_commands->actGetStackTop);
+    ctrl->addAction(m_commands->actEditRealTime);
     QMenu *cfg = bar->addMenu(tr("К&онфигурация"));
     cfg->setObjectName(QStringLiteral("N11"));
     for (QAction *a : {actReadCfg_FromFile, actReadCfg_FromCtrl, actWriteCfg_ToFile, actWriteCfg_ToCtrl})
@@ -270,91 +160,22 @@ void TfrmMain::buildMenu()
 
 void TfrmMain::buildTestToolBar()
 {
-    m_tbrTest = new QWidget;
-    m_tbrTest->setObjectName(QStringLiteral("tbrTest"));
-    auto *v = new QVBoxLayout(m_tbrTest);
-    v->setContentsMargins(4, 2, 4, 2);
-    auto *row1 = new QHBoxLayout;
-    auto *row2 = new QHBoxLayout;
-    v->addLayout(row1);
-    v->addLayout(row2);
-    auto button = [&](const char *name, const QString &text, const QString &hint, QAction *action = nullptr) {
-        auto *b = new QToolButton;
-        b->setObjectName(QString::fromLatin1(name));
-        if (action)
-            b->setDefaultAction(action);
-        b->setText(text);
-        b->setToolTip(hint);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        return b;
-    };
-    m_cbxUsrApp = new QCheckBox(tr("Записать задачу пользователя"));
-    m_cbxUsrApp->setObjectName(QStringLiteral("cbxUsrApp"));
-    m_userLabel = new QLabel(tr("файл задачи пользователя"));
-    m_userLabel->setObjectName(QStringLiteral("lbUsrApp"));
-    auto *open9 = button("ToolButton9", tr("Открыть..."), tr("Открыть файл задачи пользователя"));
-    connect(open9, &QToolButton::clicked, this, [this] { openUserFile(UserFile::UserTask); });
-    m_cbxCfg = new QCheckBox(tr("Записать конфигурацию"));
-    m_cbxCfg->setObjectName(QStringLiteral("cbxCfg"));
-    m_cfgLoaded = new QLabel(tr("файл конфигурации"));
-    m_cfgLoaded->setObjectName(QStringLiteral("Config_loaded"));
-    auto *open8 = button("ToolButton8", tr("Открыть..."), tr("Чтение из файла"));
-    connect(open8, &QToolButton::clicked, this, &TfrmMain::actReadCfg_FromFileExecute);
-    auto *write5 = button("ToolButton5", tr("Записать"),
-                          tr("Записать в контроллер\r конфигурацию и пользовательскую задачу"));
-    connect(write5, &QToolButton::clicked, this, &TfrmMain::writeTestSelection);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_cbxUsrApp, m_userLabel, open9, m_cbxCfg, m_cfgLoaded, open8, write5})
-        row1->addWidget(w);
-    row1->addStretch();
-
-    m_cbxOS = new QCheckBox(tr("Записать операционную систему"));
-    m_cbxOS->setObjectName(QStringLiteral("cbxOS"));
-    m_cbxOS->setToolTip(tr("Записать операционную систему"));
-    m_osLabel = new QLabel(tr("файл ОС"));
-    m_osLabel->setObjectName(QStringLiteral("lbOS"));
-    auto *open7 = button("ToolButton7", tr("Открыть..."), tr("Открыть файл ОС"));
-    connect(open7, &QToolButton::clicked, this, [this] { openUserFile(UserFile::OperatingSystem); });
-    m_cbxSn = new QCheckBox(tr("   Серийный номер"));
-    m_cbxSn->setObjectName(QStringLiteral("cbxSn"));
-    m_cbxSn->setToolTip(tr("Записать серийный номер"));
-    m_autoSn = new QSpinBox;
-    m_autoSn->setObjectName(QStringLiteral("edAutoSn"));
-    m_autoSn->setRange(0, 999999);
-    m_autoSn->setToolTip(tr("Серийный номер"));
-    auto *write4 = button("ToolButton4", tr("Записать"), tr("Записать в контроллер \rОС и серийный номер"),
-                          actAutoSetSn);
-    auto *crc = button("ToolButton3", QStringLiteral("CRC"), tr("Контрольные суммы"), actCRC);
-    // Production mode: the operator's screen of a production job, in a window of its own.
-    auto *production = button("btnProduction", tr("Производство"), tr("Производство: задание, модуль за модулем"));
-    connect(production, &QToolButton::clicked, this, [this] {
-        auto *panel = findChild<ProductionPanel *>();
-        if (!panel) {
-            panel = new ProductionPanel(thread(), this);
-            panel->setWindowFlag(Qt::Window);
-            panel->resize(720, 480);
-        }
-        panel->show();
-        panel->raise();
-    });
-    for (QWidget *w : std::initializer_list<QWidget *>{m_cbxOS, m_osLabel, open7, m_cbxSn, m_autoSn, write4, crc, production})
-        row2->addWidget(w);
-    row2->addStretch();
-    m_tbrTest->hide();
+    m_tbrTest = new TestToolBar(*m_commands, *m_thread, actCRC, this);
+    connect(m_tbrTest, &TestToolBar::readConfigurationRequested, this, &TfrmMain::actReadCfg_FromFileExecute);
+    connect(m_tbrTest, &TestToolBar::writeConfigurationRequested, this, &TfrmMain::actWriteCfg_ToCtrlExecute);
 }
 
 void TfrmMain::buildNavBar()
 {
     m_nav = new NavBar;
     m_navCtrl = m_nav->addGroup("dxNBG_Ctrl", QStringLiteral("Нет связи"),
-                                {{actWritePO, "dxNB_WritePO"}, {actStartDevice, "dxNB_StartDevice"},
-                                 {actResetDevice, "dxNB_ResetDevice"}, {actStopDevice, "dxNB_StopDevice"},
-                                 {actSetSN, "dxNB_SetSN"}});
+                                {{m_commands->actWritePO, "dxNB_WritePO"}, {m_commands->actStartDevice, "dxNB_StartDevice"},
+                                 {m_commands->actResetDevice, "dxNB_ResetDevice"}, {m_commands->actStopDevice, "dxNB_StopDevice"},
+                                 {m_commands->actSetSN, "dxNB_SetSN"}});
     m_nav->addGroup("dxNBG_Config", tr("Конфигурация"),
                     {{actReadCfg_FromFile, "dxNB_ReadCfg_FromFile"}, {actReadCfg_FromCtrl, "dxNB_ReadCfg_FromCtrl"},
                      {actWriteCfg_ToFile, "dxNB_WriteCfg_ToFile"}, {actWriteCfg_ToCtrl, "dxNB_WriteCfg_ToCtrl"}});
-    m_nav->addGroup("dxNBG_Settings", tr("Настройки"), {{actSettings, "dxNB_Settings"}});
-    // "Помощь" stays hidden and empty.
-    m_nav->addGroup("dxNBG_Help", tr("Помощь"), {})->hide();
+    m_nav->addGroup("dxNBG_Settings", tr("Настройки"), {{m_link->actSettings, "dxNB_Settings"}});
     m_navSetSN = m_nav->findChild<QToolButton *>(QStringLiteral("dxNB_SetSN"));
     m_navSettings = m_nav->findChild<QToolButton *>(QStringLiteral("dxNB_Settings"));
 }
@@ -368,35 +189,20 @@ void TfrmMain::buildPages()
     m_tsMain->setObjectName(QStringLiteral("cxTS_Main"));
     auto *mainLayout = new QHBoxLayout(m_tsMain);
     mainLayout->setContentsMargins(4, 4, 4, 4);
-    auto *left = new QVBoxLayout;
-    left->setContentsMargins(0, 0, 0, 0);
-    left->addWidget(caption(tr("Информация о контроллере")));
-    m_ident = captionTable("tcCaptionTableView",
-                           {"Vendor Name", "Product Code", "Major Minor Revision", "Vendor Url", "Product Name",
-                            "Model Name", "User Application Name", "CRC Config", "CRC OS"});
-    left->addWidget(m_ident);
-    left->addWidget(caption(tr("Загруженные файлы ПО")));
-    m_files = captionTable("TV_loaded_files", {"Filename", "Firmware Revision", "User Application Name"});
-    left->addWidget(m_files);
-    left->addStretch();
-    auto *leftBox = new QWidget;
-    leftBox->setLayout(left);
-    // Narrow enough that the diagnostics keep their own minimum beside it at 800 x 600; the
-    // long values (URL, product name) are elided and the splitter gives them room.
-    leftBox->setMinimumWidth(240);
-    leftBox->setMaximumWidth(460);
+    // Its tables are made when the tab is first shown: the window opens on the HEX tab.
+    m_identPanel = new IdentificationPanel;
     // The status table and the per-type diagnostics pages, beside the identification: a splitter
     // so the operator decides which side gets the room on a small screen.
     m_diagnostics = new DiagnosticsPanel(*m_thread, nullptr, DiagnosticsPanel::Build::OnSelection);
     auto *mainSplit = new QSplitter(Qt::Horizontal);
     mainSplit->setObjectName(QStringLiteral("cxSplitterMain"));
     mainSplit->setChildrenCollapsible(false);
-    mainSplit->addWidget(leftBox);
+    mainSplit->addWidget(m_identPanel);
     mainSplit->addWidget(m_diagnostics);
-    // The diagnostics get most of the room (PV-X shows three tables and its service buttons); the
-    // identification elides its long values and can be widened with the splitter.
-    mainSplit->setStretchFactor(0, 1);
-    mainSplit->setStretchFactor(1, 3);
+    // The diagnostics get all the room the identification does not need (PV-X shows three tables
+    // and its service buttons); the identification can be widened with the splitter.
+    mainSplit->setStretchFactor(0, 0);
+    mainSplit->setStretchFactor(1, 1);
     mainLayout->addWidget(mainSplit);
 
     m_tsCfgSystem = new QWidget;
@@ -416,18 +222,9 @@ void TfrmMain::buildPages()
     m_hexPage = new HexPage(m_session);
     hexLayout->addWidget(m_hexPage);
 
-    auto *areader = new QWidget;
-    areader->setObjectName(QStringLiteral("cxTS_areader"));
-    auto *test = new QWidget;
-    test->setObjectName(QStringLiteral("cxTS_Test"));
-
     m_pages->addTab(m_tsMain, tr("О контроллере"));
     m_pages->addTab(m_tsCfgSystem, tr("Конфигурация"));
     m_pages->addTab(m_tsCfg, tr("Конфигурация (HEX)"));
-    m_pages->addTab(areader, tr("Чтение архива"));
-    m_pages->addTab(test, tr("Тестирование"));
-    m_pages->setTabVisible(3, false);
-    m_pages->setTabVisible(4, false);
     m_pages->setCurrentWidget(m_tsCfg);
     m_lastPage = m_tsCfg;
 
@@ -484,30 +281,6 @@ void TfrmMain::buildStatusBar()
     sb->addWidget(m_panel0);
     sb->addWidget(m_panel1);
     sb->addWidget(m_panel2, 1);
-}
-
-void TfrmMain::buildDialogs()
-{
-    // The serial-number dialog follows the module on every tick; the others are made when first
-    // opened.
-    m_inputStr = new TfrmInputStr(this);
-}
-
-TfrmComSetup *TfrmMain::comSetup()
-{
-    if (!m_comSetup)
-        m_comSetup = new TfrmComSetup(m_props, this);
-    return m_comSetup;
-}
-
-TfrmInputTime *TfrmMain::inputTime()
-{
-    if (!m_inputTime) {
-        m_inputTime = new TfrmInputTime(this);
-        m_inputTime->statusClockText = [this] { return statusClockText(); };
-        m_inputTime->setRealTime = [this](const ControllerClockBytes &b) { m_thread->SetRealTime(b); };
-    }
-    return m_inputTime;
 }
 
 TPassForm *TfrmMain::passForm()

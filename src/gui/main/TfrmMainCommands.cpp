@@ -7,51 +7,30 @@
 #include "common/Prompter.h"
 #include "hex/HexPage.h"
 #include "exchange/CheckSums.h"
-#include "exchange/ServiceCommands.h"
-#include "firmware/HexFile.h"
-#include "live/ControllerClock.h"
-#include "live/SerialNumber.h"
-#include "live/StatusReport.h"
 #include "live/WindowRules.h"
+#include "main/IdentificationPanel.h"
 #include "main/LogList.h"
+#include "main/ModuleCommands.h"
 #include "pageviews/ConfigPagesWidget.h"
 #include "service/Log.h"
 #include "service/Paths.h"
 #include "service/RegStore.h"
 #include "service/ModuleTypes.h"
-#include "service/WgError.h"
 #include "diagnostics/DiagnosticsPanel.h"
-#include "dialogs/TfrmInputStr.h"
-#include "dialogs/TfrmInputTime.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
-#include <QRegularExpression>
-#include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
-#include <QToolButton>
 
 namespace {
 const QColor kOnline(0x2e, 0x9d, 0x3a);
 const QColor kUnrecognised(0xe0, 0xa0, 0x10);
 const QColor kOffline(0xc0, 0x30, 0x30);
 
-void setCell(QTableWidget *t, int row, int col, const QString &text)
-{
-    QTableWidgetItem *it = t->item(row, col);
-    if (!it)
-        t->setItem(row, col, new QTableWidgetItem(text));
-    else if (it->text() != text)
-        it->setText(text);
-}
 } // namespace
 
 void TfrmMain::Timer2Timer()
@@ -89,26 +68,13 @@ void TfrmMain::Timer2Timer()
     }
     edDeviceIDPropertiesEditValueChanged();
     m_diagnostics->showSnapshot(s);
-    actEditRealTime->setEnabled(isController(m_session.curType()));
-
-    const QString clock = [&] {
-        if (s.busy)
-            return m_statusClock;
-        const StatusReport r = DecodeStatus(s.moduleType, s.status);
-        return isController(s.moduleType) && r.rows.size() > 4 && s.statusValid ? r.rows[4].value : QString();
-    }();
-    m_statusClock = clock;
+    m_commands->showSnapshot(s);
 
     showProgress(s.busy, s.progress);
     m_timer2->setInterval(s.busy ? 10 : 1000);
     setIndicator(s.deviceId[1], kOnline);
     setControllerActionsEnabled(true);
-    m_ident->setUpdatesEnabled(false);
-    for (int row = 0; row < 7; ++row)
-        setCell(m_ident, row, 1, s.deviceId[std::size_t(row)]);
-    m_ident->setUpdatesEnabled(true);
-    if (!m_inputStr->isVisible())
-        m_inputStr->edtSN()->setText(SerialNumberFromProductCode(s.deviceId[1]));
+    m_identPanel->showIdentity(s.deviceId);
     actCRCExecute();
     emit ticked();
 }
@@ -117,11 +83,10 @@ void TfrmMain::showOfflineScreen()
 {
     m_session.CurAppName.clear();
     setIndicator(QStringLiteral("Нет связи"), kOffline);
-    for (int row = 0; row < m_ident->rowCount(); ++row)
-        setCell(m_ident, row, 1, QStringLiteral("-"));
+    m_identPanel->showOffline();
     setControllerActionsEnabled(false);
     m_diagnostics->showOffline();
-    m_statusClock.clear();
+    m_commands->showOffline();
 }
 
 void TfrmMain::showProgress(bool busy, double progress)
@@ -148,99 +113,10 @@ void TfrmMain::actCRCExecute()
 {
     try {
         const auto &raw = m_last ? m_last->deviceIdRaw : std::array<QByteArray, 7>{};
-        setCell(m_ident, 7, 0, QStringLiteral("CRC Config"));
-        setCell(m_ident, 8, 0, QStringLiteral("CRC OS"));
-        setCell(m_ident, 8, 1, crcText(CrcOs(raw)));
-        if (const auto crc = CrcConfigRow(m_session.ConfigImage))
-            setCell(m_ident, 7, 1, crcText(*crc));
+        const auto config = CrcConfigRow(m_session.ConfigImage);
+        m_identPanel->showCrc(config ? std::optional(crcText(*config)) : std::nullopt, crcText(CrcOs(raw)));
     } catch (const std::exception &e) {
         ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.actCRCExecute"));
-    }
-}
-
-QString TfrmMain::statusClockText() const
-{
-    return m_statusClock;
-}
-
-// --- firmware --------------------------------------------------------------------------------
-
-void TfrmMain::But_OpenPOClick()
-{
-    const QString path = FilePrompter::instance().openFile(this, QStringLiteral("Открыть файл ПО"),
-                                                           QStringLiteral("*.hex|*.hex"));
-    if (path.isEmpty())
-        return;
-    const HexLoadResult r = OpenPO(path);
-    // A file with a bad line is not kept: a later write must never send half of it.
-    m_firmware = r.ok() ? r.pieces : TDataToWrite{};
-    const LoadedFilesTable t = r.table.value_or(LoadedFilesTable{QFileInfo(path).fileName(), QStringLiteral("-"),
-                                                                 QStringLiteral("-")});
-    setCell(m_files, 0, 1, r.ok() ? t.filename : QStringLiteral("-"));
-    setCell(m_files, 1, 1, r.ok() ? t.firmwareRevision : QStringLiteral("-"));
-    setCell(m_files, 2, 1, r.ok() ? t.userApplicationName : QStringLiteral("-"));
-    if (!r.ok())
-        Prompter::instance().error(this, windowTitle(), ReportHexError(*r.error));
-}
-
-void TfrmMain::actWritePOExecute()
-{
-    try {
-        if (m_firmware.empty()) {
-            // An empty list is how the user task is deleted: never send it by accident.
-            Prompter::instance().warning(this, QStringLiteral("Запись ПО"), QStringLiteral("Файл ПО не открыт"));
-            return;
-        }
-        AddLog(QStringLiteral("Запись ПО в контроллер"));
-        DumpPieces(m_firmware);
-        watchFirmware(m_thread->SetDataToWrite(m_firmware));
-    } catch (const std::exception &e) {
-        ReportErrorBox(this, QString::fromUtf8(e.what()), QStringLiteral("TfrmMain.actWritePOExecute"));
-    }
-}
-
-void TfrmMain::actDeletePOExecute()
-{
-    AddLog(QStringLiteral("Удаление пользовательской задачи в контроллере"));
-    if (Prompter::instance().question(this, QStringLiteral("Удаление пользовательской задачи"),
-                                      QStringLiteral("Вы действительно хотите удалить пользовательскую задачу?"))
-        != QMessageBox::Yes)
-        return;
-    watchFirmware(m_thread->SetDataToWrite(TDataToWrite{}));
-}
-
-void TfrmMain::openUserFile(UserFile which)
-{
-    const bool os = which == UserFile::OperatingSystem;
-    const QString path = FilePrompter::instance().openFile(
-        this, os ? QStringLiteral("Открыть файл ОС") : QStringLiteral("Открыть файл задачи пользователя"),
-        QStringLiteral("*.hex|*.hex"));
-    if (path.isEmpty())
-        return;
-    (os ? m_cbxOS : m_cbxUsrApp)->setChecked(true);
-    (os ? m_osPath : m_userTaskPath) = path;
-    QLabel *label = os ? m_osLabel : m_userLabel;
-    label->setText(QFileInfo(path).fileName());
-    label->setToolTip(path);
-    if (auto *b = findChild<QToolButton *>(os ? QStringLiteral("ToolButton7") : QStringLiteral("ToolButton9")))
-        b->setToolTip(path);
-}
-
-void TfrmMain::watchFirmware(RequestId id)
-{
-    m_firmwareRequest = id;
-}
-
-void TfrmMain::writeTestSelection()
-{
-    if (m_cbxCfg->isChecked())
-        actWriteCfg_ToCtrlExecute();
-    if (m_cbxUsrApp->isChecked() && !m_userTaskPath.isEmpty()) {
-        const HexLoadResult r = LoadAndWritePO(m_userTaskPath, [this](const TDataToWrite &d) {
-            watchFirmware(m_thread->SetDataToWrite(d));
-        });
-        if (!r.ok())
-            Prompter::instance().error(this, windowTitle(), r.error->message);
     }
 }
 
@@ -298,74 +174,11 @@ void TfrmMain::actWriteCfg_ToCtrlExecute()
     m_session.actWriteCfg_ToCtrl(m_device->currentText());
 }
 
-// --- device actions --------------------------------------------------------------------------
+// --- module commands -------------------------------------------------------------------------
 
-void TfrmMain::actTestDataFRAMExecute()
+const TDataToWrite &TfrmMain::firmware() const
 {
-    const QString text = QStringLiteral("Вы действительно хотите протестировать DataFRAM?\r"
-                                        "Архив контроллера будет удален.\r"
-                                        "Время выполнения операции 45..60 секунд.\r"
-                                        "Просим воздержаться от других операций");
-    if (Prompter::instance().question(this, QStringLiteral("Тестирование DataFRAM"), text) != QMessageBox::Yes)
-        return;
-    AddLog(QStringLiteral("Тест DataFRAM выполняется..."));
-    m_thread->SetCmd(ServiceCommand::TestExternalRam);
-}
-
-void TfrmMain::actZeroCountersExecute()
-{
-    if (svc::zeroCountersOffered(m_session.curType()))
-        m_thread->ZeroCounters();
-}
-
-// The module keeps exactly eight digits; anything else would be refused without a word.
-static bool serialNumberFits(QWidget *parent, const QString &sn)
-{
-    static const QRegularExpression eight(QStringLiteral("^[0-9]{8}$"));
-    if (eight.match(sn).hasMatch())
-        return true;
-    Prompter::instance().warning(parent, QStringLiteral("Запись серийного номера"),
-                                 QStringLiteral("Серийный номер должен состоять из 8 цифр: ") + sn);
-    return false;
-}
-
-void TfrmMain::actSetSNExecute()
-{
-    if (m_inputStr->exec() == QDialog::Accepted && serialNumberFits(this, m_inputStr->serialNumber()))
-        m_thread->SetSN(m_inputStr->serialNumber());
-}
-
-void TfrmMain::actAutoSetSnExecute()
-{
-    if (m_cbxOS->isChecked() && !m_osPath.isEmpty()) {
-        const HexLoadResult r = LoadAndWritePO(m_osPath, [this](const TDataToWrite &d) {
-            watchFirmware(m_thread->SetDataToWrite(d));
-        });
-        if (!r.ok())
-            Prompter::instance().error(this, windowTitle(), r.error->message);
-    }
-    if (!m_cbxSn->isChecked())
-        return;
-    const QString text = AutoSerialNumberText(m_autoSn->value());
-    m_inputStr->edtSN()->setText(text);
-    if (serialNumberFits(this, text))
-        m_thread->SetSN(text);
-}
-
-void TfrmMain::EditRealTime()
-{
-    try {
-        m_thread->SetRealTime(ClockBytesForEditRealTime(QDateTime::currentDateTime()));
-    } catch (const WgError &e) {
-        // ClockBytesForEditRealTime has logged it with its location already.
-        Prompter::instance().error(this, windowTitle(), e.message());
-    }
-}
-
-void TfrmMain::openClockDialog()
-{
-    if (m_last && m_last->online)
-        inputTime()->show();
+    return m_commands->firmware();
 }
 
 // --- effects of the exchange thread ----------------------------------------------------------
@@ -379,18 +192,9 @@ void TfrmMain::connectExchangeEvents()
                 Prompter::instance().warning(this, caption, text);
             });
     connect(&ev, &ExchangeEvents::requestFinished, this, &TfrmMain::requestFinished);
-    connect(&ev, &ExchangeEvents::portOpened, this, [this](bool ok, const QString &) { portOpened(ok); });
     connect(&ev, &ExchangeEvents::configurationRead, this, [this](const QString &text) {
-        m_session.statusPanel2 = text;
+        m_document.statusPanel2 = text;
         syncStatusPanel2();
-    });
-    connect(&ev, &ExchangeEvents::serialNumberWritten, this, [this] { m_autoSn->setValue(m_autoSn->value() + 1); });
-    connect(&ev, &ExchangeEvents::loopStopped, this, [this] {
-        if (ActRefreshEnable->isChecked()) {
-            const QSignalBlocker block(ActRefreshEnable);
-            ActRefreshEnable->setChecked(false);
-        }
-        m_device->setEnabled(true);
     });
     // A change of the link shows at once, not only at the next (up to 1 s) tick.
     connect(&ev, &ExchangeEvents::onlineChanged, this, [this] { Timer2Timer(); });
@@ -412,14 +216,6 @@ void TfrmMain::requestFinished(const RequestOutcome &o)
             RefreshControls();
             syncStatusPanel2();
         }
-    }
-    if (o.kind == RequestKind::Command && !o.memoryTestReport.isEmpty())
-        Prompter::instance().information(this, QStringLiteral("Тест DataFRAM"), o.memoryTestReport);
-    if (o.kind == RequestKind::Firmware && o.id == m_firmwareRequest) {
-        m_firmwareRequest = 0;
-        if (o.result == RequestResult::Failed)
-            Prompter::instance().warning(this, QStringLiteral("Запись ПО"),
-                                         QStringLiteral("Ошибка при записи в контроллер. Запись ПО не выполнена"));
     }
 }
 

@@ -5,13 +5,13 @@
 #include "common/Prompter.h"
 #include "field/FieldTools.h"
 #include "main/LayoutMnemonics.h"
-#include "main/PortComboBox.h"
+#include "main/LinkBar.h"
+#include "main/WindowActions.h"
 #include "pageviews/ConfigPagesWidget.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSpinBox>
 #include <QTabWidget>
 
 void TfrmMain::buildFieldTools()
@@ -20,35 +20,11 @@ void TfrmMain::buildFieldTools()
     host.window = this;
     host.thread = m_thread.get();
     host.session = &m_session;
-    host.portProperties = [this] {
-        TPortProperties p = m_props;
-        p.ComPort = m_port->currentText();
-        p.RTU = quint8(m_rtu->value());
-        return p;
-    };
-    host.ports = [this] {
-        QStringList out;
-        for (int i = 0; i < m_port->count(); ++i)
-            out << m_port->itemText(i);
-        return out;
-    };
-    host.exchangeOn = [this] { return ActRefreshEnable->isChecked(); };
-    host.setExchange = [this](bool on) { ActRefreshEnable->setChecked(on); };
-    host.usePortProperties = [this](const TPortProperties &p) {
-        m_props = p;
-        {
-            const QSignalBlocker blockPort(m_port);
-            const QSignalBlocker blockRtu(m_rtu);
-            if (m_port->findText(p.ComPort) < 0)
-                m_port->addItem(p.ComPort);
-            m_port->setCurrentText(p.ComPort);
-            m_rtu->setValue(p.RTU);
-        }
-        m_portChosen = true;
-        m_thread->setAttemptCounts(m_props.TryCntRead, m_props.TryCntWrite);
-        if (ActRefreshEnable->isChecked())
-            m_thread->SetPortProperties(m_props);
-    };
+    host.portProperties = [this] { return m_link->current(); };
+    host.ports = [this] { return m_link->ports(); };
+    host.exchangeOn = [this] { return m_link->exchangeOn(); };
+    host.setExchange = [this](bool on) { m_link->setExchange(on); };
+    host.usePortProperties = [this](const TPortProperties &p) { m_link->usePortProperties(p); };
     host.configuration = [this] {
         if (m_lastPage == m_tsCfg)
             applyHexPage();
@@ -77,7 +53,7 @@ void TfrmMain::buildFieldTools()
     auto *menu = new QMenu(tr("С&ервис"), this);
     menu->setObjectName(QStringLiteral("mnuService"));
     auto item = [&](const char *name, const QString &text, void (TfrmMain::*slot)()) {
-        QAction *a = makeAction(name, text);
+        QAction *a = makeAction(this, name, text);
         connect(a, &QAction::triggered, this, slot);
         menu->addAction(a);
     };

@@ -179,22 +179,6 @@
         <source>Диагностика</source>
         <translation>Diagnostics</translation>
     </message>
-    <message>
-        <source>Вы действительно хотите протестировать DataFRAM?</source>
-        <translation>Do you really want to test the DataFRAM?</translation>
-    </message>
-    <message>
-        <source>Архив контроллера будет удален.</source>
-        <translation>The controller's archive will be deleted.</translation>
-    </message>
-    <message>
-        <source>Время выполнения операции 45..60 секунд.</source>
-        <translation>The test takes 45..60 seconds.</translation>
-    </message>
-    <message>
-        <source>Просим воздержаться от других операций</source>
-        <translation>Please do nothing else meanwhile</translation>
-    </message>
 </context>
 <context>
     <name>DiffMarks</name>
@@ -1353,10 +1337,6 @@
         <translation>Settings</translation>
     </message>
     <message>
-        <source>Помощь</source>
-        <translation>Help</translation>
-    </message>
-    <message>
         <source>Информация о контроллере</source>
         <translation>Controller information</translation>
     </message>
@@ -1371,14 +1351,6 @@
     <message>
         <source>Конфигурация (HEX)</source>
         <translation>Configuration (HEX)</translation>
-    </message>
-    <message>
-        <source>Чтение архива</source>
-        <translation>Archive</translation>
-    </message>
-    <message>
-        <source>Тестирование</source>
-        <translation>Testing</translation>
     </message>
     <message>
         <source>Ответы: верные / ошибочные</source>

@@ -82,7 +82,7 @@ private slots:
     void clockRowClickAndClockLabel();
     void wg03OutputClickAndGroupButtonsReachTheModule();
     void pvxOutputClickReachesTheModule();
-    void memoryTestAsksFirst();
+    void pageButtonsAskForTheWindowsCommands();
 };
 
 void DiagnosticsPanelTest::statusRowsPerType_data()
@@ -389,29 +389,32 @@ void DiagnosticsPanelTest::pvxOutputClickReachesTheModule()
     QTRY_COMPARE_WITH_TIMEOUT(live.outputs(), 0x01, 10000);
 }
 
-void DiagnosticsPanelTest::memoryTestAsksFirst()
+// The page buttons and popups ask the window for its module commands: the panel sends nothing
+// and asks nothing itself (the memory-test question is the window's).
+void DiagnosticsPanelTest::pageButtonsAskForTheWindowsCommands()
 {
     RecordingPrompter prompter;
     Prompter::install(&prompter);
-    QStringList lines;
-    const auto conn = connect(&LogHub::instance(), &LogHub::screenLine, this, [&](const QString &l) { lines << l; });
     TReadThread thread;
     DiagnosticsPanel panel(thread);
     panel.showSnapshot(snapshotOf(ModuleType::WG43, block(24, {})));
-    auto *button = panel.findChild<QPushButton *>("But_TestDataFRAM_43");
-    QVERIFY(button);
+    QSignalSpy commands(&panel, &DiagnosticsPanel::commandRequested);
+    QSignalSpy memory(&panel, &DiagnosticsPanel::memoryTestRequested);
+    QSignalSpy clock(&panel, &DiagnosticsPanel::setClockRequested);
+    QSignalSpy counters(&panel, &DiagnosticsPanel::zeroCountersRequested);
 
-    prompter.answers = {QMessageBox::No, QMessageBox::Yes};
-    button->click();
-    QCOMPARE(prompter.boxes.size(), 1);
-    QCOMPARE(prompter.boxes[0].caption, QStringLiteral("Тестирование DataFRAM"));
-    QVERIFY(prompter.boxes[0].text.startsWith(QStringLiteral("Вы действительно хотите протестировать DataFRAM?")));
-    QCOMPARE(prompter.boxes[0].text.split(QLatin1Char('\n')).size(), 4);
-    QVERIFY(lines.isEmpty());
-    button->click();
-    QCOMPARE(lines.size(), 1);
-    QVERIFY(lines[0].endsWith(QStringLiteral("Тест DataFRAM выполняется...")));
-    disconnect(conn);
+    panel.findChild<QPushButton *>("But_ResetDevice_43")->click();
+    panel.findChild<QPushButton *>("But_GetStackTop_43")->click();
+    QCOMPARE(commands.size(), 2);
+    QCOMPARE(commands[0].value(0).value<ServiceCommand>(), ServiceCommand::ResetDevice);
+    QCOMPARE(commands[1].value(0).value<ServiceCommand>(), ServiceCommand::GetProgramStack);
+    panel.findChild<QPushButton *>("But_TestDataFRAM_43")->click();
+    QCOMPARE(memory.size(), 1);
+    panel.findChild<QAction *>("PopUp_COM_SetTime")->trigger();
+    QCOMPARE(clock.size(), 1);
+    panel.findChild<QAction *>("actZeroCounters_WG43_Test_TableView1")->trigger();
+    QCOMPARE(counters.size(), 1);
+    QVERIFY(prompter.boxes.isEmpty());
     Prompter::install(nullptr);
 }
 

@@ -55,7 +55,7 @@ private slots:
         TPortProperties p;
         p.Dcb.BaudRate = 9600;
         p.Dcb.ByteSize = 7;
-        p.Dcb.Parity = 2;
+        p.Dcb.Parity = SerialParity::Even;
         p.Timeouts.ReadTotalTimeoutConstant = 250;
         p.TryCntRead = 4;
         TfrmComSetup d(p);

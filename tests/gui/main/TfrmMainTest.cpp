@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -178,7 +179,9 @@ private slots:
         QCOMPARE(child<QTabWidget>("cxPageControl1")->currentWidget()->objectName(), QStringLiteral("cxTS_Cfg"));
         QCOMPARE(m_w->indicatorText(), QStringLiteral("Нет связи"));
         QVERIFY(!child<QAction>("actWritePO")->isEnabled());
-        QVERIFY(!child<QTabWidget>("cxPageControl1")->isTabVisible(3));
+        QCOMPARE(child<QTabWidget>("cxPageControl1")->count(), 3);   // no empty tab, hidden or not
+        // The identification tables are made when their tab is first shown.
+        QVERIFY(!m_w->findChild<QTableWidget *>(QStringLiteral("tcCaptionTableView")));
         QCOMPARE(m_w->refreshPeriod(), 100);
         QCOMPARE(m_w->minimumSize(), QSize(800, 600));
         // No stored port yet: one log line once the port list is there.
@@ -293,6 +296,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(ident->item(1, 1)->text(), snap->deviceId[1], kWait);
         QCOMPARE(ident->item(5, 1)->text(), snap->deviceId[5]);
         QVERIFY(ident->item(8, 1)->text() != QLatin1String("-"));
+        // At the smallest window the product name ("WG-43 (wgsim)") is still shown whole.
+        m_w->resize(m_w->minimumSize());
+        QTRY_COMPARE(m_w->size(), m_w->minimumSize());
+        QCoreApplication::processEvents();
+        QVERIFY(ident->geometry().right() < ident->parentWidget()->width());
+        const QString name = ident->item(4, 1)->text();
+        QVERIFY(name.size() > 5);
+        QVERIFY2(ident->fontMetrics().horizontalAdvance(name) < ident->columnWidth(1),
+                 qPrintable(QStringLiteral("%1 in %2").arg(name).arg(ident->columnWidth(1))));
+        QVERIFY(ident->columnViewportPosition(1) + ident->columnWidth(1) <= ident->viewport()->width());
         QCOMPARE(child<QComboBox>("edDeviceID")->currentIndex(), 5);
         QVERIFY(!child<QComboBox>("edDeviceID")->isEnabled());
         for (const char *a : {"actWritePO", "actDeletePO", "actStartDevice", "actStopDevice", "actResetDevice",
@@ -455,6 +468,8 @@ private slots:
         m_files.openAnswers << path;
         child<QAction>("actOpenPO")->trigger();
         QCOMPARE(m_files.filters.last(), QStringLiteral("*.hex|*.hex"));
+        // Opened before the identification tab was ever shown: its table shows the file once made.
+        child<QTabWidget>("cxPageControl1")->setCurrentWidget(child<QWidget>("cxTS_Main"));
         QCOMPARE(child<QTableWidget>("TV_loaded_files")->item(0, 1)->text(), QStringLiteral("task.hex"));
         QVERIFY(!m_w->firmware().empty());
 
@@ -511,6 +526,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_prompter.boxes.last().caption, QStringLiteral("Тест DataFRAM"), kWait);
         QCOMPARE(m_prompter.boxes.last().kind, QStringLiteral("information"));
         QVERIFY(m_prompter.boxes.last().text.startsWith(QStringLiteral("Тест DataFRAM")));
+
+        // The diagnostics page's button is the same command: the same four-line question, the report.
+        const qsizetype asked = m_prompter.boxes.size();
+        m_prompter.answers << QMessageBox::Yes;
+        child<QPushButton>("But_TestDataFRAM_43")->click();
+        QCOMPARE(m_prompter.boxes.size(), asked + 1);
+        QCOMPARE(m_prompter.boxes[asked].caption, QStringLiteral("Тестирование DataFRAM"));
+        QCOMPARE(m_prompter.boxes[asked].text.split(QLatin1Char('\r')).size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompter.boxes.size(), asked + 2, kWait);
+        QCOMPARE(m_prompter.boxes.last().caption, QStringLiteral("Тест DataFRAM"));
     }
 
     // The production tool bar: "00" + the counter goes to the module, and the counter advances

@@ -65,9 +65,9 @@ TEST(ScanPlanning, AnswerStartWaitIsTheRequestLineTimePlusTurnaround)
     // The parity bit, as the port settings give it.
     TPortProperties p;
     p.Dcb.ByteSize = 8;
-    p.Dcb.Parity = 2;
+    p.Dcb.Parity = SerialParity::Even;
     EXPECT_EQ(bitsPerChar(p), 11);
-    p.Dcb.Parity = 0;
+    p.Dcb.Parity = SerialParity::None;
     EXPECT_EQ(bitsPerChar(p), 10);
 }
 

@@ -11,10 +11,19 @@ protected:
     void SetUp() override
     {
         PagesTest::SetUp();
-        s.messageBox = [this](const QString &t) { boxes << t; };
+        watch(s);
         s.pages.warning = [this](const QString &t) { warnings << t; };
         s.setReadCfg = [this](const TDataw &) { ++reads; };
         s.setWriteCfg = [this](const TDataw &image) { sent = image; };
+    }
+    // What the session tells the window, as the window keeps it.
+    void watch(ConfigSession &session)
+    {
+        session.notices.status = [this](const QString &t) { status = t; };
+        session.notices.fileOpened = [this](const QString &p) { opened = p; };
+        session.notices.fileSaved = [this](const QString &p) { saved = p; };
+        session.notices.testFileWritten = [this] { ++testFiles; };
+        session.notices.refusal = [this](const QString &t) { boxes << t; };
     }
     QString writeFile(const QString &name, const QByteArray &text)
     {
@@ -32,6 +41,8 @@ protected:
 
     ConfigSession s;
     QStringList boxes;
+    QString status, opened, saved;
+    int testFiles = 0;
     int reads = 0;
     TDataw sent;
 };
@@ -47,7 +58,8 @@ TEST_F(SessionTest, SaveAppendsCfgUnlessTheNameEndsInExactlyCfg)
     for (const auto &c : cases) {
         ASSERT_TRUE(s.actWriteCfg_ToFile_Save(dir + c.chosen));
         EXPECT_EQ(readFile(dir + c.stored), QByteArray("0010: 0001, 0002\r\n")) << c.chosen;
-        EXPECT_EQ(s.statusPanel2, QStringLiteral("Файл конфигурации: ") + dir + c.stored);
+        EXPECT_EQ(status, QStringLiteral("Файл конфигурации: ") + dir + c.stored);
+        EXPECT_EQ(saved, dir + c.stored);
     }
     EXPECT_TRUE(logged(QStringLiteral("Запись конфигурации в файл ") + dir + "plant.cfg"));
 }
@@ -60,7 +72,7 @@ TEST_F(SessionTest, EmptyImageWithoutTemplateStopsWriteAndRead)
     EXPECT_FALSE(s.CfgJustLoaded);
 
     ConfigSession w;
-    w.messageBox = [this](const QString &t) { boxes << t; };
+    watch(w);
     w.CurModuleType = ModuleType::WG43;
     EXPECT_FALSE(w.actWriteCfg_ToFile_Prepare());
     EXPECT_EQ(boxes, QStringList({"Перед чтением данных из контроллера, необходимо открыть файл с целью установки диапазонов",
@@ -71,10 +83,11 @@ TEST_F(SessionTest, EmptyImageWithoutTemplateStopsWriteAndRead)
     ConfigSession t;
     t.CurModuleType = ModuleType::WG43;
     t.setReadCfg = [this](const TDataw &) { ++reads; };
+    watch(t);
     EXPECT_TRUE(t.actReadCfg_FromCtrl("WG-43"));
     EXPECT_EQ(reads, 1);
     EXPECT_TRUE(t.CfgJustLoaded);
-    EXPECT_EQ(t.statusPanel2, QStringLiteral("Шаблон: 43.dcfg"));
+    EXPECT_EQ(status, QStringLiteral("Шаблон: 43.dcfg"));
 }
 
 TEST_F(SessionTest, ReadFromFileMergesContinuingLinesAndRefreshes)
@@ -83,8 +96,8 @@ TEST_F(SessionTest, ReadFromFileMergesContinuingLinesAndRefreshes)
     const QString path = writeFile("a.cfg", "C060: 0001, 0002\r\nC062: 0003\r\n");
     ASSERT_TRUE(s.actReadCfg_FromFile(path));
     EXPECT_TRUE(s.CfgJustLoaded);
-    EXPECT_EQ(s.configLoadedCaption, path);
-    EXPECT_EQ(s.statusPanel2, QStringLiteral("Файл конфигурации: ") + path);
+    EXPECT_EQ(opened, path);
+    EXPECT_EQ(status, QStringLiteral("Файл конфигурации: ") + path);
     // One block at 0xC060 (the page's required range has merged into it), shown on the page.
     EXPECT_EQ(s.pages.grid("TV_WG_01").cell(1, 1), "3");
     int blocksAtC060 = 0;
@@ -97,13 +110,14 @@ TEST_F(SessionTest, ReadFromFileLineErrorKeepsWhatWasRead)
 {
     s.CurModuleType = ModuleType::WG01;
     const QString path = writeFile("bad.cfg", "C060: 0001\r\n12\r\n");
+    status = QStringLiteral("Шаблон: 01.dcfg");   // the line of the file shown before
     QString error;
     EXPECT_FALSE(s.actReadCfg_FromFile(path, &error));
     EXPECT_EQ(error, QStringLiteral("Длина строки меньше допустимой: 12"));
     EXPECT_EQ(s.ConfigImage, (TDataw{{0xC060, {1}}}));
     EXPECT_TRUE(s.CfgJustLoaded);
-    EXPECT_EQ(s.configLoadedCaption, path);
-    EXPECT_EQ(s.statusPanel2, "");
+    EXPECT_EQ(opened, path);
+    EXPECT_EQ(status, "");
     EXPECT_EQ(s.hex.ranges.rowCount(), 0);   // views not refreshed
 }
 
@@ -144,4 +158,5 @@ TEST_F(SessionTest, GridApplyButtonWritesTestFileInEditMode)
     ASSERT_TRUE(s.actReadHexGridToDataW(1));
     EXPECT_EQ(s.ConfigImage, (TDataw{{0x0000, {1, 0xAA}}}));
     EXPECT_EQ(readFile(QDir(home.path()).filePath(QStringLiteral("Тест.cfg"))), QByteArray("0000: 0001, 00AA\r\n"));
+    EXPECT_EQ(testFiles, 1);
 }

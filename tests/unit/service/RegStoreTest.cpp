@@ -27,8 +27,8 @@ TEST_F(RegStoreFixture, FirstStartWritesEveryDefault)
     EXPECT_EQ(p.ComPort, kDefaultComPort);   // "COM1" on Windows; elsewhere none: the first enumerated port is taken
     EXPECT_EQ(p.Dcb.BaudRate, 115200u);
     EXPECT_EQ(p.Dcb.ByteSize, 8);
-    EXPECT_EQ(p.Dcb.Parity, 0);
-    EXPECT_EQ(p.Dcb.StopBits, 0);
+    EXPECT_EQ(p.Dcb.Parity, SerialParity::None);
+    EXPECT_EQ(p.Dcb.StopBits, SerialStopBits::One);
     EXPECT_EQ(p.RTU, 247);
     EXPECT_EQ(p.TryCntWrite, 5);
     EXPECT_EQ(p.TryCntRead, 3);

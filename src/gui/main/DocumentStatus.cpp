@@ -1,0 +1,15 @@
+#include "main/DocumentStatus.h"
+
+#include "common/Prompter.h"
+#include "session/ConfigSession.h"
+
+void DocumentStatus::attach(ConfigSession &session, QWidget *boxParent)
+{
+    ConfigSession::Notices &n = session.notices;
+    n.status = [this](const QString &text) { statusPanel2 = text; };
+    n.fileOpened = [this](const QString &path) { configLoadedCaption = path; };
+    n.fileSaved = [this](const QString &path) { lastSaveFileName = path; };
+    n.testFileWritten = [this] { statusPanel2 = QStringLiteral("Файл конфигурации: ") + lastSaveFileName; };
+    // A message box with an empty caption and an OK button.
+    n.refusal = [boxParent](const QString &text) { Prompter::instance().information(boxParent, QString(), text); };
+}
