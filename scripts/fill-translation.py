@@ -510,6 +510,8 @@ EN.update({
     "Устройство(%1)": "Device(%1)",
     "Модуль": "Module",
     " В": " V",
+    "Шаблон: ": "Template: ",
+    "Файл конфигурации: ": "Configuration file: ",
 })
 
 def text_of(element):

@@ -102,7 +102,7 @@ ReadDefConResult ReadDefCon(std::optional<ModuleType> moduleType, const QString 
         return r;
     }
     r.refreshViews = true;
-    r.statusPanel2 = QStringLiteral("Шаблон: ") + name;
+    r.statusPanel2 = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Шаблон: ")) + name;
     return r;
 }
 

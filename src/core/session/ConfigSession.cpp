@@ -56,7 +56,7 @@ bool ConfigSession::actReadCfg_FromFile(const QString &fileName, QString *error)
             *error = r.error;
         return false;
     }
-    status(QStringLiteral("Файл конфигурации: ") + fileName);
+    status(QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Файл конфигурации: ")) + fileName);
     RefreshCfgGrid();
     RefreshControls();
     Update_diap_cfg(ConfigImage);
@@ -84,7 +84,7 @@ bool ConfigSession::actWriteCfg_ToFile_Save(const QString &chosenName)
         notices.fileSaved(name);
     AddLog(QStringLiteral("Запись конфигурации в файл ") + name);
     const bool ok = Write_DataW_To_File(name, ConfigImage);
-    status(QStringLiteral("Файл конфигурации: ") + name);
+    status(QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Файл конфигурации: ")) + name);
     return ok;
 }
 

@@ -1994,6 +1994,14 @@
         <source> В</source>
         <translation> V</translation>
     </message>
+    <message>
+        <source>Шаблон: </source>
+        <translation>Template: </translation>
+    </message>
+    <message>
+        <source>Файл конфигурации: </source>
+        <translation>Configuration file: </translation>
+    </message>
 </context>
 <context>
     <name>pageforms</name>

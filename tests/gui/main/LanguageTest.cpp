@@ -136,6 +136,12 @@ private slots:
         QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("butIOSSDAdd"))->text(), QStringLiteral("Add (Ins)"));
         auto *usage = w.findChild<QTableView *>(QStringLiteral("edIOScannerStatisticView"));
         QCOMPARE(usage->model()->headerData(usage->model()->columnCount() - 1, Qt::Horizontal).toString(), QStringLiteral("Module"));
+        // The status line as the document tells it (a module type chosen: its template).
+        const QString data = m_home->path() + QStringLiteral("/data");
+        QDir().mkpath(data);
+        QVERIFY(QFile::copy(QStringLiteral(WG_SOURCE_DIR "/templates/43.dcfg"), data + QStringLiteral("/43.dcfg")));
+        w.findChild<QComboBox *>(QStringLiteral("edDeviceID"))->setCurrentIndex(5);   // WG-43
+        QTRY_VERIFY(w.findChild<QLabel *>(QStringLiteral("dxStatusBarPanel2"))->text().startsWith(QStringLiteral("Template: ")));
         // The diagnostics: the status table and a test table as the decoders give them.
         TReadThread thread;
         DiagnosticsPanel panel(thread);
