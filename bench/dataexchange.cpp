@@ -3,9 +3,9 @@
 // The bound: refresh + apply within one 16 ms frame. Prints min / median / max of the runs.
 #include "BenchKit.h"
 
-#include "pages/DataExchangePages.h"
-#include "pages/IoScannerModel.h"
-#include "pages/IossdModel.h"
+#include "dataexchange/DataExchangePages.h"
+#include "dataexchange/IoScannerModel.h"
+#include "dataexchange/IossdModel.h"
 
 #include <QCoreApplication>
 

@@ -6,9 +6,9 @@
 
 #include "config/ConfigText.h"
 #include "pageviews/ConfigPagesWidget.h"
-#include "pages/ConfigSession.h"
-#include "pages/DataExchangePages.h"
-#include "pages/IoScannerModel.h"
+#include "session/ConfigSession.h"
+#include "dataexchange/DataExchangePages.h"
+#include "dataexchange/IoScannerModel.h"
 #include "service/Log.h"
 
 #include <QApplication>

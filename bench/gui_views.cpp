@@ -7,7 +7,7 @@
 #include "config/ConfigText.h"
 #include "diagnostics/DiagnosticsPanel.h"
 #include "hex/HexPage.h"
-#include "pages/ConfigSession.h"
+#include "session/ConfigSession.h"
 #include "service/ModuleTypes.h"
 
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "BenchKit.h"
 
 #include "config/ConfigText.h"
-#include "pages/CfgGrid.h"
+#include "hexgrid/CfgGrid.h"
 #include "pages/ConfigPages.h"
-#include "pages/DataExchangePages.h"
+#include "dataexchange/DataExchangePages.h"
 #include "service/Log.h"
 
 #include <QCoreApplication>

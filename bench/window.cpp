@@ -7,6 +7,8 @@
 //   The bound counts wall time from fork to that marker: window <= 1.5 x the bare QMainWindow.
 // - Resident memory while polling: the window polls a simulated WG-Х.U for a while, the bare
 //   window just stays up as long; VmRSS at the end. Bound: window <= 1.4 x bare.
+// The bare window opens at the size the window takes (it prints it): the same pixels to flush
+// and the same backing store, so the ratios count what the program costs, not the screen's size.
 // - The refresh tick (Timer2) of the window with a recognised module: target well under 16 ms.
 // Probes: wgstart_window (the main window as wgconf starts it) and wgstart_bare (a bare
 // QMainWindow linking only Qt Widgets). WG_BENCH_QUICK=1: 5 start-up pairs, one 3 s poll pair.
@@ -91,13 +93,19 @@ int main(int argc, char **argv)
     const std::string window = WG_BIN_DIR "/wgstart_window";
     const std::string bare = WG_BIN_DIR "/wgstart_bare";
 
-    // Start-up, alternating; one start of each first to warm the file cache.
-    benchkit::runProcess({bare}, env, "first-paint");
-    benchkit::runProcess({window}, env, "first-paint");
+    // Start-up, alternating; one start of each first to warm the file cache. The window's first
+    // start tells its size: the bare window opens at the same size, so the two flush as many
+    // pixels and keep as large a backing store (a bare window of its own default size is a few
+    // hundred pixels wide, and the difference would be the screen, not the program).
+    const auto sized = benchkit::runProcess({window}, env, "first-paint");
+    std::string size = "1100x760";
+    if (const std::size_t at = sized.out.find("size "); at != std::string::npos)
+        size = sized.out.substr(at + 5, sized.out.find('\n', at) - at - 5);
+    benchkit::runProcess({bare, "--size", size}, env, "first-paint");
     const int pairs = quick ? 5 : 15;
     std::vector<double> wallW, wallB, ratio, cpuW, cpuB, cpuRatio, peakW, peakB;
     for (int i = 0; i < pairs; ++i) {
-        const auto b = benchkit::runProcess({bare}, env, "first-paint");
+        const auto b = benchkit::runProcess({bare, "--size", size}, env, "first-paint");
         const auto w = benchkit::runProcess({window}, env, "first-paint");
         if (b.markerS < 0 || w.markerS < 0) {
             std::fprintf(stderr, "window: a probe did not paint (bare exit %d, window exit %d)\n", b.exitCode, w.exitCode);
@@ -112,8 +120,8 @@ int main(int argc, char **argv)
         peakB.push_back(b.peakMb);
         peakW.push_back(w.peakMb);
     }
-    std::printf("start-up to the first paint, from outside, %s, %d alternating pairs\n",
-                onX ? "under an Xvfb of its own" : "offscreen (no Xvfb)", pairs);
+    std::printf("start-up to the first paint, from outside, %s, %d alternating pairs, both windows %s\n",
+                onX ? "under an Xvfb of its own" : "offscreen (no Xvfb)", pairs, size.c_str());
     benchkit::printRow("bare QMainWindow, wall", wallB, "ms", 1);
     benchkit::printRow("window, wall", wallW, "ms", 1);
     benchkit::printRow("ratio window/bare, pair by pair", ratio, "(bound <= 1.5)", 2);
@@ -137,7 +145,7 @@ int main(int argc, char **argv)
     const int pollPairs = quick ? 1 : 3;
     std::vector<double> rssW, rssB, rssRatio, tickMed, tickP99, tickMax;
     for (int i = 0; i < pollPairs; ++i) {
-        const auto b = benchkit::runProcess({bare, "--poll", port, seconds}, env);
+        const auto b = benchkit::runProcess({bare, "--size", size, "--poll", port, seconds}, env);
         const auto w = benchkit::runProcess({window, "--poll", port, seconds}, env);
         const double rb = valueAfter(b.out, "rss"), rw = valueAfter(w.out, "rss");
         if (rb <= 0 || rw <= 0) {

@@ -7,7 +7,7 @@ PKGS=(build-essential cmake ninja-build ccache pkg-config
       libmodbus-dev mbpoll socat xvfb xauth fonts-dejavu-core
       qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
       libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql postgresql
-      dpkg-dev file lintian python3 python3-jsonschema)
+      dpkg-dev file lintian python3 python3-jsonschema zsh)
 # Real package names only: a virtual one (libqt6serialport6-dev) never shows as installed, and
 # every run would then call apt-get update.
 missing=()

@@ -3,6 +3,8 @@
 // wgstart_bare (a bare QMainWindow in an executable of its own, linking only Qt Widgets).
 //   (no option)          prints "first-paint" once the window's first paint has gone to the
 //                        screen (the backing store is flushed right after the paint event), then ends
+//   --size WxH           (the bare one) opens at this size: the window's own start size, so both
+//                        flush the same number of pixels and hold the same backing store
 //   --poll PORT SECONDS  shows the window, polls the module on PORT (the window only; the bare one
 //                        just stays up), then prints "rss <MB>" and, for the window,
 //                        "tick <median ms> <99th ms> <max ms>" of its refresh tick, and ends
@@ -71,12 +73,18 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int poll = int(args.indexOf(QStringLiteral("--poll")));
+    [[maybe_unused]] const int sizeAt = int(args.indexOf(QStringLiteral("--size")));
 #ifdef WG_START_WINDOW
     QApplication::setApplicationName(QStringLiteral("Конфигуратор контроллеров серий WG"));
     QApplication::setApplicationDisplayName(QStringLiteral("Конфигуратор контроллеров серий WG"));
     auto window = std::make_unique<TfrmMain>();
 #else
     auto window = std::make_unique<QMainWindow>();
+    if (sizeAt >= 0 && sizeAt + 1 < args.size()) {
+        const QStringList wh = args.at(sizeAt + 1).split(QLatin1Char('x'));
+        if (wh.size() == 2)
+            window->resize(wh.at(0).toInt(), wh.at(1).toInt());
+    }
 #endif
     if (poll < 0) {
         FirstPaint painted;
@@ -84,6 +92,7 @@ int main(int argc, char **argv)
         window->show();
 #ifdef WG_START_WINDOW
         window->FormShow({});
+        std::printf("size %dx%d\n", window->width(), window->height());
 #endif
         return QApplication::exec();
     }

@@ -9,8 +9,6 @@
 
 #include <QJsonDocument>
 
-#include <map>
-
 int printConfigDiff(CliContext &ctx, const TDataw &a, const TDataw &b, ModuleType moduleType, const QString &appName)
 {
     const ConfigDiff d = DiffConfigs(a, b, moduleType, appName);
@@ -44,15 +42,7 @@ int printVerifyByPages(CliContext &ctx, const TDataw &expected, const TDataw &re
 {
     // The file's own layout with the module's values: registers the read did not cover (areas the
     // module reports smaller) keep the file's values, as the register listing leaves them out too.
-    std::map<unsigned, std::uint16_t> got;
-    for (const TDatawRec &b : read)
-        for (std::size_t k = 0; k < b.Values.size(); ++k)
-            got[unsigned(b.Start + k)] = b.Values[k];
-    TDataw module = expected;
-    for (TDatawRec &b : module)
-        for (std::size_t k = 0; k < b.Values.size(); ++k)
-            if (const auto it = got.find(unsigned(b.Start + k)); it != got.end())
-                b.Values[k] = it->second;
+    const TDataw module = OverlayValues(expected, read);
     return printConfigDiff(ctx, expected, module, moduleType, appName);
 }
 

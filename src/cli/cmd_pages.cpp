@@ -3,11 +3,12 @@
 #include "CliCommand.h"
 #include "CliOutput.h"
 #include "CliSession.h"
+#include "ShowConfigJson.h"
 
 #include "config/ConfigText.h"
 #include "config/ImageRanges.h"
 #include "pages/ConfigPages.h"
-#include "pages/DataExchangePages.h"
+#include "dataexchange/DataExchangePages.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
 
@@ -129,7 +130,8 @@ int runShowConfig(CliContext &ctx)
     if (const int rc = prepare(ctx, run); rc != kExitOk)
         return rc;
     if (ctx.isSet(QStringLiteral("json")))
-        ctx.out << QString::fromUtf8(QJsonDocument(run.pages.toJson()).toJson(QJsonDocument::Indented));
+        ctx.out << QString::fromUtf8(
+            QJsonDocument(showConfigJson(run.pages, &run.exchange, run.type, run.app)).toJson(QJsonDocument::Indented));
     else
         printText(ctx, run);
     ctx.out.flush();

@@ -42,7 +42,7 @@ QJsonObject unitJson(const UnitRecord &u)
                   {"operator", u.operatorName},
                   {"user_application_name", u.appName},
                   {"started_at", timeText(u.startedAt)},
-                  {"finished_at", timeText(u.finishedAt)},
+                  {"finished_at", u.finishedAt.isValid() ? QJsonValue(timeText(u.finishedAt)) : QJsonValue(QJsonValue::Null)},
                   {"result", u.result},
                   {"failure", u.failure},
                   {"crc_os", u.osCrc},

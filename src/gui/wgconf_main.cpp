@@ -27,6 +27,7 @@ const char kHelp[] =
     "Options:\n"
     "  --simulate TYPE  start a simulated module of TYPE (WG-43, WG-03, ...) on a pseudo-terminal,\n"
     "                   chosen as the port for this run only (it is not saved)\n"
+    "  --lang ru|en     the interface language (default: the setting, else the system's)\n"
     "  -h, --help       show this help\n"
     "  --version        show the version\n"
     "  Qt's own options (-platform, -style, ...) are taken as well.\n"
@@ -34,6 +35,7 @@ const char kHelp[] =
     "Arguments:\n"
     "  file.cfg         configuration file to open\n"
     "\n"
+    "An unknown option or a missing value exits with 2.\n"
     "wgconf-cli(1) is the same engine on the command line.\n";
 
 // --help and --version answer before the window system is touched, so they work without a display.
@@ -54,23 +56,52 @@ int earlyAnswer(int argc, char **argv)
     }
     return -1;
 }
+
+// Qt's own options (taken by QApplication), so that the options are checked before the window
+// system is touched: a bad option is refused with exit 2 even without a display.
+void addQtOptions(QCommandLineParser &parser)
+{
+    const char *const withValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
+                                     "qwindowgeometry", "qwindowicon", "qwindowtitle", "geometry", "title", "display",
+                                     "name", "style", "stylesheet", "session", "dialogs", "visual", "fontengine"};
+    const char *const flags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    for (const char *name : withValue) {
+        QCommandLineOption o(QString::fromLatin1(name), {}, QStringLiteral("VALUE"));
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(o);
+    }
+    for (const char *name : flags) {
+        QCommandLineOption o(QString::fromLatin1(name));
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(o);
+    }
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (const int rc = earlyAnswer(argc, argv); rc >= 0)
         return rc;
-    QApplication app(argc, argv);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Configurator of the WG controllers and I/O modules"));
+    // Qt's options are single-dash long names (-platform, -style); ours take one or two dashes.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption({QStringLiteral("simulate"), QStringLiteral("Start a simulated module of TYPE (WG-43, WG-03, ...) on a pseudo-terminal."),
                       QStringLiteral("TYPE")});
     parser.addPositionalArgument(QStringLiteral("file.cfg"), QStringLiteral("Configuration file to open."));
     QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("Interface language: ru or en (default: the setting, else the system's)."),
                             QStringLiteral("LANG"));
     parser.addOption(lang);
-    parser.process(app);
+    addQtOptions(parser);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "wgconf: %s\nTry 'wgconf --help'.\n", qPrintable(parser.errorText()));
+        return 2;
+    }
+
+    QApplication app(argc, argv);
     appsetup::setupApplication(parser.value(lang));
 
     auto windowOwner = std::make_unique<TfrmMain>();

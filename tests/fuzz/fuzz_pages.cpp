@@ -7,9 +7,9 @@
 // short or empty blocks).
 #include "FuzzSupport.h"
 
-#include "pages/DataExchangeImage.h"
-#include "pages/DataExchangePages.h"
-#include "pages/IossdModel.h"
+#include "dataexchange/DataExchangeImage.h"
+#include "dataexchange/DataExchangePages.h"
+#include "dataexchange/IossdModel.h"
 #include "service/WgError.h"
 
 #include <algorithm>

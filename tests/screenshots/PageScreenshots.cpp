@@ -2,8 +2,8 @@
 // (800×600 minus the navigation bar and tool bars); written only when WG_SCREENSHOT_DIR is set.
 #include "PagesGuiFixture.h"
 
-#include "pages/DataExchangePages.h"
-#include "pages/IoScannerModel.h"
+#include "dataexchange/DataExchangePages.h"
+#include "dataexchange/IoScannerModel.h"
 #include "pageviews/IoScannerPage.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "field/ControlLabels.h"
 #include "config/ImageRanges.h"
 #include "pages/ConfigPages.h"
-#include "pages/DataExchangePages.h"
-#include "pages/IoScannerModel.h"
-#include "pages/IossdModel.h"
+#include "dataexchange/DataExchangePages.h"
+#include "dataexchange/IoScannerModel.h"
+#include "dataexchange/IossdModel.h"
 
 #include <QJsonArray>
 

@@ -249,10 +249,14 @@ QJsonObject UnitReport::toJson() const
         st.append(o);
     }
     QJsonObject o;
+    o.insert(QStringLiteral("format"), 1);
     o.insert(QStringLiteral("time"), time.toString(Qt::ISODateWithMs));
     o.insert(QStringLiteral("serial"), serial);
     o.insert(QStringLiteral("product_code"), productCode);
+    // module_name is the older key of the same name; report files read by scripts keep it.
     o.insert(QStringLiteral("module_name"), ModuleInfo(moduleType).selectorText);
+    o.insert(QStringLiteral("module_type"), moduleType == ModuleType::Undefined ? QJsonValue(QJsonValue::Null)
+                                                                                 : QJsonValue(ModuleInfo(moduleType).selectorText));
     o.insert(QStringLiteral("result"), stepResultText(result));
     if (retest)
         o.insert(QStringLiteral("retest"), true);

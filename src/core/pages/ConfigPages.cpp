@@ -3,7 +3,7 @@
 #include "config/ImageRanges.h"
 #include "config/Templates.h"
 #include "pages/ComPortPage.h"
-#include "pages/DataExchangePages.h"
+#include "dataexchange/DataExchangePages.h"
 #include "pages/InputRules.h"
 #include "pages/IoModulePages.h"
 #include "pages/PageValues.h"

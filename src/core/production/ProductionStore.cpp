@@ -62,6 +62,20 @@ bool plain(QSqlDatabase &db, const QString &sql, QString *error)
     return true;
 }
 
+// Runs `body` in a write transaction that `begin` opens: committed when the body returns true,
+// rolled back when it or the commit fails.
+template <class Body>
+bool inTransaction(QSqlDatabase &db, const QString &begin, QString *error, Body &&body)
+{
+    if (!plain(db, begin, error))
+        return false;
+    if (body() && plain(db, QStringLiteral("COMMIT"), error))
+        return true;
+    QString ignored;
+    plain(db, QStringLiteral("ROLLBACK"), &ignored);
+    return false;
+}
+
 // Schema versions: entry k brings a database from version k to k + 1. Never edit an entry that
 // has shipped; add one.
 QStringList migration(int from, const SqlDialect &d)
@@ -311,38 +325,31 @@ bool ProductionStore::migrate(QString *error)
     }
     if (version == kSchemaVersion)
         return true;
-    if (!plain(db, m_dialect.beginWrite, error))
-        return false;
-    auto fail = [&] {
-        QString ignored;
-        plain(db, QStringLiteral("ROLLBACK"), &ignored);
-        return false;
-    };
-    if (!m_dialect.migrationLock.isEmpty() && !plain(db, m_dialect.migrationLock, error))
-        return fail();
-    if (!versionNow(&version))
-        return fail();
-    if (version > kSchemaVersion) {
-        *error = QStringLiteral("the production database has schema version %1, newer than this program knows (%2)")
-                     .arg(version)
-                     .arg(kSchemaVersion);
-        return fail();
-    }
-    const bool fresh = version == 0;
-    if (fresh && !plain(db, QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"), error))
-        return fail();
-    for (; version < kSchemaVersion; ++version)
-        for (const QString &sql : migration(version, m_dialect))
-            if (!plain(db, sql, error))
-                return fail();
-    QSqlQuery q(db);
-    const QString set = fresh ? QStringLiteral("INSERT INTO schema_version (version) VALUES (?)")
-                              : QStringLiteral("UPDATE schema_version SET version = ?");
-    if (!run(q, set, {kSchemaVersion}, error))
-        return fail();
-    if (!plain(db, QStringLiteral("COMMIT"), error))
-        return fail();
-    return true;
+    return inTransaction(db, m_dialect.beginWrite, error, [&] {
+        if (!m_dialect.migrationLock.isEmpty() && !plain(db, m_dialect.migrationLock, error))
+            return false;
+        if (!versionNow(&version))
+            return false;
+        if (version > kSchemaVersion) {
+            *error = QStringLiteral("the production database has schema version %1, newer than this program knows (%2)")
+                         .arg(version)
+                         .arg(kSchemaVersion);
+            return false;
+        }
+        const bool fresh = version == 0;
+        if (fresh && !plain(db, QStringLiteral("CREATE TABLE schema_version (version INTEGER NOT NULL)"), error))
+            return false;
+        for (; version < kSchemaVersion; ++version)
+            for (const QString &sql : migration(version, m_dialect))
+                if (!plain(db, sql, error))
+                    return false;
+        QSqlQuery q(db);
+        const QString set = fresh ? QStringLiteral("INSERT INTO schema_version (version) VALUES (?)")
+                                  : QStringLiteral("UPDATE schema_version SET version = ?");
+        if (!run(q, set, {kSchemaVersion}, error))
+            return false;
+        return true;
+    });
 }
 
 bool ProductionStore::ensureRange(const QString &product, qint64 first, qint64 last, std::optional<qint64> seed,
@@ -359,43 +366,36 @@ bool ProductionStore::ensureRange(const QString &product, qint64 first, qint64 l
         return false;
     }
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!plain(db, m_dialect.beginWrite, error))
-        return false;
-    auto fail = [&] {
-        QString ignored;
-        plain(db, QStringLiteral("ROLLBACK"), &ignored);
-        return false;
-    };
-    // Ranges are few: the whole table is read and locked, so two benches creating the same range
-    // at once end with one.
-    QSqlQuery q(db);
-    if (!run(q, QStringLiteral("SELECT id, product, first_serial, last_serial, next_serial FROM serial_ranges") + m_dialect.lockRows, {}, error))
-        return fail();
-    while (q.next()) {
-        SerialRange r{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toLongLong()};
-        if (r.product == product && r.first == first && r.last == last) {
-            *out = r;
-            return plain(db, QStringLiteral("COMMIT"), error) || fail();
+    return inTransaction(db, m_dialect.beginWrite, error, [&] {
+        // Ranges are few: the whole table is read and locked, so two benches creating the same range
+        // at once end with one.
+        QSqlQuery q(db);
+        if (!run(q, QStringLiteral("SELECT id, product, first_serial, last_serial, next_serial FROM serial_ranges") + m_dialect.lockRows, {}, error))
+            return false;
+        while (q.next()) {
+            SerialRange r{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toLongLong()};
+            if (r.product == product && r.first == first && r.last == last) {
+                *out = r;
+                return true;
+            }
+            if (r.first <= last && first <= r.last) {
+                *error = QStringLiteral("serial range %1..%2 overlaps the range %3..%4 of %5")
+                             .arg(SerialText(first), SerialText(last), SerialText(r.first), SerialText(r.last), r.product);
+                return false;
+            }
         }
-        if (r.first <= last && first <= r.last) {
-            *error = QStringLiteral("serial range %1..%2 overlaps the range %3..%4 of %5")
-                         .arg(SerialText(first), SerialText(last), SerialText(r.first), SerialText(r.last), r.product);
-            return fail();
-        }
-    }
-    QSqlQuery ins(db);
-    if (!run(ins,
-             QStringLiteral("INSERT INTO serial_ranges (product, first_serial, last_serial, next_serial, created_at) "
-                            "VALUES (?, ?, ?, ?, ?) RETURNING id"),
-             {product, first, last, next, StoreTime(QDateTime::currentDateTimeUtc())}, error)
-        || !ins.next())
-        return fail();
-    *out = SerialRange{ins.value(0).toLongLong(), product, first, last, next};
-    ins.finish();
-    if (!plain(db, QStringLiteral("COMMIT"), error))
-        return fail();
-    *created = true;
-    return true;
+        QSqlQuery ins(db);
+        if (!run(ins,
+                 QStringLiteral("INSERT INTO serial_ranges (product, first_serial, last_serial, next_serial, created_at) "
+                                "VALUES (?, ?, ?, ?, ?) RETURNING id"),
+                 {product, first, last, next, StoreTime(QDateTime::currentDateTimeUtc())}, error)
+            || !ins.next())
+            return false;
+        *out = SerialRange{ins.value(0).toLongLong(), product, first, last, next};
+        ins.finish();
+        *created = true;
+        return true;
+    });
 }
 
 bool ProductionStore::findOpenRange(const QString &product, std::optional<SerialRange> *out, QString *error)
@@ -436,43 +436,36 @@ bool ProductionStore::issueSerial(qint64 unitId, qint64 rangeId, QString *serial
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QElapsedTimer waited;
     waited.start();
-    if (!plain(db, m_dialect.beginWrite, error))
-        return false;
-    auto fail = [&] {
-        QString ignored;
-        plain(db, QStringLiteral("ROLLBACK"), &ignored);
-        return false;
-    };
-    // The range row stays locked until the commit: a second bench waits here and then reads the
-    // number after ours. (A sequence would not do: its numbers are not given back on a rollback,
-    // and the range's end and the issue record must change together with it.)
-    QSqlQuery q(db);
-    if (!run(q, QStringLiteral("SELECT next_serial, last_serial FROM serial_ranges WHERE id = ?") + m_dialect.lockRows, {rangeId}, error))
-        return fail();
-    if (!q.next()) {
-        *error = QStringLiteral("serial range %1 is gone from the database").arg(rangeId);
-        return fail();
-    }
-    if (lockWaitUs)
-        *lockWaitUs = waited.nsecsElapsed() / 1000;
-    const qint64 next = q.value(0).toLongLong(), last = q.value(1).toLongLong();
-    q.finish();
-    if (next > last) {
-        *error = QStringLiteral("the serial range up to %1 is used up").arg(SerialText(last));
-        return fail();
-    }
-    const QString text = SerialText(next);
-    const QString now = StoreTime(QDateTime::currentDateTimeUtc());
-    QSqlQuery w(db);
-    if (!run(w, QStringLiteral("UPDATE serial_ranges SET next_serial = ? WHERE id = ?"), {next + 1, rangeId}, error)
-        || !run(w, QStringLiteral("INSERT INTO serials (serial, range_id, unit_id, issued_at) VALUES (?, ?, ?, ?)"),
-                {text, rangeId, unitId, now}, error)
-        || !run(w, QStringLiteral("UPDATE units SET serial = ? WHERE id = ?"), {text, unitId}, error))
-        return fail();
-    if (!plain(db, QStringLiteral("COMMIT"), error))
-        return fail();
-    *serial = text;
-    return true;
+    return inTransaction(db, m_dialect.beginWrite, error, [&] {
+        // The range row stays locked until the commit: a second bench waits here and then reads the
+        // number after ours. (A sequence would not do: its numbers are not given back on a rollback,
+        // and the range's end and the issue record must change together with it.)
+        QSqlQuery q(db);
+        if (!run(q, QStringLiteral("SELECT next_serial, last_serial FROM serial_ranges WHERE id = ?") + m_dialect.lockRows, {rangeId}, error))
+            return false;
+        if (!q.next()) {
+            *error = QStringLiteral("serial range %1 is gone from the database").arg(rangeId);
+            return false;
+        }
+        if (lockWaitUs)
+            *lockWaitUs = waited.nsecsElapsed() / 1000;
+        const qint64 next = q.value(0).toLongLong(), last = q.value(1).toLongLong();
+        q.finish();
+        if (next > last) {
+            *error = QStringLiteral("the serial range up to %1 is used up").arg(SerialText(last));
+            return false;
+        }
+        const QString text = SerialText(next);
+        const QString now = StoreTime(QDateTime::currentDateTimeUtc());
+        QSqlQuery w(db);
+        if (!run(w, QStringLiteral("UPDATE serial_ranges SET next_serial = ? WHERE id = ?"), {next + 1, rangeId}, error)
+            || !run(w, QStringLiteral("INSERT INTO serials (serial, range_id, unit_id, issued_at) VALUES (?, ?, ?, ?)"),
+                    {text, rangeId, unitId, now}, error)
+            || !run(w, QStringLiteral("UPDATE units SET serial = ? WHERE id = ?"), {text, unitId}, error))
+            return false;
+        *serial = text;
+        return true;
+    });
 }
 
 bool ProductionStore::serialIssued(const QString &serial, bool *issued, QString *error)
@@ -501,25 +494,18 @@ bool ProductionStore::addStep(qint64 unitId, const StepRecord &s, QString *error
 bool ProductionStore::finishUnit(const UnitRecord &u, const QString &configText, QString *error)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!plain(db, m_dialect.beginWrite, error))
-        return false;
-    auto fail = [&] {
-        QString ignored;
-        plain(db, QStringLiteral("ROLLBACK"), &ignored);
-        return false;
-    };
-    QSqlQuery q(db);
-    if (!run(q,
-             QStringLiteral("UPDATE units SET finished_at = ?, result = ?, failure = ?, os_crc = ?, firmware_crc = ?, "
-                            "config_crc = ?, app_name = ? WHERE id = ?"),
-             {StoreTime(u.finishedAt), u.result, u.failure, u.osCrc, u.firmwareCrc, u.configCrc, u.appName, u.id}, error))
-        return fail();
-    if (!configText.isEmpty()
-        && !run(q, QStringLiteral("INSERT INTO unit_configs (unit_id, cfg_text) VALUES (?, ?)"), {u.id, configText}, error))
-        return fail();
-    if (!plain(db, QStringLiteral("COMMIT"), error))
-        return fail();
-    return true;
+    return inTransaction(db, m_dialect.beginWrite, error, [&] {
+        QSqlQuery q(db);
+        if (!run(q,
+                 QStringLiteral("UPDATE units SET finished_at = ?, result = ?, failure = ?, os_crc = ?, firmware_crc = ?, "
+                                "config_crc = ?, app_name = ? WHERE id = ?"),
+                 {StoreTime(u.finishedAt), u.result, u.failure, u.osCrc, u.firmwareCrc, u.configCrc, u.appName, u.id}, error))
+            return false;
+        if (!configText.isEmpty()
+            && !run(q, QStringLiteral("INSERT INTO unit_configs (unit_id, cfg_text) VALUES (?, ?)"), {u.id, configText}, error))
+            return false;
+        return true;
+    });
 }
 
 bool ProductionStore::units(const UnitFilter &f, QList<UnitRecord> *out, QString *error)

@@ -4,7 +4,7 @@
 #include "config/ConfigText.h"
 #include "exchange/TReadThread.h"
 #include "field/FieldTools.h"
-#include "pages/ConfigSession.h"
+#include "session/ConfigSession.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -10,7 +10,7 @@
 #include "field/DiffMarks.h"
 #include "field/LinkTestDialog.h"
 #include "field/ModuleSearchDialog.h"
-#include "pages/ConfigSession.h"
+#include "session/ConfigSession.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"
 

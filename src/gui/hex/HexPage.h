@@ -1,5 +1,5 @@
 #pragma once
-#include "pages/ConfigSession.h"
+#include "session/ConfigSession.h"
 
 #include <QTableView>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "main/DocumentStatus.h"
 
 #include "common/Prompter.h"
-#include "pages/ConfigSession.h"
+#include "session/ConfigSession.h"
 
 void DocumentStatus::attach(ConfigSession &session, QWidget *boxParent)
 {

@@ -3,7 +3,7 @@
 #include "firmware/HexFile.h"
 #include "live/PassForm.h"
 #include "main/DocumentStatus.h"
-#include "pages/ConfigSession.h"
+#include "session/ConfigSession.h"
 #include "service/PortProperties.h"
 
 #include <QElapsedTimer>

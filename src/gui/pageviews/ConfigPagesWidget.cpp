@@ -1,15 +1,15 @@
 #include "pageviews/ConfigPagesWidget.h"
 
 #include "common/Prompter.h"
-#include "pages/ConfigSession.h"
-#include "pages/DataExchangePages.h"
+#include "session/ConfigSession.h"
+#include "dataexchange/DataExchangePages.h"
 #include "pageviews/GridViews.h"
-#include "pages/IoScannerModel.h"
+#include "dataexchange/IoScannerModel.h"
 #include "pageviews/IoScannerPage.h"
 #include "pageviews/IossdPage.h"
 #include "pageviews/PageBinder.h"
 #include "pageviews/PageForms.h"
-#include "pages/UsageMap.h"
+#include "dataexchange/UsageMap.h"
 #include "service/ModuleTypes.h"
 
 #include <QAbstractItemDelegate>

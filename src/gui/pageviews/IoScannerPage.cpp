@@ -4,12 +4,12 @@
 #include "common/RangeSpinBox.h"
 
 #include "common/Prompter.h"
-#include "pages/ConfigSession.h"
-#include "pages/DataLogTableModel.h"
+#include "session/ConfigSession.h"
+#include "dataexchange/DataLogTableModel.h"
 #include "pageviews/GridViews.h"
-#include "pages/IoScannerModel.h"
-#include "pages/IoScannerTreeModel.h"
-#include "pages/UsageMapTableModel.h"
+#include "dataexchange/IoScannerModel.h"
+#include "dataexchange/IoScannerTreeModel.h"
+#include "dataexchange/UsageMapTableModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

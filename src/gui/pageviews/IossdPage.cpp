@@ -3,9 +3,9 @@
 #include "common/RangeSpinBox.h"
 
 #include "common/Prompter.h"
-#include "pages/ConfigSession.h"
-#include "pages/IossdModel.h"
-#include "pages/IossdTableModel.h"
+#include "session/ConfigSession.h"
+#include "dataexchange/IossdModel.h"
+#include "dataexchange/IossdTableModel.h"
 #include "service/WgError.h"
 
 #include <QApplication>

@@ -14,7 +14,7 @@
 #include "field/LatencyHistogram.h"
 #include "field/LinkTestDialog.h"
 #include "field/ModuleSearchDialog.h"
-#include "pages/ConfigSession.h"
+#include "session/ConfigSession.h"
 #include "service/Log.h"
 #include "service/Paths.h"
 #include "service/RegStore.h"

@@ -2,7 +2,7 @@
 #include "RecordingPrompter.h"
 #include "common/CellColours.h"
 #include "hex/HexPage.h"
-#include "pages/ConfigSession.h"
+#include "session/ConfigSession.h"
 #include "service/Log.h"
 #include "service/RegStore.h"
 

@@ -1,12 +1,12 @@
 // IO Scanner tree and editors, data-log grid, usage map and IOSSD, driven through the widgets.
 #include "PagesGuiFixture.h"
 
-#include "pages/DataExchangePages.h"
-#include "pages/IoScannerModel.h"
+#include "dataexchange/DataExchangePages.h"
+#include "dataexchange/IoScannerModel.h"
 #include "pageviews/IoScannerPage.h"
-#include "pages/IossdModel.h"
+#include "dataexchange/IossdModel.h"
 #include "pageviews/IossdPage.h"
-#include "pages/UsageMapTableModel.h"
+#include "dataexchange/UsageMapTableModel.h"
 
 #include <QAction>
 #include <QCheckBox>

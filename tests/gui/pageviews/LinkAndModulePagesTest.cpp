@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "pages/DataExchangePages.h"
+#include "dataexchange/DataExchangePages.h"
 
 #include <QAction>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "RecordingPrompter.h"
 #include "config/ConfigText.h"
 #include "pageviews/ConfigPagesWidget.h"
-#include "pages/ConfigSession.h"
+#include "session/ConfigSession.h"
 #include "pages/PageValues.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"

@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class Wgsim {
@@ -81,6 +84,40 @@ private:
     QJsonArray m_cases;
 };
 
+// The template with its IO Scanner area replaced by one descriptor (on, 3 repeats; a word read from
+// device 1 into master address 0x20).
+QByteArray withScannerDescriptor(const QString &templ)
+{
+    QFile f(templ);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    auto block = [](int start, const std::vector<int> &values) {
+        QByteArray out;
+        for (std::size_t i = 0; i < values.size(); i += 32) {
+            QStringList line;
+            for (std::size_t k = i; k < std::min(values.size(), i + 32); ++k)
+                line << QStringLiteral("%1").arg(values[k], 4, 16, QLatin1Char('0')).toUpper();
+            out += QStringLiteral("%1: ").arg(start + int(i), 4, 16).toUpper().toLatin1() + line.join(", ").toLatin1() + "\r\n";
+        }
+        return out;
+    };
+    QByteArray out;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const int address = line.left(4).toInt(nullptr, 16);
+        if (!line.trimmed().isEmpty() && !(address >= 0xC100 && address <= 0xCFFF))
+            out += line.trimmed() + "\r\n";
+    }
+    std::vector<int> header(256, 0);
+    header[1] = 1 | (3 << 8);
+    std::vector<int> descriptor(32, 0);
+    descriptor[0] = 0x0100;
+    descriptor[1] = 100;
+    descriptor[4] = 1;
+    descriptor[6] = 0x20;
+    descriptor[7] = 2 | (1 << 8);
+    return out + block(0xC100, header) + block(0xC200, descriptor);
+}
+
 QJsonObject errorOf(const CliRun &r) { return r.json().object().value("error").toObject(); }
 
 } // namespace
@@ -96,7 +133,28 @@ TEST(CliContract, EveryAnswerMatchesItsSchemaForAHealthySilentAndUnrecognisedMod
     check.add("ports", "ports", cli.run({"ports", "--json"}));
     check.add("backups", "backups", cli.run({"backups", "--json"}));
     const QString templ = QStringLiteral(WG_SOURCE_DIR "/templates/43.dcfg");
-    check.add("show-config", "show-config", cli.run({"show-config", templ, "--type", "WG-43", "--json"}));
+    // The pages of an I/O module, a WG-Х and a controller whose IO Scanner has a descriptor (tree and usage map).
+    const QString scanner = write(dir, "scanner.cfg", withScannerDescriptor(templ));
+    for (const auto &[file, type] : {std::pair{QStringLiteral(WG_SOURCE_DIR "/templates/01.dcfg"), "WG-01"},
+                                     std::pair{QStringLiteral(WG_SOURCE_DIR "/templates/WG-Х.R.dcfg"), "8"},
+                                     std::pair{scanner, "WG-43"}}) {
+        const CliRun r = cli.run({"show-config", file, "--type", type, "--json"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        check.add("show-config", "show-config " + QString::fromLatin1(type), r);
+    }
+    const QJsonArray pages = cli.run({"show-config", scanner, "--type", "WG-43", "--json"}).json().object().value("pages").toArray();
+    const auto control = [&pages](const QString &name) {
+        for (const QJsonValue &p : pages)
+            for (const QJsonValue &c : p.toObject().value("controls").toArray())
+                if (c.toObject().value("control").toString() == name)
+                    return c.toObject();
+        return QJsonObject();
+    };
+    EXPECT_EQ(control("edIOScannerStatisticView").value("value").toArray().size(), 1);
+    EXPECT_EQ(control("edIONbrDescripts").value("value").toInt(), 1);
+    EXPECT_EQ(control("edCfg_RM_baudrate").value("kind").toString(), QStringLiteral("list"));
+    EXPECT_EQ(control("edCfg_RM_baudrate").value("items")[control("edCfg_RM_baudrate").value("value").toInt()].toString(),
+              control("edCfg_RM_baudrate").value("text").toString());
     check.add("diff", "diff", cli.run({"diff", templ, cfg, "--type", "WG-43", "--json"}));
     check.add("outcome", "apply-config", cli.run({"apply-config", templ, "--type", "WG-43", "-o", dir.filePath("o.cfg"), "--json"}));
 
@@ -161,6 +219,49 @@ TEST(CliContract, EveryAnswerMatchesItsSchemaForAHealthySilentAndUnrecognisedMod
 
     check.validate(dir);
     EXPECT_GE(check.size(), 25);
+}
+
+// The production records: a job's unit lines (the report file holds the same), then units, unit and
+// serials read from the SQLite database the job wrote, with a failed and a passed unit in it.
+TEST(CliContract, ProductionAnswersMatchTheirSchemas)
+{
+    QTemporaryDir dir;
+    CliRunner cli;
+    SchemaCheck check;
+    write(dir, "plant.cfg", "C001: 000A, 0064\r\n");
+    const QString job = write(dir, "job.json", R"({"type": "WG-43", "config": "plant.cfg", "serial_range": [3000, 3999],
+                                                   "bench": "bench-1", "report": "report.jsonl"})");
+    const QString database = dir.filePath("production.sqlite");
+    const QStringList jobArgs{"job", job, "--json", "--database", database};
+    QStringList lines;
+    {
+        Wgsim failing({"--type", "WG-43", "--address", "1", "--fault", "exception@0x03"});
+        ASSERT_FALSE(failing.port().isEmpty());
+        const CliRun r = cli.run(failing.link() + jobArgs);
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        check.add("job", "failed unit", r);
+        lines << r.out.trimmed();
+    }
+    const CliRun passed = cli.run(QStringList{"--simulate", "WG-43"} + jobArgs);
+    EXPECT_EQ(passed.exitCode, 0) << passed.err.toStdString();
+    check.add("job", "passed unit", passed);
+    lines << passed.out.trimmed();
+    EXPECT_EQ(passed.json().object().value("module_type").toString(), QStringLiteral("WG-43"));
+    EXPECT_EQ(passed.json().object().value("module_name").toString(), QStringLiteral("WG-43"));
+
+    QFile report(dir.filePath("report.jsonl"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(report.readAll()).trimmed().split('\n'), lines);
+
+    const QStringList db{"--database", database};
+    const CliRun units = cli.run(QStringList{"units", "--json"} + db);
+    EXPECT_EQ(units.json().object().value("units").toArray().size(), 2) << units.out.toStdString();
+    check.add("units", "units", units);
+    check.add("units", "no units", cli.run(QStringList{"units", "--json", "--result", "running"} + db));
+    check.add("unit", "failed unit's history", cli.run(QStringList{"unit", "00003000", "--json"} + db));
+    check.add("unit", "passed unit's history", cli.run(QStringList{"unit", "00003001", "--json"} + db));
+    check.add("serials", "serials", cli.run(QStringList{"serials", "--json"} + db));
+    check.validate(dir);
 }
 
 TEST(CliContract, ControlCharactersAreEscapedByTheJsonWriterOnly)

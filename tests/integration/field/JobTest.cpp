@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "SimModule.h"
 #include "TcpSim.h"
 
 #include "sim/Module.h"
@@ -17,33 +18,18 @@
 
 namespace {
 
+using testsupport::writeFile;
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeFile(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
 
 std::unique_ptr<wgsim::SimServer> unit(ModuleType type, const QString &fault = {})
 {
-    wgsim::SimOptions o;
-    o.moduleType = type;
-    o.address = 1;
-    if (!fault.isEmpty()) {
-        bool ok = false;
-        o.faults = {wgsim::parseFault(fault, &ok)};
-        EXPECT_TRUE(ok);
-    }
-    auto s = std::make_unique<wgsim::SimServer>(o);
-    QString why;
-    EXPECT_TRUE(s->startPty(&why)) << why.toStdString();
-    return s;
+    return testsupport::simModule(type, fault);
 }
 
 class Job : public ::testing::Test {

@@ -126,7 +126,7 @@ TEST_F(Package, ThreePackagesThatLintianFindsNothingWrongWith)
 
 TEST_F(Package, EveryProgramAnswersVersionAndHelpWithoutADisplay)
 {
-    QTemporaryDir home;
+    QTemporaryDir home, other;
     const QProcessEnvironment env = cleanEnv(home.path());
     for (const char *program : {"wgconf-cli", "wgsim", "wgconf"}) {
         SCOPED_TRACE(program);
@@ -137,9 +137,16 @@ TEST_F(Package, EveryProgramAnswersVersionAndHelpWithoutADisplay)
         const Ran help = runProgram(path, {"--help"}, {}, env);
         EXPECT_EQ(help.code, 0) << help.out.toStdString();
         EXPECT_TRUE(help.out.contains("Usage:") || help.out.contains("usage:")) << help.out.toStdString();
+        // An unknown option is refused as bad usage, the window's too, before it needs a display
+        // (the command line logs the refusal, so in a home of its own).
+        const Ran bogus = runProgram(path, {"--bogus"}, {}, cleanEnv(other.path()));
+        EXPECT_EQ(bogus.code, 2) << bogus.out.toStdString();
+        EXPECT_TRUE(bogus.out.contains("Unknown option 'bogus'")) << bogus.out.toStdString();
     }
-    EXPECT_EQ(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).size(), 0)
-        << "--help and --version write nothing";
+    const Ran noValue = runProgram(root() + "/usr/bin/wgconf", {"-platform", "offscreen", "--lang"}, {}, cleanEnv(other.path()));
+    EXPECT_EQ(noValue.code, 2) << noValue.out.toStdString();
+    EXPECT_TRUE(noValue.out.contains("--lang")) << noValue.out.toStdString();
+    EXPECT_EQ(filesUnder(home.path()).join(' ').toStdString(), "") << "--help and --version write nothing";
 }
 
 // Run as the administrator would (the unpacked bin directory is writable for it): the data goes to
@@ -189,5 +196,34 @@ TEST_F(Package, BashCompletionCompletesACommandAndAModuleType)
         const Ran r = runProgram(bash, {"--noprofile", "--norc", "-c", cmd}, {}, env);
         EXPECT_EQ(r.code, 0) << r.out.toStdString();
         EXPECT_EQ(r.out.trimmed(), QString::fromLatin1(c.expected));
+    }
+}
+
+// The zsh completion as zsh loads it: compinit finds it in the vendor directory, and a Tab in an
+// interactive shell completes a command and lists the module types.
+TEST_F(Package, ZshCompletionCompletesACommandAndAModuleType)
+{
+    const QString zsh = QStandardPaths::findExecutable(QStringLiteral("zsh"));
+    if (zsh.isEmpty())
+        GTEST_SKIP() << "zsh is not installed (scripts/deps.sh installs it)";
+    QTemporaryDir home;
+    QProcessEnvironment env = cleanEnv(home.path());
+    env.insert("PATH", root() + "/usr/bin:" + env.value("PATH"));
+    const QString vendor = root() + "/usr/share/zsh/vendor-completions";
+    struct Case {
+        const char *line;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"wgconf-cli ide", "wgconf-cli identify"},
+        {"wgconf-cli --simulate WG-0", "WG-01  WG-03  WG-05"},
+        {"wgconf-cli show-config a.cfg --type WG-4", "WG-41  WG-42  WG-43  WG-46"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        const Ran r = runProgram(zsh, {"-f", WG_SOURCE_DIR "/tests/integration/package/comptest.zsh", vendor,
+                                       QString::fromLatin1(c.line), QString::fromLatin1(c.shown)},
+                                 {}, env);
+        EXPECT_EQ(r.code, 0) << r.out.toStdString();
     }
 }

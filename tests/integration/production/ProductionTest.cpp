@@ -1,6 +1,7 @@
 // Production jobs against simulated modules on pseudo-terminals, recording into SQLite and into a
 // private PostgreSQL cluster.
 #include "CliRunner.h"
+#include "SimModule.h"
 #include "PgCluster.h"
 
 #include "production/ProductionStore.h"
@@ -25,27 +26,12 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(text);
-}
+using testsupport::writeFile;
+
 
 std::unique_ptr<wgsim::SimServer> simModule(const QString &fault = {})
 {
-    wgsim::SimOptions o;
-    o.moduleType = ModuleType::WG43;
-    o.address = 1;
-    if (!fault.isEmpty()) {
-        bool ok = false;
-        o.faults = {wgsim::parseFault(fault, &ok)};
-        EXPECT_TRUE(ok);
-    }
-    auto s = std::make_unique<wgsim::SimServer>(o);
-    QString why;
-    EXPECT_TRUE(s->startPty(&why)) << why.toStdString();
-    return s;
+    return testsupport::simModule(ModuleType::WG43, fault);
 }
 
 wgsim::Fault silence()

@@ -1,5 +1,5 @@
 #include "PagesFixture.h"
-#include "pages/CfgGrid.h"
+#include "hexgrid/CfgGrid.h"
 
 namespace {
 
@@ -244,4 +244,34 @@ TEST(UpdateDiapCfg, MergesTouchingAndOverlappingBlocks)
         Update_diap_cfg(c.in);
         EXPECT_EQ(c.in, c.out) << c.label;
     }
+}
+
+// The register grid keeps its cells as numbers: every text must read back exactly as a plain
+// text grid would give it, whether it is a number's own spelling or something typed.
+TEST(PageGridStore, HexNumbersReadAsTheTextsWritten)
+{
+    PageGrid text({"a", "b"}, 3);
+    PageGrid hex({"a", "b"}, 3, {}, PageGrid::Storage::HexNumbers);
+    const QStringList writes = {"0012", "12", "00ab", "00AB", "10000", "FFFFFFFF", "FFFFFFFE", "xyz", " 0012",
+                                "0x12", "", "0000", "123456789", "ABCD"};
+    for (const QString &w : writes) {
+        for (PageGrid *g : {&text, &hex}) {
+            g->setCell(1, 1, QStringLiteral("own text"));
+            g->setCell(1, 1, w);   // replaces a text of its own
+            g->setCell(2, 0, w);
+        }
+        EXPECT_EQ(hex.cell(1, 1), text.cell(1, 1)) << qPrintable(w);
+        EXPECT_EQ(hex.cell(2, 0), text.cell(2, 0)) << qPrintable(w);
+        EXPECT_EQ(hex.isEmpty(2, 0), w.isEmpty()) << qPrintable(w);
+    }
+    hex.setNumber(0, 0, 0x1F);
+    EXPECT_EQ(hex.cell(0, 0), QStringLiteral("001F"));
+    // Rows cut off lose their texts; rows added come back empty.
+    hex.setCell(2, 1, QStringLiteral("typed"));
+    hex.setRowCount(2);
+    hex.setRowCount(3);
+    EXPECT_TRUE(hex.isEmpty(2, 1));
+    EXPECT_EQ(hex.cell(2, 1), QString());
+    EXPECT_EQ(hex.cell(5, 0), QString());   // outside reads empty
+    EXPECT_EQ(hex.toJson(), QJsonArray({QJsonArray{"001F", ""}, QJsonArray{"", "ABCD"}, QJsonArray{"", ""}}));
 }

@@ -1,6 +1,6 @@
 // The one-sweep merge of a sorted image against the block-by-block merge it replaces, and the
 // sort that keeps blocks with the same start in file order.
-#include "pages/CfgGrid.h"
+#include "hexgrid/CfgGrid.h"
 
 #include <QRandomGenerator>
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "PagesFixture.h"
-#include "pages/ConfigSession.h"
+#include "session/ConfigSession.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 #include "config/TDataw.h"
-#include "pages/DataExchangeImage.h"
-#include "pages/IoScannerModel.h"
+#include "dataexchange/DataExchangeImage.h"
+#include "dataexchange/IoScannerModel.h"
 
 #include <array>
 #include <cstdint>

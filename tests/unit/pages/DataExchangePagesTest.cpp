@@ -1,7 +1,7 @@
 #include "DataExchangeFixture.h"
 
-#include "pages/DataExchangePages.h"
-#include "pages/IossdModel.h"
+#include "dataexchange/DataExchangePages.h"
+#include "dataexchange/IossdModel.h"
 #include "service/ModuleTypes.h"
 
 #include <QJsonArray>

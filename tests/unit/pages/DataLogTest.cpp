@@ -1,6 +1,6 @@
 #include "DataExchangeFixture.h"
 
-#include "pages/DataLogTable.h"
+#include "dataexchange/DataLogTable.h"
 #include "service/ModuleTypes.h"
 
 #include <QtEndian>

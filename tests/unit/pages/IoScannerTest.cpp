@@ -1,6 +1,6 @@
 #include "DataExchangeFixture.h"
 
-#include "pages/IoScannerModel.h"
+#include "dataexchange/IoScannerModel.h"
 #include "service/Cp1251.h"
 #include "service/Log.h"
 #include "service/WgError.h"

@@ -1,6 +1,6 @@
 #include "DataExchangeFixture.h"
 
-#include "pages/IossdModel.h"
+#include "dataexchange/IossdModel.h"
 #include "service/WgError.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "DataExchangeFixture.h"
 
-#include "pages/DataLogTableModel.h"
-#include "pages/IoScannerTreeModel.h"
-#include "pages/IossdTableModel.h"
-#include "pages/UsageMapTableModel.h"
+#include "dataexchange/DataLogTableModel.h"
+#include "dataexchange/IoScannerTreeModel.h"
+#include "dataexchange/IossdTableModel.h"
+#include "dataexchange/UsageMapTableModel.h"
 #include "service/ModuleTypes.h"
 
 #include <QAbstractItemModelTester>

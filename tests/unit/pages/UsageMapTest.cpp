@@ -1,6 +1,6 @@
 #include "DataExchangeFixture.h"
 
-#include "pages/UsageMap.h"
+#include "dataexchange/UsageMap.h"
 #include "service/ModuleTypes.h"
 
 #include <gtest/gtest.h>

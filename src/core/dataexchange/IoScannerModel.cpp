@@ -1,6 +1,6 @@
-#include "pages/IoScannerModel.h"
+#include "dataexchange/IoScannerModel.h"
 
-#include "pages/DataExchangeImage.h"
+#include "dataexchange/DataExchangeImage.h"
 #include "service/Cp1251.h"
 #include "service/Log.h"
 #include "service/ModuleTypes.h"

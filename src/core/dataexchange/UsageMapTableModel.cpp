@@ -1,4 +1,4 @@
-#include "pages/UsageMapTableModel.h"
+#include "dataexchange/UsageMapTableModel.h"
 
 UsageMapTableModel::UsageMapTableModel(const UsageMap &map, QObject *parent) : QAbstractTableModel(parent), m_map(map) {}
 

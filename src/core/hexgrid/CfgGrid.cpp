@@ -1,4 +1,4 @@
-#include "pages/CfgGrid.h"
+#include "hexgrid/CfgGrid.h"
 
 #include "pages/PageValues.h"
 #include "service/Log.h"
@@ -30,34 +30,45 @@ Span span(const TDatawRec &b) { return {b.Start, std::uint32_t(b.Start) + std::u
 
 } // namespace
 
-CfgGrid::CfgGrid() : cells(gridColumns(), 0, "cxTS_Cfg"), ranges({"cxGridColumn110", "cxGridColumn111"}, 0, "cxTS_Cfg") {}
+CfgGrid::CfgGrid()
+    : cells(gridColumns(), 0, "cxTS_Cfg", PageGrid::Storage::HexNumbers),
+      ranges({"cxGridColumn110", "cxGridColumn111"}, 0, "cxTS_Cfg", PageGrid::Storage::HexNumbers)
+{
+}
 
 void CfgGrid::RefreshCfgGrid(TDataw &image)
 {
     SortBlocks(image);
 
+    // Each block starts a row of its own after an empty one and runs over the rows its
+    // addresses fall in; the grid is sized once.
+    int rows = 0;
+    for (const TDatawRec &b : image)
+        if (!b.Values.empty())
+            rows += 1 + int((std::uint32_t(b.Start) + std::uint32_t(b.Values.size()) - 1) / 16) - int(b.Start / 16) + 1;
     cells.clear();
+    cells.setRowCount(rows);
+    int used = 0;
     for (const TDatawRec &b : image) {
         if (b.Values.empty())
             continue;
-        const int base = cells.rowCount() + 1;
+        const int base = used + 1;
         for (std::size_t k = 0; k < b.Values.size(); ++k) {
             const std::uint32_t a = std::uint32_t(b.Start) + std::uint32_t(k);
             const int row = base + int(a / 16) - int(b.Start / 16);
-            if (row >= cells.rowCount())
-                cells.setRowCount(row + 1);
-            cells.setCell(row, ColValue0 + int(a % 16), hex4(b.Values[k]));
+            used = std::max(used, row + 1);
+            cells.setNumber(row, ColValue0 + int(a % 16), b.Values[k]);
             if (k == 0 || a % 16 == 0)
-                cells.setCell(row, ColOffset, hex4(a & ~0xFu));
+                cells.setNumber(row, ColOffset, a & ~0xFu);
         }
-        cells.setCell(base, ColSize, hex4(std::uint32_t(b.Values.size())));
+        cells.setNumber(base, ColSize, std::uint32_t(b.Values.size()));
     }
 
     ranges.clear();
     ranges.setRowCount(int(image.size()));
     for (std::size_t i = 0; i < image.size(); ++i) {
-        ranges.setCell(int(i), 0, hex4(image[i].Start));
-        ranges.setCell(int(i), 1, hex4(std::uint32_t(image[i].Values.size())));
+        ranges.setNumber(int(i), 0, image[i].Start);
+        ranges.setNumber(int(i), 1, std::uint32_t(image[i].Values.size()));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "pages/IoScannerTreeModel.h"
+#include "dataexchange/IoScannerTreeModel.h"
 
 IoScannerTreeModel::IoScannerTreeModel(IoScannerModel &model, QObject *parent) : QAbstractItemModel(parent), m_model(model) {}
 

@@ -1,9 +1,9 @@
 #pragma once
 #include "config/TDataw.h"
 #include "service/ModuleTypes.h"
-#include "pages/DataLogTable.h"
-#include "pages/IoScannerTypes.h"
-#include "pages/UsageMap.h"
+#include "dataexchange/DataLogTable.h"
+#include "dataexchange/IoScannerTypes.h"
+#include "dataexchange/UsageMap.h"
 
 #include <QString>
 #include <QStringList>

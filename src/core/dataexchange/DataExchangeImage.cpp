@@ -1,4 +1,4 @@
-#include "pages/DataExchangeImage.h"
+#include "dataexchange/DataExchangeImage.h"
 
 #include <algorithm>
 

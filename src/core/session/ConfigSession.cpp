@@ -1,4 +1,4 @@
-#include "pages/ConfigSession.h"
+#include "session/ConfigSession.h"
 
 #include "config/ConfigText.h"
 #include "config/Templates.h"

@@ -1,6 +1,6 @@
-#include "pages/DataLogTable.h"
+#include "dataexchange/DataLogTable.h"
 
-#include "pages/DataExchangeImage.h"
+#include "dataexchange/DataExchangeImage.h"
 
 #include <QtEndian>
 

@@ -1,8 +1,8 @@
-#include "pages/DataExchangePages.h"
+#include "dataexchange/DataExchangePages.h"
 
-#include "pages/IoScannerModel.h"
-#include "pages/IossdModel.h"
-#include "pages/UsageMap.h"
+#include "dataexchange/IoScannerModel.h"
+#include "dataexchange/IossdModel.h"
+#include "dataexchange/UsageMap.h"
 #include "service/WgError.h"
 #include "service/ModuleTypes.h"
 

@@ -1,4 +1,4 @@
-#include "pages/IossdTableModel.h"
+#include "dataexchange/IossdTableModel.h"
 
 using C = IossdModel::Column;
 

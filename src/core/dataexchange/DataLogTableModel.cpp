@@ -1,4 +1,4 @@
-#include "pages/DataLogTableModel.h"
+#include "dataexchange/DataLogTableModel.h"
 
 DataLogTableModel::DataLogTableModel(IoScannerModel &model, QObject *parent) : QAbstractTableModel(parent), m_model(model) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "config/TDataw.h"
-#include "pages/CfgGrid.h"
+#include "hexgrid/CfgGrid.h"
 #include "pages/ConfigPages.h"
 
 #include <QString>

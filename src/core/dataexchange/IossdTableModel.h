@@ -1,5 +1,5 @@
 #pragma once
-#include "pages/IossdModel.h"
+#include "dataexchange/IossdModel.h"
 
 #include <QAbstractTableModel>
 

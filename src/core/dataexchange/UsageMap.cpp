@@ -1,6 +1,6 @@
-#include "pages/UsageMap.h"
+#include "dataexchange/UsageMap.h"
 
-#include "pages/DataExchangeImage.h"
+#include "dataexchange/DataExchangeImage.h"
 
 using namespace ioscanner;
 

@@ -1,6 +1,6 @@
-#include "pages/IossdModel.h"
+#include "dataexchange/IossdModel.h"
 
-#include "pages/DataExchangeImage.h"
+#include "dataexchange/DataExchangeImage.h"
 #include "service/WgError.h"
 
 #include <QStringList>

@@ -1,5 +1,5 @@
 #pragma once
-#include "pages/IoScannerTypes.h"
+#include "dataexchange/IoScannerTypes.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "pages/IoScannerTypes.h"
+#include "dataexchange/IoScannerTypes.h"
 
-#include "pages/DataExchangeImage.h"
+#include "dataexchange/DataExchangeImage.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "pages/IoScannerModel.h"
+#include "dataexchange/IoScannerModel.h"
 
 #include <QAbstractItemModel>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "pages/UsageMap.h"
+#include "dataexchange/UsageMap.h"
 
 #include <QAbstractTableModel>
 
