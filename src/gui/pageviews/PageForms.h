@@ -2,9 +2,8 @@
 #include <QString>
 #include <QWidget>
 
-#include <vector>
-
 #include <initializer_list>
+#include <vector>
 
 class QVBoxLayout;
 
