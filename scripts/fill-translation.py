@@ -6,6 +6,13 @@ import sys
 import xml.etree.ElementTree as ET
 
 EN = {
+    "Нет связи": "Offline",
+    "%1\nВерсия %2\n\nДанные и шаблоны: %3\nЖурнал: %4\nНастройки: %5\n\nQt %6 — LGPL 3; значки Adwaita — CC BY-SA 3.0 / LGPL 3.":
+        "%1\nVersion %2\n\nData and templates: %3\nLog: %4\nSettings: %5\n\nQt %6 — LGPL 3; Adwaita icons — CC BY-SA 3.0 / LGPL 3.",
+    "Значение %1 вне диапазона 0..%2: не принято": "Value %1 is out of the range 0..%2: not accepted",
+    "Диапазон [%1] не должен пересекаться с уже существующими": "Range [%1] must not overlap the existing ones",
+    "Год %1 вне диапазона %2..%3": "Year %1 is out of the range %2..%3",
+    "Конфигурация контроллера: ": "Controller configuration: ",
     "Как в системе": "As the system",
     "Действует после перезапуска программы": "Takes effect when the program is started again",
     "Язык интерфейса": "Interface language",

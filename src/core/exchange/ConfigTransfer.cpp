@@ -160,6 +160,6 @@ bool FReadCfg(Link &link, TDataw &image, ModuleType moduleType, DescriptorCounts
         return false;
     }
     AddLog(QStringLiteral("Чтение конфигурации контроллера ") + productCode + QStringLiteral(": OK "));
-    emit link.events().configurationRead(QStringLiteral("Конфигурация контроллера: ") + productCode);
+    emit link.events().configurationRead(QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Конфигурация контроллера: ")) + productCode);
     return true;
 }

@@ -91,7 +91,7 @@ bool ConfigSession::actWriteCfg_ToFile_Save(const QString &chosenName)
 bool ConfigSession::actReadCfg_FromCtrl(const QString &productCode)
 {
     if (ConfigImage.empty() && !(readDefCon && readDefCon())) {
-        refuse(QStringLiteral("Перед чтением данных из контроллера, необходимо открыть файл с целью установки диапазонов"));
+        refuse(QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Перед чтением данных из контроллера, необходимо открыть файл с целью установки диапазонов")));
         return false;
     }
     AddLog(QStringLiteral("Чтение конфигурации из контроллера ") + productCode);

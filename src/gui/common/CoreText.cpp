@@ -3,7 +3,62 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <vector>
+
 namespace coretext {
+
+namespace {
+
+// The core's texts with values inside, as the core writes them; %1.. stand for the values.
+const char *const kPatterns[] = {
+    QT_TRANSLATE_NOOP("core", "Значение %1 вне диапазона 0..%2: не принято"),
+    QT_TRANSLATE_NOOP("core", "Диапазон [%1] не должен пересекаться с уже существующими"),
+    QT_TRANSLATE_NOOP("core", "Год %1 вне диапазона %2..%3"),
+};
+
+struct Pattern {
+    const char *source;
+    QRegularExpression match;
+};
+
+std::vector<Pattern> compiledPatterns()
+{
+    std::vector<Pattern> out;
+    static const QRegularExpression marker(QStringLiteral("%\\d"));
+    for (const char *p : kPatterns) {
+        // Each %N matches any value; the rest of the text literally.
+        const QStringList parts = QString::fromUtf8(p).split(marker);
+        QStringList escaped;
+        for (const QString &part : parts)
+            escaped << QRegularExpression::escape(part);
+        out.push_back({p, QRegularExpression(QStringLiteral("^") + escaped.join(QStringLiteral("(.*)")) + QStringLiteral("$"),
+                                             QRegularExpression::DotMatchesEverythingOption)});
+    }
+    return out;
+}
+
+QString patterned(const QString &text)
+{
+    static const std::vector<Pattern> patterns = compiledPatterns();
+    for (const Pattern &p : patterns) {
+        const QRegularExpressionMatch m = p.match.match(text);
+        if (!m.hasMatch())
+            continue;
+        QString t = QCoreApplication::translate("core", p.source);
+        if (t == QString::fromUtf8(p.source))
+            return {};
+        // The values in the order of their markers (%1, %2, ...), put in at once: a value that
+        // itself holds "%2" stays as it is.
+        switch (m.lastCapturedIndex()) {
+        case 1: return t.arg(m.captured(1));
+        case 2: return t.arg(m.captured(1), m.captured(2));
+        default: return t.arg(m.captured(1), m.captured(2), m.captured(3));
+        }
+    }
+    return {};
+}
+
+} // namespace
 
 QString shown(const QString &text)
 {
@@ -26,6 +81,10 @@ QString shown(const QString &text)
             }
         return out;
     }
+    // A text with values inside ("Значение 70000 вне диапазона 0..65535: не принято"): its pattern
+    // with %1.. in their place is translated, the values put back.
+    if (const QString p = patterned(text); !p.isNull())
+        return p;
     // A numbered caption ("Узел 3") is written with its number as an argument ("Узел %1").
     static const QRegularExpression numbered(QStringLiteral("^(.*\\D)(\\d+)$"));
     if (const QRegularExpressionMatch m = numbered.match(text); m.hasMatch()) {

@@ -157,7 +157,7 @@ void BackupsDialog::compareWithModule()
         return;
     const auto snap = m_tools.host().thread->snapshot();
     if (!snap->online || !snap->identified) {
-        Prompter::instance().warning(this, windowTitle(), QStringLiteral("Контроллер не на связи!"));
+        Prompter::instance().warning(this, windowTitle(), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Контроллер не на связи!")));
         return;
     }
     TDataw copy;
@@ -172,7 +172,7 @@ void BackupsDialog::compareWithModule()
     const QString app = snap->deviceId[6];
     m_tools.readModule(copy, [this, copy, name, product, type, app](std::shared_ptr<const TDataw> image) {
         if (!image) {
-            Prompter::instance().warning(this, windowTitle(), QStringLiteral("Ошибка при чтении конфигурации из контроллера"));
+            Prompter::instance().warning(this, windowTitle(), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Ошибка при чтении конфигурации из контроллера")));
             return;
         }
         // The pages show the window's configuration: nothing is marked on them for this pair.

@@ -49,7 +49,7 @@ bool FieldTools::moduleOnLine(QWidget *parent, const QString &caption) const
     const auto snap = m_host.thread->snapshot();
     if (snap->online && snap->identified)
         return true;
-    Prompter::instance().warning(parent, caption, QStringLiteral("Контроллер не на связи!"));
+    Prompter::instance().warning(parent, caption, QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Контроллер не на связи!")));
     return false;
 }
 
@@ -86,7 +86,7 @@ void FieldTools::compareWithModule()
     const TDataw here = m_host.configuration();
     if (here.empty()) {
         Prompter::instance().information(m_host.window, QString(),
-                                         QStringLiteral("Перед чтением данных из контроллера, необходимо открыть файл с целью установки диапазонов"));
+                                         QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Перед чтением данных из контроллера, необходимо открыть файл с целью установки диапазонов")));
         return;
     }
     const auto snap = m_host.thread->snapshot();
@@ -96,7 +96,7 @@ void FieldTools::compareWithModule()
     AddLog(QStringLiteral("Сравнение конфигурации с контроллером ") + product);
     readModule(here, [this, here, product, type, app, caption](std::shared_ptr<const TDataw> image) {
         if (!image) {
-            Prompter::instance().warning(m_host.window, caption, QStringLiteral("Ошибка при чтении конфигурации из контроллера"));
+            Prompter::instance().warning(m_host.window, caption, QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Ошибка при чтении конфигурации из контроллера")));
             return;
         }
         showDiff(here, OverlayValues(here, *image), type, app, tr("Конфигурация окна и модуль %1").arg(product), tr("Здесь"),
@@ -185,7 +185,7 @@ void FieldTools::requestFinished(const RequestOutcome &o)
 
 void FieldTools::writeBack(const BackupInfo &backup, QWidget *parent)
 {
-    const QString caption = QStringLiteral("Запись в контроллер");
+    const QString caption = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Запись в контроллер"));
     if (!moduleOnLine(parent, caption))
         return;
     TDataw image;
@@ -212,7 +212,7 @@ void FieldTools::writeBack(const BackupInfo &backup, QWidget *parent)
         ranges = image;
     QPointer<QWidget> owner(parent);
     readModule(ranges, [this, image, product, owner, caption](std::shared_ptr<const TDataw> now) {
-        QString error = QStringLiteral("Ошибка при чтении конфигурации из контроллера");
+        QString error = QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Ошибка при чтении конфигурации из контроллера"));
         const QString path = now ? WriteBackup(*now, product, QDateTime::currentDateTime(), &error) : QString();
         if (path.isEmpty()) {
             AddLog(QStringLiteral("Резервная копия не сделана: ") + error);

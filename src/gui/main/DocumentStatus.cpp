@@ -1,4 +1,5 @@
 #include "main/DocumentStatus.h"
+#include "main/WindowText.h"
 
 #include "common/CoreText.h"
 #include "common/Prompter.h"
@@ -11,7 +12,7 @@ void DocumentStatus::attach(ConfigSession &session, QWidget *boxParent)
     n.status = [this](const QString &text) { statusPanel2 = coretext::shown(text); };
     n.fileOpened = [this](const QString &path) { configLoadedCaption = path; };
     n.fileSaved = [this](const QString &path) { lastSaveFileName = path; };
-    n.testFileWritten = [this] { statusPanel2 = QStringLiteral("Файл конфигурации: ") + lastSaveFileName; };
+    n.testFileWritten = [this] { statusPanel2 = WindowText::tr("Файл конфигурации: ") + lastSaveFileName; };
     // A message box with an empty caption and an OK button.
     n.refusal = [boxParent](const QString &text) { Prompter::instance().information(boxParent, QString(), text); };
 }

@@ -315,7 +315,7 @@ void LinkBar::opened(bool ok)
         emit portOpened();
         return;
     }
-    Prompter::instance().warning(m_window, QStringLiteral("Включение опроса"), PortOpenFailureText(m_props.ComPort));
+    Prompter::instance().warning(m_window, WindowText::tr("Включение опроса"), PortOpenFailureText(m_props.ComPort));
     {
         const QSignalBlocker block(ActRefreshEnable);
         ActRefreshEnable->setChecked(false);

@@ -32,8 +32,8 @@ bool serialNumberFits(QWidget *parent, const QString &sn)
     static const QRegularExpression eight(QStringLiteral("^[0-9]{8}$"));
     if (eight.match(sn).hasMatch())
         return true;
-    Prompter::instance().warning(parent, QStringLiteral("Запись серийного номера"),
-                                 QStringLiteral("Серийный номер должен состоять из 8 цифр: ") + sn);
+    Prompter::instance().warning(parent, WindowText::tr("Запись серийного номера"),
+                                 WindowText::tr("Серийный номер должен состоять из 8 цифр: ") + sn);
     return false;
 }
 } // namespace
@@ -99,7 +99,7 @@ QList<QAction *> ModuleCommands::deviceActions() const
 
 void ModuleCommands::But_OpenPOClick()
 {
-    const QString path = FilePrompter::instance().openFile(m_window, QStringLiteral("Открыть файл ПО"),
+    const QString path = FilePrompter::instance().openFile(m_window, WindowText::tr("Открыть файл ПО"),
                                                            QStringLiteral("*.hex|*.hex"));
     if (path.isEmpty())
         return;
@@ -118,7 +118,7 @@ void ModuleCommands::actWritePOExecute()
     try {
         if (m_firmware.empty()) {
             // An empty list is how the user task is deleted: never send it by accident.
-            Prompter::instance().warning(m_window, QStringLiteral("Запись ПО"), QStringLiteral("Файл ПО не открыт"));
+            Prompter::instance().warning(m_window, WindowText::tr("Запись ПО"), WindowText::tr("Файл ПО не открыт"));
             return;
         }
         AddLog(QStringLiteral("Запись ПО в контроллер"));
@@ -132,8 +132,8 @@ void ModuleCommands::actWritePOExecute()
 void ModuleCommands::actDeletePOExecute()
 {
     AddLog(QStringLiteral("Удаление пользовательской задачи в контроллере"));
-    if (Prompter::instance().question(m_window, QStringLiteral("Удаление пользовательской задачи"),
-                                      QStringLiteral("Вы действительно хотите удалить пользовательскую задачу?"))
+    if (Prompter::instance().question(m_window, WindowText::tr("Удаление пользовательской задачи"),
+                                      WindowText::tr("Вы действительно хотите удалить пользовательскую задачу?"))
         != QMessageBox::Yes)
         return;
     m_firmwareRequest = m_thread.SetDataToWrite(TDataToWrite{});
@@ -157,11 +157,11 @@ void ModuleCommands::send(ServiceCommand command)
 
 void ModuleCommands::actTestDataFRAMExecute()
 {
-    const QString text = QStringLiteral("Вы действительно хотите протестировать DataFRAM?\r"
-                                        "Архив контроллера будет удален.\r"
-                                        "Время выполнения операции 45..60 секунд.\r"
-                                        "Просим воздержаться от других операций");
-    if (Prompter::instance().question(m_window, QStringLiteral("Тестирование DataFRAM"), text,
+    const QString text = WindowText::tr("Вы действительно хотите протестировать DataFRAM?") + QStringLiteral("\r")
+        + WindowText::tr("Архив контроллера будет удален.") + QStringLiteral("\r")
+        + WindowText::tr("Время выполнения операции 45..60 секунд.") + QStringLiteral("\r")
+        + WindowText::tr("Просим воздержаться от других операций");
+    if (Prompter::instance().question(m_window, WindowText::tr("Тестирование DataFRAM"), text,
                                       QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
@@ -254,11 +254,11 @@ void ModuleCommands::showOffline()
 void ModuleCommands::requestFinished(const RequestOutcome &o)
 {
     if (o.kind == RequestKind::Command && !o.memoryTestReport.isEmpty())
-        Prompter::instance().information(m_window, QStringLiteral("Тест DataFRAM"), o.memoryTestReport);
+        Prompter::instance().information(m_window, WindowText::tr("Тест DataFRAM"), o.memoryTestReport);
     if (o.kind == RequestKind::Firmware && o.id == m_firmwareRequest) {
         m_firmwareRequest = 0;
         if (o.result == RequestResult::Failed)
-            Prompter::instance().warning(m_window, QStringLiteral("Запись ПО"),
-                                         QStringLiteral("Ошибка при записи в контроллер. Запись ПО не выполнена"));
+            Prompter::instance().warning(m_window, WindowText::tr("Запись ПО"),
+                                         WindowText::tr("Ошибка при записи в контроллер. Запись ПО не выполнена"));
     }
 }

@@ -106,7 +106,7 @@ void TestToolBar::openUserFile(UserFile which)
 {
     const bool os = which == UserFile::OperatingSystem;
     const QString path = FilePrompter::instance().openFile(
-        m_window, os ? QStringLiteral("Открыть файл ОС") : QStringLiteral("Открыть файл задачи пользователя"),
+        m_window, os ? WindowText::tr("Открыть файл ОС") : WindowText::tr("Открыть файл задачи пользователя"),
         QStringLiteral("*.hex|*.hex"));
     if (path.isEmpty())
         return;

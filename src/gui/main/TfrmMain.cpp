@@ -1,5 +1,6 @@
 // Start, close, the module type, the pages and the link settings of the main window.
 #include "main/TfrmMain.h"
+#include "main/WindowText.h"
 
 #include "production/ProductionPanel.h"
 #include "common/ErrorBox.h"
@@ -172,7 +173,7 @@ void TfrmMain::FormShow(const QStringList &arguments)
     m_session.ConfigImage.clear();
     const ConfigReadResult r = ReadConfigFile(file->path, m_session.ConfigImage);
     if (r.ok)
-        m_document.statusPanel2 = QStringLiteral("Файл конфигурации: ") + file->shownName;
+        m_document.statusPanel2 = WindowText::tr("Файл конфигурации: ") + file->shownName;
     m_session.RefreshCfgGrid();
     RefreshControls();
     // The pages merge touching and repeated blocks: the grid and the range list show the result,
@@ -349,10 +350,10 @@ void TfrmMain::closeEvent(QCloseEvent *e)
             saved = false;
         if (!saved) {
             AddLog(QStringLiteral("Не удалось сохранить настройки порта"));
-            Prompter::instance().warning(this, windowTitle(), QStringLiteral("Не удалось сохранить настройки порта"));
+            Prompter::instance().warning(this, windowTitle(), WindowText::tr("Не удалось сохранить настройки порта"));
         }
     } catch (const std::exception &ex) {
-        ReportErrorBox(this, QString::fromUtf8(ex.what()) + QStringLiteral("\r Ошибка при сохранение параметров"),
+        ReportErrorBox(this, QString::fromUtf8(ex.what()) + QStringLiteral("\r") + QString::fromUtf8(QT_TRANSLATE_NOOP("core", " Ошибка при сохранение параметров")),
                        QStringLiteral("TfrmMain.FormClose"));
     }
     e->accept();

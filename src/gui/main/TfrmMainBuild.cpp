@@ -1,5 +1,6 @@
 // Construction of the main window's controls. Every control carries its product name as objectName.
 #include "main/TfrmMain.h"
+#include "main/WindowText.h"
 
 #include "diagnostics/DiagnosticsPanel.h"
 #include "dialogs/TPassForm.h"
@@ -168,7 +169,7 @@ void TfrmMain::buildTestToolBar()
 void TfrmMain::buildNavBar()
 {
     m_nav = new NavBar;
-    m_navCtrl = m_nav->addGroup("dxNBG_Ctrl", QStringLiteral("Нет связи"),
+    m_navCtrl = m_nav->addGroup("dxNBG_Ctrl", WindowText::tr("Нет связи"),
                                 {{m_commands->actWritePO, "dxNB_WritePO"}, {m_commands->actStartDevice, "dxNB_StartDevice"},
                                  {m_commands->actResetDevice, "dxNB_ResetDevice"}, {m_commands->actStopDevice, "dxNB_StopDevice"},
                                  {m_commands->actSetSN, "dxNB_SetSN"}});

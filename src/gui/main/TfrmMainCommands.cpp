@@ -1,5 +1,7 @@
 // The refresh tick, the commands of the window and the effects of the exchange thread.
 #include "main/TfrmMain.h"
+#include "main/WindowText.h"
+#include "common/CoreText.h"
 
 #include "common/AppInfo.h"
 #include "common/ErrorBox.h"
@@ -82,7 +84,7 @@ void TfrmMain::Timer2Timer()
 void TfrmMain::showOfflineScreen()
 {
     m_session.CurAppName.clear();
-    setIndicator(QStringLiteral("Нет связи"), kOffline);
+    setIndicator(WindowText::tr("Нет связи"), kOffline);
     m_identPanel->showOffline();
     setControllerActionsEnabled(false);
     m_diagnostics->showOffline();
@@ -124,7 +126,7 @@ void TfrmMain::actCRCExecute()
 
 void TfrmMain::actReadCfg_FromFileExecute()
 {
-    const QString file = FilePrompter::instance().openFile(this, QStringLiteral("Чтение из файла"),
+    const QString file = FilePrompter::instance().openFile(this, WindowText::tr("Чтение из файла"),
                                                            QStringLiteral("*.cfg|*.cfg"));
     if (file.isEmpty())
         return;
@@ -148,7 +150,7 @@ void TfrmMain::actWriteCfg_ToFileExecute()
         commitPages();
         if (!m_session.actWriteCfg_ToFile_Prepare())
             return;
-        const QString file = FilePrompter::instance().saveFile(this, QStringLiteral("Запись в файл"),
+        const QString file = FilePrompter::instance().saveFile(this, WindowText::tr("Запись в файл"),
                                                                QStringLiteral("*.cfg|*.cfg"));
         if (file.isEmpty())
             return;
@@ -193,13 +195,13 @@ void TfrmMain::connectExchangeEvents()
             });
     connect(&ev, &ExchangeEvents::requestFinished, this, &TfrmMain::requestFinished);
     connect(&ev, &ExchangeEvents::configurationRead, this, [this](const QString &text) {
-        m_document.statusPanel2 = text;
+        m_document.statusPanel2 = coretext::shown(text);
         syncStatusPanel2();
     });
     // A change of the link shows at once, not only at the next (up to 1 s) tick.
     connect(&ev, &ExchangeEvents::onlineChanged, this, [this] { Timer2Timer(); });
     connect(&ev, &ExchangeEvents::exchangeFailed, this, [this](const QString &message) {
-        Prompter::instance().error(this, QStringLiteral("Включение опроса"), message);
+        Prompter::instance().error(this, WindowText::tr("Включение опроса"), message);
     });
 }
 
@@ -221,11 +223,11 @@ void TfrmMain::requestFinished(const RequestOutcome &o)
 
 void TfrmMain::showAbout()
 {
-    const QString text = QStringLiteral("%1\nВерсия %2\n\n"
+    const QString text = WindowText::tr("%1\nВерсия %2\n\n"
                                         "Данные и шаблоны: %3\nЖурнал: %4\nНастройки: %5\n\n"
                                         "Qt %6 — LGPL 3; значки Adwaita — CC BY-SA 3.0 / LGPL 3.")
                              .arg(appinfo::title(), QStringLiteral(WGCONF_VERSION), wgpaths::dataDir(),
                                   QDir(LogHub::baseDirectory()).filePath(QStringLiteral("Log")), regstore::location(),
                                   QString::fromLatin1(qVersion()));
-    Prompter::instance().information(this, QStringLiteral("О программе"), text);
+    Prompter::instance().information(this, WindowText::tr("О программе"), text);
 }

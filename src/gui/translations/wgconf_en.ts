@@ -1380,6 +1380,96 @@
         <source>&amp;Проверка связи…</source>
         <translation>&amp;Link test…</translation>
     </message>
+    <message>
+        <source>Файл конфигурации: </source>
+        <translation>Configuration file: </translation>
+    </message>
+    <message>
+        <source>Включение опроса</source>
+        <translation>Switching the polling on</translation>
+    </message>
+    <message>
+        <source>Запись серийного номера</source>
+        <translation>Writing the serial number</translation>
+    </message>
+    <message>
+        <source>Серийный номер должен состоять из 8 цифр: </source>
+        <translation>The serial number must have 8 digits: </translation>
+    </message>
+    <message>
+        <source>Запись ПО</source>
+        <translation>Writing firmware</translation>
+    </message>
+    <message>
+        <source>Файл ПО не открыт</source>
+        <translation>No firmware file is open</translation>
+    </message>
+    <message>
+        <source>Удаление пользовательской задачи</source>
+        <translation>Deleting the user task</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите удалить пользовательскую задачу?</source>
+        <translation>Do you really want to delete the user task?</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите протестировать DataFRAM?</source>
+        <translation>Do you really want to test the DataFRAM?</translation>
+    </message>
+    <message>
+        <source>Архив контроллера будет удален.</source>
+        <translation>The controller's archive will be deleted.</translation>
+    </message>
+    <message>
+        <source>Время выполнения операции 45..60 секунд.</source>
+        <translation>The test takes 45..60 seconds.</translation>
+    </message>
+    <message>
+        <source>Просим воздержаться от других операций</source>
+        <translation>Please do nothing else meanwhile</translation>
+    </message>
+    <message>
+        <source>Тест DataFRAM</source>
+        <translation>DataFRAM test</translation>
+    </message>
+    <message>
+        <source>Ошибка при записи в контроллер. Запись ПО не выполнена</source>
+        <translation>Error writing to the controller. The firmware was not written</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить настройки порта</source>
+        <translation>The port settings could not be saved</translation>
+    </message>
+    <message>
+        <source>Нет связи</source>
+        <translation>Offline</translation>
+    </message>
+    <message>
+        <source>Запись в файл</source>
+        <translation>Save to file</translation>
+    </message>
+    <message>
+        <source>%1
+Версия %2
+
+Данные и шаблоны: %3
+Журнал: %4
+Настройки: %5
+
+Qt %6 — LGPL 3; значки Adwaita — CC BY-SA 3.0 / LGPL 3.</source>
+        <translation>%1
+Version %2
+
+Data and templates: %3
+Log: %4
+Settings: %5
+
+Qt %6 — LGPL 3; Adwaita icons — CC BY-SA 3.0 / LGPL 3.</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
 </context>
 <context>
     <name>appinfo</name>
@@ -1731,104 +1821,8 @@
         <translation> mA</translation>
     </message>
     <message>
-        <source>Включение опроса</source>
-        <translation>Switching the polling on</translation>
-    </message>
-    <message>
-        <source>Не удалось сохранить настройки порта</source>
-        <translation>The port settings could not be saved</translation>
-    </message>
-    <message>
         <source> Ошибка при сохранение параметров</source>
         <translation> Error saving the settings</translation>
-    </message>
-    <message>
-        <source>Запись ПО</source>
-        <translation>Writing firmware</translation>
-    </message>
-    <message>
-        <source>Файл ПО не открыт</source>
-        <translation>No firmware file is open</translation>
-    </message>
-    <message>
-        <source>Удаление пользовательской задачи</source>
-        <translation>Deleting the user task</translation>
-    </message>
-    <message>
-        <source>Вы действительно хотите удалить пользовательскую задачу?</source>
-        <translation>Do you really want to delete the user task?</translation>
-    </message>
-    <message>
-        <source>Тестирование DataFRAM</source>
-        <translation>Test DataFRAM</translation>
-    </message>
-    <message>
-        <source>Вы действительно хотите протестировать DataFRAM?</source>
-        <translation>Do you really want to test the DataFRAM?</translation>
-    </message>
-    <message>
-        <source>Архив контроллера будет удален.</source>
-        <translation>The controller's archive will be deleted.</translation>
-    </message>
-    <message>
-        <source>Время выполнения операции 45..60 секунд.</source>
-        <translation>The test takes 45..60 seconds.</translation>
-    </message>
-    <message>
-        <source>Просим воздержаться от других операций</source>
-        <translation>Please do nothing else meanwhile</translation>
-    </message>
-    <message>
-        <source>Запись серийного номера</source>
-        <translation>Writing the serial number</translation>
-    </message>
-    <message>
-        <source>Серийный номер должен состоять из 8 цифр: </source>
-        <translation>The serial number must have 8 digits: </translation>
-    </message>
-    <message>
-        <source>Тест DataFRAM</source>
-        <translation>DataFRAM test</translation>
-    </message>
-    <message>
-        <source>Ошибка при записи в контроллер. Запись ПО не выполнена</source>
-        <translation>Error writing to the controller. The firmware was not written</translation>
-    </message>
-    <message>
-        <source>О программе</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>Данные и шаблоны: </source>
-        <translation>Data and templates: </translation>
-    </message>
-    <message>
-        <source>Журнал: </source>
-        <translation>Log: </translation>
-    </message>
-    <message>
-        <source>Настройки: </source>
-        <translation>Settings: </translation>
-    </message>
-    <message>
-        <source>Открыть файл ПО</source>
-        <translation>Open firmware file</translation>
-    </message>
-    <message>
-        <source>Открыть файл ОС</source>
-        <translation>Open OS file</translation>
-    </message>
-    <message>
-        <source>Открыть файл задачи пользователя</source>
-        <translation>Open user task file</translation>
-    </message>
-    <message>
-        <source>Чтение из файла</source>
-        <translation>Read from file</translation>
-    </message>
-    <message>
-        <source>Запись в файл</source>
-        <translation>Save to file</translation>
     </message>
     <message>
         <source>Контроллер не на связи!</source>
@@ -2001,6 +1995,22 @@
     <message>
         <source>Файл конфигурации: </source>
         <translation>Configuration file: </translation>
+    </message>
+    <message>
+        <source>Значение %1 вне диапазона 0..%2: не принято</source>
+        <translation>Value %1 is out of the range 0..%2: not accepted</translation>
+    </message>
+    <message>
+        <source>Диапазон [%1] не должен пересекаться с уже существующими</source>
+        <translation>Range [%1] must not overlap the existing ones</translation>
+    </message>
+    <message>
+        <source>Год %1 вне диапазона %2..%3</source>
+        <translation>Year %1 is out of the range %2..%3</translation>
+    </message>
+    <message>
+        <source>Конфигурация контроллера: </source>
+        <translation>Controller configuration: </translation>
     </message>
 </context>
 <context>

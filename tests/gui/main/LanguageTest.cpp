@@ -104,6 +104,16 @@ private slots:
         f.close();
         w.FormShow({cfg});
         QVERIFY(!m_log.filter(QStringLiteral("Чтение из файла")).isEmpty());
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("dxStatusBarPanel2"))->text(),
+                 QStringLiteral("Configuration file: ") + cfg);
+        // The link indicator, and the About box with its values in place.
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("dxNBG_Ctrl_caption"))->text(), QStringLiteral("Offline"));
+        w.findChild<QAction *>(QStringLiteral("actAbout"))->trigger();
+        QCOMPARE(m_prompter.boxes.size(), 1);
+        QCOMPARE(m_prompter.boxes[0].caption, QStringLiteral("About"));
+        QVERIFY2(m_prompter.boxes[0].text.startsWith(QStringLiteral("WG series controller configurator\nVersion ")),
+                 qPrintable(m_prompter.boxes[0].text));
+        QVERIFY(m_prompter.boxes[0].text.contains(QStringLiteral("\nSettings: ")));
 
         // The link settings dialog.
         TPortProperties props;
@@ -182,6 +192,14 @@ private slots:
         QTest::newRow("numbered") << QStringLiteral("Узел 4") << QStringLiteral("Node 4");
         QTest::newRow("lines") << QStringLiteral("Ошибка при открытии порта: /dev/ttyS0\rВероятно порт занят другим процессом")
                                << QStringLiteral("Error opening the port: /dev/ttyS0\rThe port is probably in use by another process");
+        QTest::newRow("values inside") << QStringLiteral("Значение 70000 вне диапазона 0..65535: не принято")
+                                       << QStringLiteral("Value 70000 is out of the range 0..65535: not accepted");
+        QTest::newRow("value with a colon") << QStringLiteral("Диапазон [C060: 0010] не должен пересекаться с уже существующими")
+                                            << QStringLiteral("Range [C060: 0010] must not overlap the existing ones");
+        QTest::newRow("value like a marker") << QStringLiteral("Значение %2 вне диапазона 0..5: не принято")
+                                             << QStringLiteral("Value %2 is out of the range 0..5: not accepted");
+        QTest::newRow("read status") << QStringLiteral("Конфигурация контроллера: WG-43")
+                                     << QStringLiteral("Controller configuration: WG-43");
         QTest::newRow("unknown") << QStringLiteral("Неизвестный текст 5") << QStringLiteral("Неизвестный текст 5");
         QTest::newRow("number") << QStringLiteral("4294967295") << QStringLiteral("4294967295");
     }
