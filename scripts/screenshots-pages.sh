@@ -1,6 +1,6 @@
 #!/bin/sh
 # Screenshots of the parameter pages (docs/pages-*.png) at the smallest size the window gives them,
-# and of the diagnostics views and the HEX page (docs/diagnostics-*.png, docs/hex-wg43.png).
+# and of the diagnostics views and the HEX page (docs/diagnostics-*.png, docs/hex-wg43.png, docs/hex-wg43-en.png).
 # Usage: scripts/screenshots-pages.sh [build-dir]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,10 +1,11 @@
 // Pictures of the diagnostics views and the HEX page for the documentation: with
 // WG_SCREENSHOT_DIR set, writes diagnostics-wg43.png, diagnostics-wg03.png, diagnostics-pvx.png and
-// hex-wg43.png there.
+// hex-wg43.png and hex-wg43-en.png (the English window) there.
 #include "common/Prompter.h"
 #include "config/ConfigText.h"
 #include "diagnostics/DiagnosticsPanel.h"
 #include "hex/HexPage.h"
+#include "main/AppSetup.h"
 #include "session/ConfigSession.h"
 #include "service/ModuleTypes.h"
 
@@ -74,9 +75,19 @@ private slots:
         }
     }
 
+    void hex_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("ru") << QStringLiteral("ru") << QStringLiteral("hex-wg43.png");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("hex-wg43-en.png");
+    }
     void hex()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, file);
         const QString dir = qEnvironmentVariable("WG_SCREENSHOT_DIR");
+        appsetup::installTranslations(language);
         ConfigSession session;
         session.hex.templateSave = nullptr;
         QVERIFY(ReadConfigFile(QStringLiteral(WG_SOURCE_DIR "/templates/43.dcfg"), session.ConfigImage).ok);
@@ -88,7 +99,8 @@ private slots:
         const QModelIndex cell = grid->model()->index(1, 3);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
         QTest::qWait(0);
-        QVERIFY(page.grab().save(QDir(dir).filePath(QStringLiteral("hex-wg43.png"))));
+        QVERIFY(page.grab().save(QDir(dir).filePath(file)));
+        appsetup::installTranslations(QStringLiteral("ru"));
     }
 };
 
