@@ -14,7 +14,7 @@ const QHash<QString, QString> &labels()
         {QStringLiteral("edCfg_42_tnp"), QStringLiteral("Таймаут неактивности порта, мс")},
         {QStringLiteral("edCfg_COM_Dis_Retrans"), QStringLiteral("Ретрансляция включена")},
         {QStringLiteral("edCfg_PowerTimeout"), QStringLiteral("Задержка старта устройства при подаче питания, мс")},
-        {QStringLiteral("edCfg_RM_CD_used"), QStringLiteral("Использовать сигнал Carrier Detect (CD)")},
+        {QStringLiteral("edCfg_RM_CD_used"), QStringLiteral("Использовать сигнал \"Carrier Detect\" (CD)")},
         {QStringLiteral("edCfg_RM_Dis_Retrans"), QStringLiteral("Ретрансляция (v.1)")},
         {QStringLiteral("edCfg_RM_ExtendedRetON"), QStringLiteral("Ретрансляция расширенная (v.2)")},
         {QStringLiteral("edCfg_RM_Pre_Carrier"), QStringLiteral("Предустановка несущей, симв.")},
