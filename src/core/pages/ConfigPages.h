@@ -1,5 +1,6 @@
 #pragma once
 #include "config/TDataw.h"
+#include "pages/ControlSource.h"
 #include "pages/PageControls.h"
 #include "pages/PageStore.h"
 #include "pages/PageValues.h"
@@ -22,24 +23,24 @@ class DataExchangePages;
 // IoModulePages, Retransmission) works on the shared PageStore; this class owns the store, runs
 // the blocks a module type has (one table, ConfigPages.cpp) and dispatches operator input by
 // control name.
-class ConfigPages {
+class ConfigPages : public ControlSource {
 public:
     ConfigPages();
 
     // --- controls -------------------------------------------------------------------------
     PageControl &control(const QString &name) { return m_store.control(name); }
-    const PageControl &control(const QString &name) const { return m_store.control(name); }
-    bool hasControl(const QString &name) const { return m_store.hasControl(name); }
+    const PageControl &control(const QString &name) const override { return m_store.control(name); }
+    bool hasControl(const QString &name) const override { return m_store.hasControl(name); }
     PageGrid &grid(const QString &name) { return m_store.grid(name); }
     const PageGrid &grid(const QString &name) const { return m_store.grid(name); }
-    const std::map<QString, PageControl> &controls() const { return m_store.controls(); }
+    const std::map<QString, PageControl> &controls() const override { return m_store.controls(); }
     const std::map<QString, PageGrid> &grids() const { return m_store.grids(); }
 
     // Operator input as a view delivers it: the control's validator (clamp or padding) runs,
     // then the control's change handler. Returns the text the control keeps.
-    QString enter(const QString &name, const QString &text);
-    void select(const QString &name, int index);   // list choice + its change handler
-    void check(const QString &name, bool on);      // check box + its change handler
+    QString enter(const QString &name, const QString &text) override;
+    void select(const QString &name, int index) override;   // list choice + its change handler
+    void check(const QString &name, bool on) override;      // check box + its change handler
     // A grid cell entry: the column's validator, then the column's cell event (WG-05 and WG-Х
     // filter choices reach `image` at once; partner and node cells run their pairing rules).
     // Returns the text the cell keeps.

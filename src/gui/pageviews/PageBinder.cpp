@@ -2,7 +2,7 @@
 
 #include "common/CoreText.h"
 
-#include "pages/ConfigPages.h"
+#include "pages/ControlSource.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -19,8 +19,8 @@
 
 using Kind = PageControl::Kind;
 
-PageBinder::PageBinder(ConfigPages &pages, QWidget *root, QTabWidget *tabs, QObject *parent)
-    : QObject(parent), m_pages(pages), m_root(root), m_tabs(tabs)
+PageBinder::PageBinder(ControlSource &pages, QWidget *root, QTabWidget *tabs, QObject *parent)
+    : QObject(parent), m_pages(pages), m_root(root), m_tabs(tabs), m_shown([](const QString &t) { return coretext::shown(t); })
 {
 }
 
@@ -153,7 +153,7 @@ void PageBinder::pushOne(const Bound &b)
         }
     } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
         // A read-out's unit is shown in the interface language; an entry shows what it holds.
-        const QString text = edit->isReadOnly() ? coretext::shown(c.text) : c.text;
+        const QString text = edit->isReadOnly() ? m_shown(c.text) : c.text;
         if (edit->text() != text)
             edit->setText(text);
         if (!c.disabledTextColor.isEmpty()) {
@@ -168,7 +168,9 @@ void PageBinder::pushOne(const Bound &b)
         QStringList have;
         for (int i = 0; i < combo->count(); ++i)
             have << combo->itemText(i);
-        const QStringList items = coretext::shown(c.items);   // the pages' items, in the interface language
+        QStringList items;   // the source's items, in the interface language
+        for (const QString &item : c.items)
+            items << m_shown(item);
         if (have != items) {
             combo->clear();
             combo->addItems(items);
@@ -176,6 +178,10 @@ void PageBinder::pushOne(const Bound &b)
         combo->setCurrentIndex(c.index);
     } else if (auto *box = qobject_cast<QCheckBox *>(w)) {
         box->setChecked(c.checked);
+    } else if (auto *label = qobject_cast<QLabel *>(w)) {
+        // A label whose text the source gives (one that changes with the form); others keep their own.
+        if (!c.text.isEmpty() && label->text() != m_shown(c.text))
+            label->setText(m_shown(c.text));
     } else if (auto *stack = qobject_cast<QStackedWidget *>(w)) {
         if (QWidget *view = stack->findChild<QWidget *>(c.text))
             stack->setCurrentWidget(view);

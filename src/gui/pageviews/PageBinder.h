@@ -6,18 +6,23 @@
 #include <functional>
 #include <vector>
 
-class ConfigPages;
+class ControlSource;
 class QWidget;
 class QTabWidget;
 
-// Binds the widgets of the parameter pages to ConfigPages by objectName: after a refresh it
-// pushes each PageControl's state (text, items, index, checked, enabled, visible, tab caption)
-// onto the widget of the same name, and turns operator edits into enter / select / check.
-// A page rule may touch any control, so every edit is followed by a full push.
+// Binds widgets to a ControlSource (the parameter pages, the IO Scanner editor) by objectName:
+// after a refresh it pushes each PageControl's state (text, items, index, checked, enabled,
+// visible, tab caption, label text) onto the widget of the same name, and turns operator edits
+// into enter / select / check. A rule may touch any control, so every edit is followed by a full
+// push.
 class PageBinder : public QObject {
     Q_OBJECT
 public:
-    PageBinder(ConfigPages &pages, QWidget *root, QTabWidget *tabs, QObject *parent = nullptr);
+    PageBinder(ControlSource &pages, QWidget *root, QTabWidget *tabs, QObject *parent = nullptr);
+
+    // How the source's texts (list items, read-outs, labels) read in the interface language;
+    // the core's translations by default. Set before bind().
+    void setShownText(std::function<QString(const QString &)> shown) { m_shown = std::move(shown); }
 
     // Finds the widgets under root and connects their edit signals (once, after the pages exist).
     void bind();
@@ -39,9 +44,10 @@ private:
     void pushOne(const Bound &b);
     void afterEdit(const QString &name);
 
-    ConfigPages &m_pages;
+    ControlSource &m_pages;
     QWidget *m_root;
     QTabWidget *m_tabs;
     std::vector<Bound> m_bound;
+    std::function<QString(const QString &)> m_shown;
     bool m_pushing = false;
 };
