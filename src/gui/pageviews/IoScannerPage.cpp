@@ -8,11 +8,15 @@
 #include "session/ConfigSession.h"
 #include "dataexchange/DataLogTableModel.h"
 #include "pageviews/GridViews.h"
+#include "pageviews/PageBinder.h"
+#include "pages/IoScannerControls.h"
 #include "dataexchange/IoScannerModel.h"
 #include "dataexchange/IoScannerTreeModel.h"
 #include "dataexchange/UsageMapTableModel.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -28,7 +32,6 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -38,39 +41,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include <iterator>
-
 namespace {
-
-// One editor control and the IoScannerEditor field it shows.
-struct EditorField {
-    enum Kind { Check, Spin, Text, Hex, List, ReadOnly };
-    const char *name;
-    Kind kind;
-    bool IoScannerEditor::*flag = nullptr;
-    QString IoScannerEditor::*text = nullptr;
-    int IoScannerEditor::*index = nullptr;
-};
-
-const EditorField kFields[] = {
-    {"edIONbrScanner_En", EditorField::Check, &IoScannerEditor::scannerEn},
-    {"edIONbrDescripts", EditorField::ReadOnly, nullptr, &IoScannerEditor::descripts},
-    {"edIONbrRepeatOnErr", EditorField::Spin, nullptr, &IoScannerEditor::repeatOnErr},
-    {"edIONbrComment", EditorField::Text, nullptr, &IoScannerEditor::comment},
-    {"edIONbrDeviceID", EditorField::List, nullptr, nullptr, &IoScannerEditor::deviceId},
-    {"edIONbrSlaveAdr", EditorField::Spin, nullptr, &IoScannerEditor::slaveAdr},
-    {"edIONbrTimeOut", EditorField::Spin, nullptr, &IoScannerEditor::timeOut},
-    {"edIONbrDataType", EditorField::List, nullptr, nullptr, &IoScannerEditor::dataType},
-    {"edIONbrMasterRef", EditorField::Hex, nullptr, &IoScannerEditor::masterRef},
-    {"edIONbrSlaveRef", EditorField::Hex, nullptr, &IoScannerEditor::slaveRef},
-    {"edIONbrDataLength", EditorField::Spin, nullptr, &IoScannerEditor::dataLength},
-    {"edIONbrDescript_Dis", EditorField::Check, &IoScannerEditor::descriptDis},
-    {"edIONbrPriory", EditorField::List, nullptr, nullptr, &IoScannerEditor::priory},
-    {"edIONbrEn", EditorField::List, nullptr, nullptr, &IoScannerEditor::en},
-    {"edIONbrAlternative", EditorField::Check, &IoScannerEditor::alternative},
-    {"edIONbrHoldLast", EditorField::Check, &IoScannerEditor::holdLast},
-    {"edIONbrLog", EditorField::List, nullptr, nullptr, &IoScannerEditor::log},
-};
 
 // Device nodes are drawn bold.
 class TreeDelegate : public QStyledItemDelegate {
@@ -171,18 +142,18 @@ void addLabelled(QFormLayout *f, const QString &text, QWidget *field)
     f->addRow(l, field);
 }
 
-QSpinBox *spin(const char *name, int max)
+QSpinBox *spin(const char *name)
 {
     auto *s = named<RangeSpinBox>(name);
-    s->setRange(0, max);
+    s->setRange(0, IoScannerControls::maximum(QString::fromLatin1(name)));
     s->setKeyboardTracking(false);
     return s;
 }
 
-QComboBox *combo(const char *name, const QStringList &items)
+// The items come from the editor's controls when the page is bound.
+QComboBox *combo(const char *name)
 {
     auto *c = named<QComboBox>(name);
-    c->addItems(items);
     c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return c;
 }
@@ -293,9 +264,20 @@ IoScannerPage::IoScannerPage(ConfigSession &session, IoScannerModel &model, QWid
     auto *v = new QVBoxLayout(this);
     v->addWidget(split);
 
-    bindEditor();
+    m_controls = std::make_unique<IoScannerControls>(m_model);
+    m_binder = new PageBinder(*m_controls, this, nullptr, this);
+    // The editor's list texts are translated in this page's context, the rest as the core's texts.
+    m_binder->setShownText([](const QString &text) {
+        const QByteArray utf8 = text.toUtf8();
+        const QString own = QCoreApplication::translate("IoScannerPage", utf8.constData());
+        return own != text ? own : coretext::shown(text);
+    });
+    connect(m_binder, &PageBinder::edited, this, &IoScannerPage::editorEdited);
+    m_binder->bind();
     setTabOrder(m_usage, m_tree);
 }
+
+IoScannerPage::~IoScannerPage() = default;
 
 void IoScannerPage::buildEditor(QStackedWidget *stack)
 {
@@ -310,46 +292,38 @@ void IoScannerPage::buildEditor(QStackedWidget *stack)
     count->setReadOnly(true);
     count->setFixedWidth(count->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     addLabelled(f, tr("Количество дескрипторов"), count);
-    addLabelled(f, tr("Количество повторов на чтение-запись, 0..255"), spin("edIONbrRepeatOnErr", 255));
+    addLabelled(f, tr("Количество повторов на чтение-запись, 0..255"), spin("edIONbrRepeatOnErr"));
     auto *comment = named<QLineEdit>("edIONbrComment");
-    comment->setMaxLength(448);
+    comment->setMaxLength(ioscanner::kCommentBytes);
     comment->setMinimumWidth(220);
     addLabelled(f, tr("Комментарий"), comment);
     stack->addWidget(scanner);
 
     auto *device = named<QWidget>("TS_Tree_Device");
     f = formOf(device);
-    addLabelled(f, tr("Тип устройства"), combo("edIONbrDeviceID", {tr("ModBus-устройство(0)")}));
-    addLabelled(f, tr("Адрес устройства:"), spin("edIONbrSlaveAdr", 255));
+    addLabelled(f, tr("Тип устройства"), combo("edIONbrDeviceID"));
+    addLabelled(f, tr("Адрес устройства:"), spin("edIONbrSlaveAdr"));
     stack->addWidget(device);
 
     auto *descr = named<QWidget>("TS_Tree_Descriptor");
     f = formOf(descr);
-    addLabelled(f, tr("Таймаут ответа, символов:"), spin("edIONbrTimeOut", 65535));
-    QStringList types;
-    for (int t = 0; t <= ioscanner::Struct; ++t)
-        types << ioscanner::dataTypeName(t);
-    addLabelled(f, tr("Тип данных:"), combo("edIONbrDataType", types));
+    addLabelled(f, tr("Таймаут ответа, символов:"), spin("edIONbrTimeOut"));
+    addLabelled(f, tr("Тип данных:"), combo("edIONbrDataType"));
     addLabelled(f, tr("Адрес данных в Master-устройстве (hex)"), hexBox("edIONbrMasterRef"));
     addLabelled(f, tr("Адрес данных в Slave-устройстве (hex)"), hexBox("edIONbrSlaveRef"));
-    addLabelled(f, coretext::shown(DataLogTable::lengthLabel(ioscanner::Bit)), spin("edIONbrDataLength", 255));
+    addLabelled(f, coretext::shown(DataLogTable::lengthLabel(ioscanner::Bit)), spin("edIONbrDataLength"));
     auto *dis = named<QCheckBox>("edIONbrDescript_Dis");
     dis->setText(tr("Разрешить обработку дескриптора"));
     f->addRow(dis);
-    addLabelled(f, tr("Приоритет обслуживания"),
-                combo("edIONbrPriory", {tr("Низкий"), tr("Высокий")}));
-    addLabelled(f, tr("Действие с данными"),
-                combo("edIONbrEn", {tr("Нет"), tr("Чтение"), tr("Запись"),
-                                    tr("Чтение\\Запись")}));
+    addLabelled(f, tr("Приоритет обслуживания"), combo("edIONbrPriory"));
+    addLabelled(f, tr("Действие с данными"), combo("edIONbrEn"));
     auto *alt = named<QCheckBox>("edIONbrAlternative");
     alt->setText(tr("Альтернативная функция получения данных"));
     f->addRow(alt);
     auto *hold = named<QCheckBox>("edIONbrHoldLast");
     hold->setText(tr("Обнулять значение при отказе источника"));
     f->addRow(hold);
-    addLabelled(f, tr("Регистрация данных"),
-                combo("edIONbrLog", {tr("Не регистрировать"), tr("По времени"),
-                                     tr("По изменению"), tr("По времени и изменению")}));
+    addLabelled(f, tr("Регистрация данных"), combo("edIONbrLog"));
     m_log = plainTable(QStringLiteral("edIONBrLogData"));
     m_log->setModel(m_logModel);
     m_log->setItemDelegate(new LogDelegate(m_log));
@@ -360,68 +334,9 @@ void IoScannerPage::buildEditor(QStackedWidget *stack)
     stack->addWidget(descr);
 }
 
-void IoScannerPage::bindEditor()
-{
-    for (const EditorField &field : kFields) {
-        QWidget *w = findChild<QWidget *>(QString::fromLatin1(field.name));
-        if (!w)
-            continue;
-        const EditorField *fp = &field;
-        auto edited = [this, fp](auto apply) {
-            if (m_pushing)
-                return;
-            apply(m_model.editor());
-            if (fp->flag == &IoScannerEditor::scannerEn)
-                m_model.edIONbrScanner_EnPropertiesChange(m_model.editor().scannerEn);
-            editorEdited();
-        };
-        if (auto *b = qobject_cast<QCheckBox *>(w))
-            connect(b, &QCheckBox::toggled, this, [edited, fp](bool on) { edited([&](IoScannerEditor &e) { e.*(fp->flag) = on; }); });
-        else if (auto *s = qobject_cast<QSpinBox *>(w))
-            connect(s, &QSpinBox::valueChanged, this,
-                    [edited, fp](int v) { edited([&](IoScannerEditor &e) { e.*(fp->text) = QString::number(v); }); });
-        else if (auto *c = qobject_cast<QComboBox *>(w))
-            connect(c, &QComboBox::currentIndexChanged, this,
-                    [edited, fp](int i) { edited([&](IoScannerEditor &e) { e.*(fp->index) = i; }); });
-        else if (auto *l = qobject_cast<QLineEdit *>(w); l && !l->isReadOnly())
-            connect(l, &QLineEdit::editingFinished, this, [edited, fp, l] {
-                QString t = l->text();
-                // Hex addresses: four upper-case digits, shorter entries padded.
-                if (fp->kind == EditorField::Hex && !t.isEmpty())
-                    t = t.toUpper().rightJustified(4, QLatin1Char('0'));
-                edited([&](IoScannerEditor &e) { e.*(fp->text) = t; });
-            });
-    }
-}
-
-void IoScannerPage::pushEditor()
-{
-    m_pushing = true;
-    const IoScannerEditor &ed = m_model.editor();
-    for (const EditorField &field : kFields) {
-        QWidget *w = findChild<QWidget *>(QString::fromLatin1(field.name));
-        if (!w)
-            continue;
-        const QSignalBlocker block(w);
-        if (auto *b = qobject_cast<QCheckBox *>(w))
-            b->setChecked(ed.*(field.flag));
-        else if (auto *s = qobject_cast<QSpinBox *>(w))
-            s->setValue((ed.*(field.text)).toInt());
-        else if (auto *c = qobject_cast<QComboBox *>(w))
-            c->setCurrentIndex(ed.*(field.index));
-        else if (auto *l = qobject_cast<QLineEdit *>(w); l && l->text() != ed.*(field.text))
-            l->setText(ed.*(field.text));
-    }
-    if (auto *len = findChild<QLabel *>(QStringLiteral("lbl_edIONbrDataLength")))
-        len->setText(coretext::shown(DataLogTable::lengthLabel(ed.dataType)));
-    m_tree->setVisible(m_model.treeVisible());
-    m_pushing = false;
-}
-
 void IoScannerPage::editorEdited()
 {
-    m_model.Event_Apply_Descriptor();
-    pushEditor();
+    // The editor's controls are pushed by the binder; the grid and the node's caption follow.
     reloadLog();
     if (IoScannerNode *n = m_model.selected()) {
         const QModelIndex i = m_treeModel->indexOf(n);
@@ -454,7 +369,7 @@ void IoScannerPage::showSelection()
     case IoScannerModel::Page::Device: m_pages->setCurrentIndex(2); break;
     case IoScannerModel::Page::Descriptor: m_pages->setCurrentIndex(3); break;
     }
-    pushEditor();
+    m_binder->push();
     reloadLog();
 }
 
@@ -488,12 +403,11 @@ void IoScannerPage::selectNode(IoScannerNode *node)
 
 void IoScannerPage::commitPendingEdits()
 {
-    for (QLineEdit *l : findChildren<QLineEdit *>())
-        if (l->hasFocus() && !l->isReadOnly() && l->parent() != m_log->viewport())
-            emit l->editingFinished();
-    for (QSpinBox *s : findChildren<QSpinBox *>())
-        if (s->hasFocus())
-            s->interpretText();
+    const QWidget *focus = QApplication::focusWidget();
+    const bool typing = focus && m_pages->isAncestorOf(focus);
+    m_binder->commitPending();
+    if (typing)
+        editorEdited();
     m_model.leaveDescriptorTabs();
 }
 

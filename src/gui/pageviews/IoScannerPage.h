@@ -2,13 +2,17 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class ConfigSession;
 class DataLogTableModel;
+class IoScannerControls;
 class IoScannerModel;
 class IoScannerNode;
 class IoScannerTreeModel;
 class QStackedWidget;
 class QTableView;
+class PageBinder;
 class QPushButton;
 class QTreeView;
 class UsageMapTableModel;
@@ -20,6 +24,7 @@ class IoScannerPage : public QWidget {
     Q_OBJECT
 public:
     IoScannerPage(ConfigSession &session, IoScannerModel &model, QWidget *parent = nullptr);
+    ~IoScannerPage() override;
 
     void refresh();              // after Refresh_IO_Scanner: tree, editor, data log, usage map
     void commitPendingEdits();   // typed but unconfirmed editor text into the selected record
@@ -38,8 +43,6 @@ protected:
 
 private:
     void buildEditor(QStackedWidget *stack);
-    void bindEditor();
-    void pushEditor();
     void editorEdited();
     void showSelection();
     void reloadTree(IoScannerNode *select);
@@ -52,6 +55,8 @@ private:
 
     ConfigSession &m_session;
     IoScannerModel &m_model;
+    std::unique_ptr<IoScannerControls> m_controls;   // the editor's fields, as m_binder binds them
+    PageBinder *m_binder = nullptr;
     IoScannerTreeModel *m_treeModel = nullptr;
     DataLogTableModel *m_logModel = nullptr;
     UsageMapTableModel *m_usageModel = nullptr;

@@ -142,6 +142,8 @@ private slots:
         auto *iossd = w.findChild<QTableView *>(QStringLiteral("TV_IOSSD"));
         QCOMPARE(iossd->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Data type"));
         QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lbl_edIONbrSlaveAdr"))->text(), QStringLiteral("Device address:"));
+        QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("edIONbrPriory"))->itemText(1), QStringLiteral("High"));
+        QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("edIONbrDeviceID"))->itemText(0), QStringLiteral("ModBus device(0)"));
         QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("edCfg_ZEBUS_com_parity"))->itemText(0), QStringLiteral("None"));
         QCOMPARE(w.findChild<QPushButton *>(QStringLiteral("butIOSSDAdd"))->text(), QStringLiteral("Add (Ins)"));
         auto *usage = w.findChild<QTableView *>(QStringLiteral("edIOScannerStatisticView"));
