@@ -5,9 +5,77 @@
 #include "pages/PageValues.h"
 #include "service/ModuleTypes.h"
 
+#include <QtGlobal>
+
 using Kind = PageControl::Kind;
+using controltable::ControlSpec;
+using F = controltable::Field;
+
+namespace {
+
+// Register `offset` of the radio-modem block.
+constexpr int reg(int offset) { return int(regmap::kPortLink.first) + offset; }
+
+const char *const kLink = QT_TRANSLATE_NOOP("pageforms", " Протокол ");
+const char *const kRetrans = QT_TRANSLATE_NOOP("pageforms", " Ретрансляция ");
+const char *const kGate = QT_TRANSLATE_NOOP("pageforms", " Шлюз ");
+const char *const kModem = QT_TRANSLATE_NOOP("pageforms", " Радиомодем ");
+const char *const kClock = QT_TRANSLATE_NOOP("pageforms", "Часы реального времени");
+
+// clang-format off
+const ControlSpec kControls[] = {
+    {"gbCfg_RM_link", kLink, F::List, "edCfg_RM_Protocol", QT_TRANSLATE_NOOP("pageforms", "Протокол"), "", 0, 1,
+     nullptr, radiomodem::protocolChanged, -1, reg(0), 0x0007},
+    {"gbCfg_RM_link", kLink, F::Spin, "edCfg_RM_tnp", QT_TRANSLATE_NOOP("pageforms", "Таймаут неактивности порта, мс"), "lblCfg_RM_tnp", 655350, 10,
+     edCfg_WDT_PeriodPropertiesValidate, nullptr, -1, reg(1)},
+    {"gbCfg_RM_link", kLink, F::Digits, "edCfg_RM_RTU", QT_TRANSLATE_NOOP("pageforms", "Адрес в сети Modbus (RTU)"), "lblCfg_RM_RTU", 5, 1,
+     controltable::padTo2, nullptr, -1, reg(2)},
+    {"gbCfg_RM_link", kLink, F::Spin, "edCfg_RM_trm", QT_TRANSLATE_NOOP("pageforms", "Таймаут в режиме Master, симв."), "", 65535, 1,
+     PropertiesValidate_65535, radiomodem::trmChanged, -1, reg(5)},
+    {"gbCfg_RM_link", kLink, F::Readout, "edCfg_RM_trm_", ""},
+    // Bit 4 of the protocol register is set when v.1 retransmission is off; v.2 is on when the
+    // low byte of the last register is 3.
+    {"gbCfg_RM_retr", kRetrans, F::Check, "edCfg_RM_Dis_Retrans", QT_TRANSLATE_NOOP("pageforms", "Ретрансляция (v.1)"), "", 0, 1,
+     nullptr, radiomodem::retransChanged, -1, reg(0), 0x0010},
+    {"gbCfg_RM_retr", kRetrans, F::Check, "edCfg_RM_ExtendedRetON", QT_TRANSLATE_NOOP("pageforms", "Ретрансляция расширенная (v.2)"), "", 0, 1,
+     nullptr, radiomodem::retransChanged, -1, reg(12), 0x00FF},
+    {"gbCfg_RM_gate", kGate, F::RangeFrom, "edCfg_RM_gate_from", QT_TRANSLATE_NOOP("pageforms", "Диапазон адресов:"), "lblCfg_RM_gate_range", 255, 1,
+     PropertiesValidate_255, nullptr, -1, reg(3), 0xFFFF, "Шлюз: диапазон адресов c"},
+    {"gbCfg_RM_gate", kGate, F::RangeTo, "edCfg_RM_gate_to", "", "", 255, 1,
+     PropertiesValidate_255, nullptr, -1, reg(4), 0xFFFF, "Шлюз: диапазон адресов по"},
+    {"gbCfg_RM_gate", kGate, F::Check, "_edCfg_RM_gate_f_send", QT_TRANSLATE_NOOP("pageforms", "Передача принятых пакетов")},
+    // (Reports have always named the modem's rate by its objectName.)
+    {"gbCfg_RM_modem", kModem, F::List, "edCfg_RM_baudrate", QT_TRANSLATE_NOOP("pageforms", "Скорость, бит/сек"), "", 0, 1,
+     nullptr, radiomodem::rateChanged, -1, reg(11), 0x000F, ""},
+    {"gbCfg_RM_modem", kModem, F::Spin, "edCfg_RM_RX_Level", QT_TRANSLATE_NOOP("pageforms", "Уровень входного сигнала, 0..255"), "", 255, 1,
+     PropertiesValidate_255, radiomodem::rxLevelChanged, -1, reg(6)},
+    {"gbCfg_RM_modem", kModem, F::Readout, "edCfg_RM_RX_Level_", ""},
+    {"gbCfg_RM_modem", kModem, F::Spin, "edCfg_RM_TX_Level", QT_TRANSLATE_NOOP("pageforms", "Уровень выходного сигнала, 0..255"), "", 255, 1,
+     PropertiesValidate_255, radiomodem::txLevelChanged, -1, reg(7)},
+    {"gbCfg_RM_modem", kModem, F::Readout, "edCfg_RM_TX_Level_", ""},
+    {"gbCfg_RM_modem", kModem, F::Spin, "edCfg_RM_Pre_Carrier", QT_TRANSLATE_NOOP("pageforms", "Предустановка несущей, симв."), "", 65535, 1,
+     PropertiesValidate_65535, radiomodem::preCarrierChanged, -1, reg(9)},
+    {"gbCfg_RM_modem", kModem, F::Readout, "edCfg_RM_Pre_Carrier_", ""},
+    {"gbCfg_RM_modem", kModem, F::Check, "edCfg_RM_TX_Inv", QT_TRANSLATE_NOOP("pageforms", "Инвертировать передаваемый сигнал"), "", 0, 1,
+     nullptr, nullptr, -1, reg(11), 0x0010},
+    {"gbCfg_RM_modem", kModem, F::Check, "edCfg_RM_RX_Inv", QT_TRANSLATE_NOOP("pageforms", "Инвертировать принимаемый сигнал"), "", 0, 1,
+     nullptr, nullptr, -1, reg(11), 0x0020},
+    {"gbCfg_RM_modem", kModem, F::Check, "edCfg_RM_CD_used", QT_TRANSLATE_NOOP("pageforms", "Использовать сигнал \"Carrier Detect\" (CD)"), "", 0, 1,
+     nullptr, radiomodem::carrierDetectChanged, -1, reg(11), 0x0040},
+    {"gbCfg_RM_modem", kModem, F::Spin, "edCfg_RModem_HWCD_Delay_Time", QT_TRANSLATE_NOOP("pageforms", "Время стабилизации несущей (при апп. обнаружении), симв."), "lblCfg_RModem_HWCD_Delay_Time", 255, 1,
+     PropertiesValidate_255, radiomodem::hwcdDelayChanged, -1, reg(10), 0x00FF},
+    {"gbCfg_RM_modem", kModem, F::Readout, "edCfg_RModem_HWCD_Delay_Time_", ""},
+    {"gbCfg_RM_modem", kModem, F::Spin, "edCfg_RModem_SoftCD_Nbr_Symb", QT_TRANSLATE_NOOP("pageforms", "Количество синхросимволов при программном обнаружении несущей"), "lblCfg_RModem_SoftCD_Nbr_Symb", 255, 1,
+     PropertiesValidate_255, nullptr, -1, reg(10), 0xFF00},
+    {"gbCfg_RM_clock", kClock, F::Clock, "btnClock_43", ""},
+};
+// clang-format on
+
+} // namespace
 
 namespace radiomodem {
+
+controltable::Table controlTable() { return kControls; }
 
 void build(PageStore &s, const QString &page)
 {

@@ -2,8 +2,44 @@
 
 #include "config/ImageRanges.h"
 #include "pages/PageStore.h"
+#include "pages/PageValues.h"
+
+#include <QtGlobal>
+
+using controltable::ControlSpec;
+using F = controltable::Field;
+
+namespace {
+
+constexpr int reg(int offset) { return int(regmap::kPortLink.first) + offset; }
+
+const char *const kProtocol = QT_TRANSLATE_NOOP("pageforms", "Протокол");
+const char *const kPort = QT_TRANSLATE_NOOP("pageforms", "Порт");
+
+// The IP address shows its first octet first: octet n is byte n of the two address registers.
+// Reports name the octets by their objectNames. An octet above 255 is refused rather than cut.
+// clang-format off
+const ControlSpec kControls[] = {
+    {"gbCfg_42_proto", kProtocol, F::Spin, "edCfg_42_tnp", QT_TRANSLATE_NOOP("pageforms", "Таймаут неактивности порта, мс"), "", 655350, 10,
+     edCfg_WDT_PeriodPropertiesValidate, nullptr, -1, reg(1)},
+    {"gbCfg_42_proto", kProtocol, F::Digits, "edCfg_42_Unit_ID", QT_TRANSLATE_NOOP("pageforms", "Адрес в сети Modbus (Unit Id)"), "", 5, 1,
+     controltable::padTo2, nullptr, -1, reg(2)},
+    {"gbCfg_42_port", kPort, F::Octet, "edCfg_42_IP_Addr_3", QT_TRANSLATE_NOOP("pageforms", "IP адрес:"), "", 3, 1,
+     controltable::padTo2, nullptr, 255, reg(4), 0xFF00, ""},
+    {"gbCfg_42_port", kPort, F::Octet, "edCfg_42_IP_Addr_2", "", "", 3, 1,
+     controltable::padTo2, nullptr, 255, reg(4), 0x00FF},
+    {"gbCfg_42_port", kPort, F::Octet, "edCfg_42_IP_Addr_1", "", "", 3, 1,
+     controltable::padTo2, nullptr, 255, reg(3), 0xFF00},
+    {"gbCfg_42_port", kPort, F::Octet, "edCfg_42_IP_Addr_0", "", "", 3, 1,
+     controltable::padTo2, nullptr, 255, reg(3), 0x00FF},
+};
+// clang-format on
+
+} // namespace
 
 namespace wg42 {
+
+controltable::Table controlTable() { return kControls; }
 
 void build(PageStore &s)
 {
