@@ -50,6 +50,9 @@ struct ControlSpec {
     // The register the control shows (kNoRegister: none) and the bits of it that are the control's.
     int reg = kNoRegister;
     std::uint16_t mask = 0xFFFF;
+    // The register is the control's text as a decimal number, both ways (no scale, no padding):
+    // showNumber/applyNumber move it; the block's own code moves every other register.
+    bool plainNumber = false;
     // The name reports (diff, show-config) give the control when it is not the form's label;
     // "" = the objectName itself.
     const char *reportLabel = nullptr;
@@ -69,6 +72,11 @@ struct BlockTable {
 const std::vector<BlockTable> &blocks();
 // The control's row in any block, null when no form has it.
 const ControlSpec *find(const QString &name);
+
+// Register `address` to the plain-number control of `table` that shows it, and back; false when
+// no such control has it (the register is the block's own code's to move).
+bool showNumber(PageStore &s, Table table, std::uint32_t address, std::uint16_t v);
+bool applyNumber(const PageStore &s, Table table, std::uint32_t address, std::uint16_t &v);
 
 // The label reports give the control: its reportLabel, else its form label; empty when neither
 // names it.
