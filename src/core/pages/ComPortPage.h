@@ -1,5 +1,6 @@
 #pragma once
 #include "config/TDataw.h"
+#include "pages/ControlTable.h"
 
 #include <QString>
 
@@ -9,6 +10,8 @@ class PageStore;
 // the v.1 retransmission switch (bit 4 of 0xC040, set = off) and its table view.
 namespace comport {
 
+// The form's controls, the clock button last.
+controltable::Table controlTable();
 void build(PageStore &s, const QString &page);
 // 0xC040..0xC04B to the controls, then the retransmission rule.
 void refresh(PageStore &s, TDataw &image);

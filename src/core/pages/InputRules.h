@@ -1,5 +1,6 @@
 #pragma once
 #include "config/TDataw.h"
+#include "pages/ControlTable.h"
 #include "pages/Retransmission.h"
 
 #include <QString>
@@ -8,12 +9,12 @@
 
 class PageStore;
 
-// What operator input runs on the parameter pages, by name: one table for the controls and
-// one for the grid cells.
+// What operator input runs on the parameter pages, by name: the controls' rules as the page
+// blocks' control tables give them (pages/ControlTable.h), and one table for the grid cells.
 namespace inputrules {
 
-using Validator = QString (*)(const QString &entry);
-using Handler = void (*)(PageStore &s);
+using Validator = controltable::Validator;
+using Handler = controltable::Handler;
 
 // A control's validator (clamp or padding) runs on text typed into an edit; its change handler
 // runs after the control's own kind of input (text, list choice, check box).

@@ -2,6 +2,7 @@
 #include "pages/IoModulePages.h"
 
 #include "config/ImageRanges.h"
+#include "config/RegisterMap.h"
 #include "pages/PageStore.h"
 #include "pages/PageValues.h"
 
@@ -35,8 +36,10 @@ std::uint16_t bitCell(const PageGrid &g, int row, int col, const QStringList &it
 // image does not hold all of it.
 std::optional<std::vector<std::uint16_t>> moduleWindow(TDataw &image, int count)
 {
-    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC060, count}});
-    return copyWindow(image, 0xC060, count);
+    imageranges::ensureRanges(image, {{regmap::kSystem.first, regmap::kSystem.size()},
+                                      {regmap::kSystemBus.first, regmap::kSystemBus.size()},
+                                      {regmap::kModuleParameters, count}});
+    return copyWindow(image, regmap::kModuleParameters, count);
 }
 
 } // namespace
@@ -81,7 +84,7 @@ void apply01(const PageStore &s, TDataw &image)
         w[std::size_t(0x10 + r)] = numberCell(g, r, 3);
         w[0x18] |= bitCell(g, r, 4, kEdgeItems);
     }
-    storeWindow(image, 0xC060, w);
+    storeWindow(image, regmap::kModuleParameters, w);
 }
 
 void refresh03(PageStore &s, TDataw &image)
@@ -101,7 +104,7 @@ void apply03(const PageStore &s, TDataw &image)
     applyOutputBits(g, std::min(8, g.rowCount()), w);
     for (int r = 0; r < 8 && r < g.rowCount(); ++r)
         w[std::size_t(4 + r)] = numberCell(g, r, 4);
-    storeWindow(image, 0xC060, w);
+    storeWindow(image, regmap::kModuleParameters, w);
 }
 
 void refresh05(PageStore &s, TDataw &image)
@@ -120,7 +123,7 @@ void apply05(const PageStore &s, TDataw &image)
     std::vector<std::uint16_t> w(8, 0);
     for (int r = 0; r < 8 && r < g.rowCount(); ++r)
         w[std::size_t(r)] = numberCell(g, r, 1);
-    storeWindow(image, 0xC060, w);
+    storeWindow(image, regmap::kModuleParameters, w);
 }
 
 void filterEntered(PageStore &s, TDataw &image, int row, const QString &text)

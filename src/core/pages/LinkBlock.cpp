@@ -11,7 +11,8 @@ const QStringList kBauds = {"1200", "2400", "4800", "9600", "19200", "38400", "5
 const QStringList kParities = {QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Нет")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Маркер")),
                                QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Чет")), QString::fromUtf8(QT_TRANSLATE_NOOP("core", "Нечет"))};
 
-// Registers of a link block, by offset from its base.
+// The edits of a link block, by register offset from its base (the plain numbers among them,
+// offsets 3..10, are moved by the blocks' control tables).
 const char *const kLinkEdits[] = {nullptr,    "tnp",      "RTU",      "gate_from",  "gate_to",    "trm",
                                   "mm_RTU",   "mm_count", "mm_width", "com_preRTS", "com_udRTS"};
 
@@ -62,7 +63,7 @@ void showRegister(PageStore &s, const QString &area, int offset, std::uint16_t v
         s.control(name(area, "com_baudrate")).setIndex(int(v & 0xF) - 4);
         s.control(name(area, "com_parity")).setIndex((v >> 4) & 3);
         break;
-    default: s.setText(name(area, kLinkEdits[offset]), QString::number(v)); break;
+    default: break;
     }
 }
 
@@ -84,7 +85,8 @@ void applyRegister(const PageStore &s, const QString &area, int offset, std::uin
         v = std::uint16_t(baudCode | (parityCode << 4));
         break;
     }
-    default: v = std::uint16_t(s.intOf(name(area, kLinkEdits[offset]))); break;
+    case 2: v = std::uint16_t(s.intOf(name(area, "RTU"))); break;
+    default: break;
     }
 }
 

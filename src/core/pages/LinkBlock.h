@@ -18,8 +18,10 @@ QString name(const QString &area, const char *field);
 
 // The edits, lists, gate check box, groups and labels of the shared layout.
 void addControls(PageStore &s, const QString &area, const QString &page);
-// Register `offset` (0..11) of the block to its control and back. Offset 0 is the protocol
-// alone (a choice outside the list writes 0).
+// The registers of the block that are no plain number — offsets 0 (the protocol alone; a choice
+// outside the list writes 0), 1 (poll period, x10 ms), 2 (address, padded on show) and 11 (rate
+// and parity) — to their controls and back. The plain ones are the control tables'
+// (controltable::showNumber/applyNumber).
 void showRegister(PageStore &s, const QString &area, int offset, std::uint16_t v);
 void applyRegister(const PageStore &s, const QString &area, int offset, std::uint16_t &v);
 // Sets the protocol choice and runs its rule.

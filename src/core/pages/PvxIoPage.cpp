@@ -1,6 +1,7 @@
 #include "pages/PvxIoPage.h"
 
 #include "config/ImageRanges.h"
+#include "config/RegisterMap.h"
 #include "pages/IoModulePages.h"
 #include "pages/PageStore.h"
 #include "pages/PageValues.h"
@@ -11,7 +12,10 @@
 using pagevalues::toInt;
 
 namespace {
-bool ours(std::uint32_t a) { return a == 0xC050 || a == 0xC060 || a == 0xC090; }
+constexpr std::uint32_t kAi = regmap::kPvxAnalogInputs.first;
+constexpr std::uint32_t kDi = regmap::kPvxDiscreteInputs.first;
+constexpr std::uint32_t kDo = regmap::kPvxOutputs.first;
+bool ours(std::uint32_t a) { return a == kAi || a == kDi || a == kDo; }
 
 // A WG-Х table is read from the block where the walk meets its first register.
 void requireTable(const TDatawRec &b, std::size_t k, std::size_t count, std::uint32_t address)
@@ -22,10 +26,10 @@ void requireTable(const TDatawRec &b, std::size_t k, std::size_t count, std::uin
 
 void showTables(PageStore &s, std::uint32_t a, const TDatawRec &b, std::size_t k)
 {
-    if (a == 0xC050) {
+    if (a == kAi) {
         requireTable(b, k, 8, a);
         iomodules::showFilters(s.grid("TV_PVX_AI"), std::span(b.Values).subspan(k, 8), 8);
-    } else if (a == 0xC060) {
+    } else if (a == kDi) {
         requireTable(b, k, 48, a);
         PageGrid &g = s.grid("TV_PVX_DI");
         for (int c = 1; c <= 24; ++c) {
@@ -36,7 +40,7 @@ void showTables(PageStore &s, std::uint32_t a, const TDatawRec &b, std::size_t k
             g.setCell(row, col + 1, QString::number(b.Values[p]));
             g.setCell(row, col + 2, QString::number(b.Values[p + 1]));
         }
-    } else if (a == 0xC090) {
+    } else if (a == kDo) {
         requireTable(b, k, 8, a);
         iomodules::showOutputs(s.grid("TV_PVX_DO"), std::span(b.Values).subspan(k, 8), 4);
     }
@@ -44,12 +48,12 @@ void showTables(PageStore &s, std::uint32_t a, const TDatawRec &b, std::size_t k
 
 void applyTables(const PageStore &s, std::uint32_t a, TDatawRec &b, std::size_t k)
 {
-    if (a == 0xC050) {
+    if (a == kAi) {
         requireTable(b, k, 8, a);
         const PageGrid &g = s.grid("TV_PVX_AI");
         for (int r = 0; r < 8; ++r)
             b.Values[k + std::size_t(r)] = std::uint16_t(toInt(g.cell(r, 1)));
-    } else if (a == 0xC060) {
+    } else if (a == kDi) {
         requireTable(b, k, 48, a);
         const PageGrid &g = s.grid("TV_PVX_DI");
         for (int c = 1; c <= 24; ++c) {
@@ -59,7 +63,7 @@ void applyTables(const PageStore &s, std::uint32_t a, TDatawRec &b, std::size_t 
             b.Values[p] = std::uint16_t(toInt(g.cell(row, col + 1)));
             b.Values[p + 1] = std::uint16_t(toInt(g.cell(row, col + 2)));
         }
-    } else if (a == 0xC090) {
+    } else if (a == kDo) {
         requireTable(b, k, 8, a);
         const PageGrid &g = s.grid("TV_PVX_DO");
         for (int r = 0; r < 4; ++r)
@@ -87,7 +91,11 @@ void refresh(PageStore &s, TDataw &image)
         v1.checked = false;
         radiomodem::retransChanged(s);
     }
-    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 13}, {0xC050, 8}, {0xC060, 56}});
+    imageranges::ensureRanges(image, {{regmap::kSystem.first, regmap::kSystem.size()},
+                                      {regmap::kSystemBus.first, regmap::kSystemBus.size()},
+                                      {regmap::kPortLink.first, regmap::kPortLink.size()},
+                                      {kAi, regmap::kPvxAnalogInputs.size()},
+                                      {kDi, int(regmap::kPvxOutputs.end() - kDi)}});
     s.grid("TV_PVX_DI").setRowCount(12);
     s.grid("TV_PVX_AI").setRowCount(8);
     s.grid("TV_PVX_DO").setRowCount(4);

@@ -5,9 +5,77 @@
 #include "pages/PageValues.h"
 #include "service/ModuleTypes.h"
 
+#include <QtGlobal>
+
 using Kind = PageControl::Kind;
+using controltable::ControlSpec;
+using F = controltable::Field;
+
+namespace {
+
+// Register `offset` of the radio-modem block.
+constexpr int reg(int offset) { return int(regmap::kPortLink.first) + offset; }
+
+const char *const kLink = QT_TRANSLATE_NOOP("pageforms", " Протокол ");
+const char *const kRetrans = QT_TRANSLATE_NOOP("pageforms", " Ретрансляция ");
+const char *const kGate = QT_TRANSLATE_NOOP("pageforms", " Шлюз ");
+const char *const kModem = QT_TRANSLATE_NOOP("pageforms", " Радиомодем ");
+const char *const kClock = QT_TRANSLATE_NOOP("pageforms", "Часы реального времени");
+
+// clang-format off
+const ControlSpec kControls[] = {
+    {"gbCfg_RM_link", kLink, F::List, "edCfg_RM_Protocol", QT_TRANSLATE_NOOP("pageforms", "Протокол"), "", 0, 1,
+     nullptr, radiomodem::protocolChanged, -1, reg(0), 0x0007},
+    {"gbCfg_RM_link", kLink, F::Spin, "edCfg_RM_tnp", QT_TRANSLATE_NOOP("pageforms", "Таймаут неактивности порта, мс"), "lblCfg_RM_tnp", 655350, 10,
+     edCfg_WDT_PeriodPropertiesValidate, nullptr, -1, reg(1)},
+    {"gbCfg_RM_link", kLink, F::Digits, "edCfg_RM_RTU", QT_TRANSLATE_NOOP("pageforms", "Адрес в сети Modbus (RTU)"), "lblCfg_RM_RTU", 5, 1,
+     controltable::padTo2, nullptr, -1, reg(2)},
+    {"gbCfg_RM_link", kLink, F::Spin, "edCfg_RM_trm", QT_TRANSLATE_NOOP("pageforms", "Таймаут в режиме Master, симв."), "", 65535, 1,
+     PropertiesValidate_65535, radiomodem::trmChanged, -1, reg(5), 0xFFFF, true},
+    {"gbCfg_RM_link", kLink, F::Readout, "edCfg_RM_trm_", ""},
+    // Bit 4 of the protocol register is set when v.1 retransmission is off; v.2 is on when the
+    // low byte of the last register is 3.
+    {"gbCfg_RM_retr", kRetrans, F::Check, "edCfg_RM_Dis_Retrans", QT_TRANSLATE_NOOP("pageforms", "Ретрансляция (v.1)"), "", 0, 1,
+     nullptr, radiomodem::retransChanged, -1, reg(0), 0x0010},
+    {"gbCfg_RM_retr", kRetrans, F::Check, "edCfg_RM_ExtendedRetON", QT_TRANSLATE_NOOP("pageforms", "Ретрансляция расширенная (v.2)"), "", 0, 1,
+     nullptr, radiomodem::retransChanged, -1, reg(12), 0x00FF},
+    {"gbCfg_RM_gate", kGate, F::RangeFrom, "edCfg_RM_gate_from", QT_TRANSLATE_NOOP("pageforms", "Диапазон адресов:"), "lblCfg_RM_gate_range", 255, 1,
+     PropertiesValidate_255, nullptr, -1, reg(3), 0xFFFF, true, "Шлюз: диапазон адресов c"},
+    {"gbCfg_RM_gate", kGate, F::RangeTo, "edCfg_RM_gate_to", "", "", 255, 1,
+     PropertiesValidate_255, nullptr, -1, reg(4), 0xFFFF, true, "Шлюз: диапазон адресов по"},
+    {"gbCfg_RM_gate", kGate, F::Check, "_edCfg_RM_gate_f_send", QT_TRANSLATE_NOOP("pageforms", "Передача принятых пакетов")},
+    // (Reports have always named the modem's rate by its objectName.)
+    {"gbCfg_RM_modem", kModem, F::List, "edCfg_RM_baudrate", QT_TRANSLATE_NOOP("pageforms", "Скорость, бит/сек"), "", 0, 1,
+     nullptr, radiomodem::rateChanged, -1, reg(11), 0x000F, false, ""},
+    {"gbCfg_RM_modem", kModem, F::Spin, "edCfg_RM_RX_Level", QT_TRANSLATE_NOOP("pageforms", "Уровень входного сигнала, 0..255"), "", 255, 1,
+     PropertiesValidate_255, radiomodem::rxLevelChanged, -1, reg(6), 0xFFFF, true},
+    {"gbCfg_RM_modem", kModem, F::Readout, "edCfg_RM_RX_Level_", ""},
+    {"gbCfg_RM_modem", kModem, F::Spin, "edCfg_RM_TX_Level", QT_TRANSLATE_NOOP("pageforms", "Уровень выходного сигнала, 0..255"), "", 255, 1,
+     PropertiesValidate_255, radiomodem::txLevelChanged, -1, reg(7), 0xFFFF, true},
+    {"gbCfg_RM_modem", kModem, F::Readout, "edCfg_RM_TX_Level_", ""},
+    {"gbCfg_RM_modem", kModem, F::Spin, "edCfg_RM_Pre_Carrier", QT_TRANSLATE_NOOP("pageforms", "Предустановка несущей, симв."), "", 65535, 1,
+     PropertiesValidate_65535, radiomodem::preCarrierChanged, -1, reg(9), 0xFFFF, true},
+    {"gbCfg_RM_modem", kModem, F::Readout, "edCfg_RM_Pre_Carrier_", ""},
+    {"gbCfg_RM_modem", kModem, F::Check, "edCfg_RM_TX_Inv", QT_TRANSLATE_NOOP("pageforms", "Инвертировать передаваемый сигнал"), "", 0, 1,
+     nullptr, nullptr, -1, reg(11), 0x0010},
+    {"gbCfg_RM_modem", kModem, F::Check, "edCfg_RM_RX_Inv", QT_TRANSLATE_NOOP("pageforms", "Инвертировать принимаемый сигнал"), "", 0, 1,
+     nullptr, nullptr, -1, reg(11), 0x0020},
+    {"gbCfg_RM_modem", kModem, F::Check, "edCfg_RM_CD_used", QT_TRANSLATE_NOOP("pageforms", "Использовать сигнал \"Carrier Detect\" (CD)"), "", 0, 1,
+     nullptr, radiomodem::carrierDetectChanged, -1, reg(11), 0x0040},
+    {"gbCfg_RM_modem", kModem, F::Spin, "edCfg_RModem_HWCD_Delay_Time", QT_TRANSLATE_NOOP("pageforms", "Время стабилизации несущей (при апп. обнаружении), симв."), "lblCfg_RModem_HWCD_Delay_Time", 255, 1,
+     PropertiesValidate_255, radiomodem::hwcdDelayChanged, -1, reg(10), 0x00FF},
+    {"gbCfg_RM_modem", kModem, F::Readout, "edCfg_RModem_HWCD_Delay_Time_", ""},
+    {"gbCfg_RM_modem", kModem, F::Spin, "edCfg_RModem_SoftCD_Nbr_Symb", QT_TRANSLATE_NOOP("pageforms", "Количество синхросимволов при программном обнаружении несущей"), "lblCfg_RModem_SoftCD_Nbr_Symb", 255, 1,
+     PropertiesValidate_255, nullptr, -1, reg(10), 0xFF00},
+    {"gbCfg_RM_clock", kClock, F::Clock, "btnClock_43", ""},
+};
+// clang-format on
+
+} // namespace
 
 namespace radiomodem {
+
+controltable::Table controlTable() { return kControls; }
 
 void build(PageStore &s, const QString &page)
 {
@@ -35,57 +103,54 @@ void build(PageStore &s, const QString &page)
 
 void showRegister(PageStore &s, std::uint32_t a, std::uint16_t v)
 {
-    switch (a) {
-    case 0xC040:
+    if (controltable::showNumber(s, kControls, a, v)) {
+        if (a == std::uint32_t(reg(6)))
+            rxLevelChanged(s);
+        else if (a == std::uint32_t(reg(7)))
+            txLevelChanged(s);
+        return;
+    }
+    switch (int(a) - reg(0)) {
+    case 0:
         s.control("edCfg_RM_Dis_Retrans").checked = (v & 0x10) == 0;
         linkblock::selectProtocol(s, "RM", v & 7);
         break;
-    case 0xC041: s.setText("edCfg_RM_tnp", QString::number(quint32(v) * 10)); break;
-    case 0xC042: s.setText("edCfg_RM_RTU", pagevalues::padZeros(QString::number(v), 2)); break;
-    case 0xC043: s.setText("edCfg_RM_gate_from", QString::number(v)); break;
-    case 0xC044: s.setText("edCfg_RM_gate_to", QString::number(v)); break;
-    case 0xC045: s.setText("edCfg_RM_trm", QString::number(v)); break;
-    case 0xC046: s.setText("edCfg_RM_RX_Level", QString::number(v)); rxLevelChanged(s); break;
-    case 0xC047: s.setText("edCfg_RM_TX_Level", QString::number(v)); txLevelChanged(s); break;
-    case 0xC049: s.setText("edCfg_RM_Pre_Carrier", QString::number(v)); break;
-    case 0xC04A:
+    case 1: s.setText("edCfg_RM_tnp", QString::number(quint32(v) * 10)); break;
+    case 2: s.setText("edCfg_RM_RTU", pagevalues::padZeros(QString::number(v), 2)); break;
+    case 10:
         s.setText("edCfg_RModem_HWCD_Delay_Time", QString::number(v & 0xFF));
         s.setText("edCfg_RModem_SoftCD_Nbr_Symb", QString::number(v >> 8));
         break;
-    case 0xC04B:
+    case 11:
         s.control("edCfg_RM_baudrate").setIndex(int(v & 0xF) - 6);
         s.control("edCfg_RM_TX_Inv").checked = (v >> 4) & 1;
         s.control("edCfg_RM_RX_Inv").checked = (v >> 5) & 1;
         s.control("edCfg_RM_CD_used").checked = (v >> 6) & 1;
         carrierDetectChanged(s);
         break;
-    case 0xC04C: s.control("edCfg_RM_ExtendedRetON").checked = (v & 0xFF) == 3; break;
+    case 12: s.control("edCfg_RM_ExtendedRetON").checked = (v & 0xFF) == 3; break;
     default: break;
     }
 }
 
 void applyRegister(const PageStore &s, std::uint32_t a, std::uint16_t &v)
 {
-    switch (a) {
-    case 0xC040: {
+    if (controltable::applyNumber(s, kControls, a, v))
+        return;
+    switch (int(a) - reg(0)) {
+    case 0: {
         const int index = s.control("edCfg_RM_Protocol").index;
         v = std::uint16_t((index < 0 ? (v & 7) : index) | (s.control("edCfg_RM_Dis_Retrans").checked ? 0 : 0x10));
         break;
     }
-    case 0xC041: v = std::uint16_t(s.intOf("edCfg_RM_tnp") / 10); break;
-    case 0xC042: v = std::uint16_t(s.intOf("edCfg_RM_RTU")); break;
-    case 0xC043: v = std::uint16_t(s.intOf("edCfg_RM_gate_from")); break;
-    case 0xC044: v = std::uint16_t(s.intOf("edCfg_RM_gate_to")); break;
-    case 0xC045: v = std::uint16_t(s.intOf("edCfg_RM_trm")); break;
-    case 0xC046: v = std::uint16_t(s.intOf("edCfg_RM_RX_Level")); break;
-    case 0xC047: v = std::uint16_t(s.intOf("edCfg_RM_TX_Level")); break;
-    case 0xC048: v = 128; break;
-    case 0xC049: v = std::uint16_t(s.intOf("edCfg_RM_Pre_Carrier")); break;
-    case 0xC04A:
+    case 1: v = std::uint16_t(s.intOf("edCfg_RM_tnp") / 10); break;
+    case 2: v = std::uint16_t(s.intOf("edCfg_RM_RTU")); break;
+    case 8: v = 128; break;   // no control: always 128
+    case 10:
         v = std::uint16_t(((s.intOf("edCfg_RModem_SoftCD_Nbr_Symb") & 0xFF) << 8)
                           | (s.intOf("edCfg_RModem_HWCD_Delay_Time") & 0xFF));
         break;
-    case 0xC04B: {
+    case 11: {
         const int baud = s.control("edCfg_RM_baudrate").index;
         const int code = baud < 0 ? (v & 0xF) : baud + 6;
         v = std::uint16_t(code | (s.control("edCfg_RM_TX_Inv").checked ? 0x10 : 0)
@@ -93,7 +158,7 @@ void applyRegister(const PageStore &s, std::uint32_t a, std::uint16_t &v)
                           | (s.control("edCfg_RM_CD_used").checked ? 0x40 : 0));
         break;
     }
-    case 0xC04C: v = s.control("edCfg_RM_ExtendedRetON").checked ? 3 : 0; break;
+    case 12: v = s.control("edCfg_RM_ExtendedRetON").checked ? 3 : 0; break;
     default: break;
     }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "pages/ControlTable.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -9,6 +11,8 @@ class PageStore;
 // carrier detection, line inversion and the two retransmission switches with their table view.
 namespace radiomodem {
 
+// The form's controls: link, retransmission switches, gate, modem, clock button.
+controltable::Table controlTable();
 void build(PageStore &s, const QString &page);
 // Register `address` (0xC040..0xC04C) to its controls and back.
 void showRegister(PageStore &s, std::uint32_t address, std::uint16_t v);

@@ -1,5 +1,6 @@
 #pragma once
 #include "config/TDataw.h"
+#include "pages/ControlTable.h"
 
 class PageStore;
 
@@ -7,6 +8,8 @@ class PageStore;
 // and the system bus link block at 0xC020, shown for every module type.
 namespace systembus {
 
+// The form's controls (groups " Система ", " Системная шина ", "Шлюз", " Мультимастер ", " COM порт ").
+controltable::Table controlTable();
 void build(PageStore &s);
 void refresh(PageStore &s, TDataw &image);   // RefreshCfg_ZEBUS
 void apply(const PageStore &s, TDataw &image);   // Cfg_ZEBUS_Apply

@@ -1,13 +1,15 @@
 #include "pages/Wg41Page.h"
 
 #include "config/ImageRanges.h"
+#include "config/RegisterMap.h"
 #include "pages/ComPortPage.h"
 
 namespace wg41 {
 
 void refresh(PageStore &s, TDataw &image)
 {
-    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 12}});
+    // The COM port uses twelve of the link block's registers.
+    imageranges::ensureRanges(image, {{regmap::kSystem.first, regmap::kSystem.size()}, {regmap::kSystemBus.first, regmap::kSystemBus.size()}, {regmap::kPortLink.first, 12}});
     comport::refresh(s, image);
 }
 

@@ -2,8 +2,44 @@
 
 #include "config/ImageRanges.h"
 #include "pages/PageStore.h"
+#include "pages/PageValues.h"
+
+#include <QtGlobal>
+
+using controltable::ControlSpec;
+using F = controltable::Field;
+
+namespace {
+
+constexpr int reg(int offset) { return int(regmap::kPortLink.first) + offset; }
+
+const char *const kProtocol = QT_TRANSLATE_NOOP("pageforms", "Протокол");
+const char *const kPort = QT_TRANSLATE_NOOP("pageforms", "Порт");
+
+// The IP address shows its first octet first: octet n is byte n of the two address registers.
+// Reports name the octets by their objectNames. An octet above 255 is refused rather than cut.
+// clang-format off
+const ControlSpec kControls[] = {
+    {"gbCfg_42_proto", kProtocol, F::Spin, "edCfg_42_tnp", QT_TRANSLATE_NOOP("pageforms", "Таймаут неактивности порта, мс"), "", 655350, 10,
+     edCfg_WDT_PeriodPropertiesValidate, nullptr, -1, reg(1)},
+    {"gbCfg_42_proto", kProtocol, F::Digits, "edCfg_42_Unit_ID", QT_TRANSLATE_NOOP("pageforms", "Адрес в сети Modbus (Unit Id)"), "", 5, 1,
+     controltable::padTo2, nullptr, -1, reg(2), 0xFFFF, true},
+    {"gbCfg_42_port", kPort, F::Octet, "edCfg_42_IP_Addr_3", QT_TRANSLATE_NOOP("pageforms", "IP адрес:"), "", 3, 1,
+     controltable::padTo2, nullptr, 255, reg(4), 0xFF00, false, ""},
+    {"gbCfg_42_port", kPort, F::Octet, "edCfg_42_IP_Addr_2", "", "", 3, 1,
+     controltable::padTo2, nullptr, 255, reg(4), 0x00FF},
+    {"gbCfg_42_port", kPort, F::Octet, "edCfg_42_IP_Addr_1", "", "", 3, 1,
+     controltable::padTo2, nullptr, 255, reg(3), 0xFF00},
+    {"gbCfg_42_port", kPort, F::Octet, "edCfg_42_IP_Addr_0", "", "", 3, 1,
+     controltable::padTo2, nullptr, 255, reg(3), 0x00FF},
+};
+// clang-format on
+
+} // namespace
 
 namespace wg42 {
+
+controltable::Table controlTable() { return kControls; }
 
 void build(PageStore &s)
 {
@@ -14,17 +50,20 @@ void build(PageStore &s)
 
 void refresh(PageStore &s, TDataw &image)
 {
-    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 5}});
+    imageranges::ensureRanges(image, {{regmap::kSystem.first, regmap::kSystem.size()},
+                                      {regmap::kSystemBus.first, regmap::kSystemBus.size()},
+                                      {regmap::kPortLink.first, 5}});
     imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
         const std::uint16_t v = b.Values[k];
-        switch (a) {
-        case 0xC041: s.setText("edCfg_42_tnp", QString::number(quint32(v) * 10)); break;
-        case 0xC042: s.setText("edCfg_42_Unit_ID", QString::number(v)); break;
-        case 0xC043:
+        if (controltable::showNumber(s, kControls, a, v))
+            return;
+        switch (int(a) - reg(0)) {
+        case 1: s.setText("edCfg_42_tnp", QString::number(quint32(v) * 10)); break;
+        case 3:
             s.setText("edCfg_42_IP_Addr_0", QString::number(v & 0xFF));
             s.setText("edCfg_42_IP_Addr_1", QString::number(v >> 8));
             break;
-        case 0xC044:
+        case 4:
             s.setText("edCfg_42_IP_Addr_2", QString::number(v & 0xFF));
             s.setText("edCfg_42_IP_Addr_3", QString::number(v >> 8));
             break;
@@ -41,11 +80,12 @@ void apply(const PageStore &s, TDataw &image)
     };
     imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
         std::uint16_t &v = b.Values[k];
-        switch (a) {
-        case 0xC041: v = std::uint16_t(s.intOf("edCfg_42_tnp") / 10); break;
-        case 0xC042: v = std::uint16_t(s.intOf("edCfg_42_Unit_ID")); break;
-        case 0xC043: v = octets("edCfg_42_IP_Addr_0", "edCfg_42_IP_Addr_1"); break;
-        case 0xC044: v = octets("edCfg_42_IP_Addr_2", "edCfg_42_IP_Addr_3"); break;
+        if (controltable::applyNumber(s, kControls, a, v))
+            return;
+        switch (int(a) - reg(0)) {
+        case 1: v = std::uint16_t(s.intOf("edCfg_42_tnp") / 10); break;
+        case 3: v = octets("edCfg_42_IP_Addr_0", "edCfg_42_IP_Addr_1"); break;
+        case 4: v = octets("edCfg_42_IP_Addr_2", "edCfg_42_IP_Addr_3"); break;
         default: break;
         }
     });

@@ -1,6 +1,7 @@
 #include "pages/Wg43Page.h"
 
 #include "config/ImageRanges.h"
+#include "config/RegisterMap.h"
 #include "pages/PageStore.h"
 #include "pages/RadioModemPage.h"
 #include "pages/Retransmission.h"
@@ -9,21 +10,24 @@
 #include "service/ModuleTypes.h"
 
 namespace {
-bool ours(std::uint32_t a) { return (a >= 0xC040 && a <= 0xC04C) || a == 0xC080 || a == 0xD000; }
+bool ours(std::uint32_t a)
+{
+    return regmap::kPortLink.contains(a) || a == regmap::kRetransmissionV1.first || a == regmap::kRetransmissionExtended.first;
+}
 } // namespace
 
 namespace wg43 {
 
 void refresh(PageStore &s, TDataw &image)
 {
-    imageranges::ensureRanges(image, {{0xC001, 2}, {0xC020, 12}, {0xC040, 13}});
+    imageranges::ensureRanges(image, {{regmap::kSystem.first, regmap::kSystem.size()}, {regmap::kSystemBus.first, regmap::kSystemBus.size()}, {regmap::kPortLink.first, regmap::kPortLink.size()}});
     Update_diap_cfg(image);
     imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
         if (!ours(a))
             return;
-        if (a == 0xC080)
+        if (a == regmap::kRetransmissionV1.first)
             retrans::showV1(s, b, k);
-        else if (a == 0xD000)
+        else if (a == regmap::kRetransmissionExtended.first)
             retrans::showExtended(s, b, k);
         else
             radiomodem::showRegister(s, a, b.Values[k]);
@@ -38,10 +42,10 @@ void apply(PageStore &s, TDataw &image)
         imageranges::walkImage(image, [&](std::uint32_t a, TDatawRec &b, std::size_t k) {
             if (!ours(a))
                 return;
-            if (a == 0xC080) {
+            if (a == regmap::kRetransmissionV1.first) {
                 if (s.moduleType == ModuleType::WG43)
                     retrans::applyV1(s, b, k);
-            } else if (a == 0xD000) {
+            } else if (a == regmap::kRetransmissionExtended.first) {
                 retrans::applyExtended(s, b, k);
             } else {
                 radiomodem::applyRegister(s, a, b.Values[k]);

@@ -1,6 +1,10 @@
 #include "pageviews/PageForms.h"
 
 #include "common/RangeSpinBox.h"
+#include "pages/ComPortPage.h"
+#include "pages/RadioModemPage.h"
+#include "pages/SystemBusPage.h"
+#include "pages/Wg42Page.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -16,85 +20,21 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 
 namespace pageforms {
 
 namespace {
 
-using F = Field;
-
-// clang-format off
-const Row kSystemBus[] = {
-    {"gbCfg_System", QT_TRANSLATE_NOOP("pageforms", " Система "), F::Spin, "edCfg_PowerTimeout", QT_TRANSLATE_NOOP("pageforms", "Задержка старта устройства при подаче питания, мс"), "", 2550, 10},
-    {"gbCfg_System", QT_TRANSLATE_NOOP("pageforms", " Система "), F::Spin, "edCfg_WDT_Period", QT_TRANSLATE_NOOP("pageforms", "Период сторожевого таймера для приложения, мс"), "", 655350, 10},
-    {"gbCfg_ZEBUS_link", QT_TRANSLATE_NOOP("pageforms", " Системная шина "), F::List, "edCfg_ZEBUS_Protocol", QT_TRANSLATE_NOOP("pageforms", "Протокол"), ""},
-    {"gbCfg_ZEBUS_link", QT_TRANSLATE_NOOP("pageforms", " Системная шина "), F::Spin, "edCfg_ZEBUS_tnp", QT_TRANSLATE_NOOP("pageforms", "Таймаут неактивности порта, мс"), "lblCfg_ZEBUS_tnp", 655350, 10},
-    {"gbCfg_ZEBUS_link", QT_TRANSLATE_NOOP("pageforms", " Системная шина "), F::Digits, "edCfg_ZEBUS_RTU", QT_TRANSLATE_NOOP("pageforms", "Адрес в сети Modbus (RTU)"), "lblCfg_ZEBUS_RTU", 5},
-    {"gbCfg_ZEBUS_link", QT_TRANSLATE_NOOP("pageforms", " Системная шина "), F::Spin, "edCfg_ZEBUS_trm", QT_TRANSLATE_NOOP("pageforms", "Таймаут в режиме Master, симв"), "", 65535, 1, "edCfg_ZEBUS_trm_ms"},
-    {"gbCfg_ZEBUS_gate", QT_TRANSLATE_NOOP("pageforms", "Шлюз"), F::Range, "edCfg_ZEBUS_gate_from", QT_TRANSLATE_NOOP("pageforms", "Диапазон адресов:"), "lblCfg_ZEBUS_gate_range", 255, 1, "edCfg_ZEBUS_gate_to"},
-    {"gbCfg_ZEBUS_gate", QT_TRANSLATE_NOOP("pageforms", "Шлюз"), F::Check, "_edCfg_ZEBUS_gate_f_send", QT_TRANSLATE_NOOP("pageforms", "Передача принятых пакетов"), ""},
-    {"gbCfg_ZEBUS_mm", QT_TRANSLATE_NOOP("pageforms", " Мультимастер "), F::Spin, "edCfg_ZEBUS_mm_RTU", QT_TRANSLATE_NOOP("pageforms", "Номер мастера в сети"), "", 255},
-    {"gbCfg_ZEBUS_mm", QT_TRANSLATE_NOOP("pageforms", " Мультимастер "), F::Spin, "edCfg_ZEBUS_mm_count", QT_TRANSLATE_NOOP("pageforms", "Количество мастеров в сети"), "", 255},
-    {"gbCfg_ZEBUS_mm", QT_TRANSLATE_NOOP("pageforms", " Мультимастер "), F::Spin, "edCfg_ZEBUS_mm_width", QT_TRANSLATE_NOOP("pageforms", "Ширина окна, симв."), "", 65535},
-    {"gbCfg_ZEBUS_com", QT_TRANSLATE_NOOP("pageforms", " COM порт "), F::List, "edCfg_ZEBUS_com_baudrate", QT_TRANSLATE_NOOP("pageforms", "Скорость, бит/сек"), ""},
-    {"gbCfg_ZEBUS_com", QT_TRANSLATE_NOOP("pageforms", " COM порт "), F::List, "edCfg_ZEBUS_com_parity", QT_TRANSLATE_NOOP("pageforms", "Четность"), ""},
-    {"gbCfg_ZEBUS_com", QT_TRANSLATE_NOOP("pageforms", " COM порт "), F::Spin, "edCfg_ZEBUS_com_preRTS", QT_TRANSLATE_NOOP("pageforms", "Предустановка RTS, симв."), "", 65535, 1, "edCfg_ZEBUS_com_preRTS_ms"},
-    {"gbCfg_ZEBUS_com", QT_TRANSLATE_NOOP("pageforms", " COM порт "), F::Spin, "edCfg_ZEBUS_com_udRTS", QT_TRANSLATE_NOOP("pageforms", "Удержание RTS, симв."), "", 65535, 1, "edCfg_ZEBUS_com_udRTS_ms"},
-};
-
-const Row kComPort[] = {
-    {"gbCfg_COM_link", QT_TRANSLATE_NOOP("pageforms", " COM порт "), F::List, "edCfg_COM_Protocol", QT_TRANSLATE_NOOP("pageforms", "Протокол"), ""},
-    {"gbCfg_COM_link", QT_TRANSLATE_NOOP("pageforms", " COM порт "), F::Spin, "edCfg_COM_tnp", QT_TRANSLATE_NOOP("pageforms", "Таймаут неактивности порта, мс"), "lblCfg_COM_tnp", 655350, 10},
-    {"gbCfg_COM_link", QT_TRANSLATE_NOOP("pageforms", " COM порт "), F::Digits, "edCfg_COM_RTU", QT_TRANSLATE_NOOP("pageforms", "Адрес в сети Modbus (RTU)"), "lblCfg_COM_RTU", 5},
-    {"gbCfg_COM_link", QT_TRANSLATE_NOOP("pageforms", " COM порт "), F::Spin, "edCfg_COM_trm", QT_TRANSLATE_NOOP("pageforms", "Таймаут в режиме Master, симв."), "", 65535},
-    {"gbCfg_COM_gate", QT_TRANSLATE_NOOP("pageforms", " Шлюз "), F::Range, "edCfg_COM_gate_from", QT_TRANSLATE_NOOP("pageforms", "Диапазон адресов:"), "lblCfg_COM_gate_range", 255, 1, "edCfg_COM_gate_to"},
-    {"gbCfg_COM_gate", QT_TRANSLATE_NOOP("pageforms", " Шлюз "), F::Check, "_edCfg_COM_gate_f_send", QT_TRANSLATE_NOOP("pageforms", "Передача принятых пакетов"), ""},
-    {"gbCfg_COM_mm", QT_TRANSLATE_NOOP("pageforms", " Мультимастер "), F::Spin, "edCfg_COM_mm_RTU", QT_TRANSLATE_NOOP("pageforms", "Номер мастера в сети"), "", 255},
-    {"gbCfg_COM_mm", QT_TRANSLATE_NOOP("pageforms", " Мультимастер "), F::Spin, "edCfg_COM_mm_count", QT_TRANSLATE_NOOP("pageforms", "Количество мастеров в сети"), "", 255},
-    {"gbCfg_COM_mm", QT_TRANSLATE_NOOP("pageforms", " Мультимастер "), F::Spin, "edCfg_COM_mm_width", QT_TRANSLATE_NOOP("pageforms", "Ширина окна, симв."), "", 65535},
-    {"gbCfg_COM_port", QT_TRANSLATE_NOOP("pageforms", " Параметры порта "), F::List, "edCfg_COM_com_baudrate", QT_TRANSLATE_NOOP("pageforms", "Скорость, бит/сек"), ""},
-    {"gbCfg_COM_port", QT_TRANSLATE_NOOP("pageforms", " Параметры порта "), F::List, "edCfg_COM_com_parity", QT_TRANSLATE_NOOP("pageforms", "Четность"), ""},
-    {"gbCfg_COM_port", QT_TRANSLATE_NOOP("pageforms", " Параметры порта "), F::Spin, "edCfg_COM_com_preRTS", QT_TRANSLATE_NOOP("pageforms", "Предустановка RTS, симв."), "", 65535},
-    {"gbCfg_COM_port", QT_TRANSLATE_NOOP("pageforms", " Параметры порта "), F::Spin, "edCfg_COM_com_udRTS", QT_TRANSLATE_NOOP("pageforms", "Удержание RTS, симв."), "", 65535},
-    {"gbCfg_COM_retr", QT_TRANSLATE_NOOP("pageforms", " Ретрансляция "), F::Check, "edCfg_COM_Dis_Retrans", QT_TRANSLATE_NOOP("pageforms", "Ретрансляция включена"), ""},
-    {"gbCfg_COM_clock", QT_TRANSLATE_NOOP("pageforms", "Часы реального времени"), F::Clock, "btnClock_41", "", ""},
-};
-
-const Row kRadioModem[] = {
-    {"gbCfg_RM_link", QT_TRANSLATE_NOOP("pageforms", " Протокол "), F::List, "edCfg_RM_Protocol", QT_TRANSLATE_NOOP("pageforms", "Протокол"), ""},
-    {"gbCfg_RM_link", QT_TRANSLATE_NOOP("pageforms", " Протокол "), F::Spin, "edCfg_RM_tnp", QT_TRANSLATE_NOOP("pageforms", "Таймаут неактивности порта, мс"), "lblCfg_RM_tnp", 655350, 10},
-    {"gbCfg_RM_link", QT_TRANSLATE_NOOP("pageforms", " Протокол "), F::Digits, "edCfg_RM_RTU", QT_TRANSLATE_NOOP("pageforms", "Адрес в сети Modbus (RTU)"), "lblCfg_RM_RTU", 5},
-    {"gbCfg_RM_link", QT_TRANSLATE_NOOP("pageforms", " Протокол "), F::Spin, "edCfg_RM_trm", QT_TRANSLATE_NOOP("pageforms", "Таймаут в режиме Master, симв."), "", 65535, 1, "edCfg_RM_trm_"},
-    {"gbCfg_RM_retr", QT_TRANSLATE_NOOP("pageforms", " Ретрансляция "), F::Check, "edCfg_RM_Dis_Retrans", QT_TRANSLATE_NOOP("pageforms", "Ретрансляция (v.1)"), ""},
-    {"gbCfg_RM_retr", QT_TRANSLATE_NOOP("pageforms", " Ретрансляция "), F::Check, "edCfg_RM_ExtendedRetON", QT_TRANSLATE_NOOP("pageforms", "Ретрансляция расширенная (v.2)"), ""},
-    {"gbCfg_RM_gate", QT_TRANSLATE_NOOP("pageforms", " Шлюз "), F::Range, "edCfg_RM_gate_from", QT_TRANSLATE_NOOP("pageforms", "Диапазон адресов:"), "lblCfg_RM_gate_range", 255, 1, "edCfg_RM_gate_to"},
-    {"gbCfg_RM_gate", QT_TRANSLATE_NOOP("pageforms", " Шлюз "), F::Check, "_edCfg_RM_gate_f_send", QT_TRANSLATE_NOOP("pageforms", "Передача принятых пакетов"), ""},
-    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::List, "edCfg_RM_baudrate", QT_TRANSLATE_NOOP("pageforms", "Скорость, бит/сек"), ""},
-    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RM_RX_Level", QT_TRANSLATE_NOOP("pageforms", "Уровень входного сигнала, 0..255"), "", 255, 1, "edCfg_RM_RX_Level_"},
-    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RM_TX_Level", QT_TRANSLATE_NOOP("pageforms", "Уровень выходного сигнала, 0..255"), "", 255, 1, "edCfg_RM_TX_Level_"},
-    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RM_Pre_Carrier", QT_TRANSLATE_NOOP("pageforms", "Предустановка несущей, симв."), "", 65535, 1, "edCfg_RM_Pre_Carrier_"},
-    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Check, "edCfg_RM_TX_Inv", QT_TRANSLATE_NOOP("pageforms", "Инвертировать передаваемый сигнал"), ""},
-    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Check, "edCfg_RM_RX_Inv", QT_TRANSLATE_NOOP("pageforms", "Инвертировать принимаемый сигнал"), ""},
-    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Check, "edCfg_RM_CD_used", QT_TRANSLATE_NOOP("pageforms", "Использовать сигнал \"Carrier Detect\" (CD)"), ""},
-    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RModem_HWCD_Delay_Time", QT_TRANSLATE_NOOP("pageforms", "Время стабилизации несущей (при апп. обнаружении), симв."), "lblCfg_RModem_HWCD_Delay_Time", 255, 1, "edCfg_RModem_HWCD_Delay_Time_"},
-    {"gbCfg_RM_modem", QT_TRANSLATE_NOOP("pageforms", " Радиомодем "), F::Spin, "edCfg_RModem_SoftCD_Nbr_Symb", QT_TRANSLATE_NOOP("pageforms", "Количество синхросимволов при программном обнаружении несущей"), "lblCfg_RModem_SoftCD_Nbr_Symb", 255},
-    {"gbCfg_RM_clock", QT_TRANSLATE_NOOP("pageforms", "Часы реального времени"), F::Clock, "btnClock_43", "", ""},
-};
-
-const Row kNetwork[] = {
-    {"gbCfg_42_proto", QT_TRANSLATE_NOOP("pageforms", "Протокол"), F::Spin, "edCfg_42_tnp", QT_TRANSLATE_NOOP("pageforms", "Таймаут неактивности порта, мс"), "", 655350, 10},
-    {"gbCfg_42_proto", QT_TRANSLATE_NOOP("pageforms", "Протокол"), F::Digits, "edCfg_42_Unit_ID", QT_TRANSLATE_NOOP("pageforms", "Адрес в сети Modbus (Unit Id)"), "", 5},
-    {"gbCfg_42_port", QT_TRANSLATE_NOOP("pageforms", "Порт"), F::Ip, "edCfg_42_IP_Addr_", QT_TRANSLATE_NOOP("pageforms", "IP адрес:"), ""},
-};
-// clang-format on
+using controltable::ControlSpec;
+using controltable::Table;
+using F = controltable::Field;
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 // A label or group title of the tables, in the interface language.
 QString tu(const char *s) { return QCoreApplication::translate("pageforms", s); }
 
-QSpinBox *spinBox(const Row &r)
+QSpinBox *spinBox(const ControlSpec &r)
 {
     auto *s = new RangeSpinBox;
     s->setObjectName(u(r.name));
@@ -128,7 +68,7 @@ QLineEdit *readout(const QString &name)
     return e;
 }
 
-QLabel *label(const Row &r, QWidget *buddy)
+QLabel *label(const ControlSpec &r, QWidget *buddy)
 {
     auto *l = new QLabel(tu(r.label));
     l->setObjectName(*r.labelName ? u(r.labelName) : QStringLiteral("lbl_") + u(r.name));
@@ -143,45 +83,52 @@ QHBoxLayout *inlineRow()
     return h;
 }
 
-void addRow(QFormLayout *form, const Row &r)
+// Lays out the control at `at` with those that share its row; returns how many it took.
+std::size_t addRow(QFormLayout *form, Table controls, std::size_t at)
 {
+    const ControlSpec &r = controls[at];
+    // The rows that join the one before them: a readout, the range's upper box, the next octets.
+    auto joining = [&](std::size_t i, F kind) { return i < controls.size() && controls[i].kind == kind; };
     switch (r.kind) {
     case F::Spin: {
         QSpinBox *s = spinBox(r);
-        if (*r.second) {
+        if (joining(at + 1, F::Readout)) {
             auto *h = inlineRow();
             h->addWidget(s);
-            h->addWidget(readout(u(r.second)));
+            h->addWidget(readout(u(controls[at + 1].name)));
             h->addStretch();
             form->addRow(label(r, s), h);
-        } else {
-            form->addRow(label(r, s), s);
+            return 2;
         }
-        break;
+        form->addRow(label(r, s), s);
+        return 1;
     }
     case F::Digits: {
         QLineEdit *e = digitsBox(u(r.name), r.max);
         form->addRow(label(r, e), e);
-        break;
+        return 1;
     }
     case F::List: {
         auto *c = new QComboBox;
         c->setObjectName(u(r.name));
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         form->addRow(label(r, c), c);
-        break;
+        return 1;
     }
     case F::Check: {
         auto *c = new QCheckBox(tu(r.label));
         c->setObjectName(u(r.name));
         form->addRow(c);
-        break;
+        return 1;
     }
-    case F::Range: {
+    case F::RangeFrom: {
         QSpinBox *from = spinBox(r);
-        Row second = r;
-        second.name = r.second;
-        QSpinBox *to = spinBox(second);
+        if (!joining(at + 1, F::RangeTo)) {
+            form->addRow(label(r, from), from);
+            return 1;
+        }
+        const ControlSpec &upper = controls[at + 1];
+        QSpinBox *to = spinBox(upper);
         const bool zebus = QByteArray(r.name).contains("ZEBUS");
         auto *h = inlineRow();
         // (The system bus writes a Latin "c", the other pages a Cyrillic "с"; both read "from".)
@@ -189,7 +136,7 @@ void addRow(QFormLayout *form, const Row &r)
         c->setObjectName(QStringLiteral("lbl_") + u(r.name));
         c->setBuddy(from);
         auto *po = new QLabel(QCoreApplication::translate("pageforms", "по"));
-        po->setObjectName(QStringLiteral("lbl_") + u(r.second));
+        po->setObjectName(QStringLiteral("lbl_") + u(upper.name));
         po->setBuddy(to);
         h->addWidget(c);
         h->addWidget(from);
@@ -197,14 +144,15 @@ void addRow(QFormLayout *form, const Row &r)
         h->addWidget(to);
         h->addStretch();
         form->addRow(label(r, from), h);
-        break;
+        return 2;
     }
-    case F::Ip: {
+    case F::Octet: {
         auto *h = inlineRow();
         QLineEdit *first = nullptr;
-        for (int octet = 3; octet >= 0; --octet) {
-            QLineEdit *e = digitsBox(u(r.name) + QString::number(octet), 3);
-            e->setAccessibleName(QCoreApplication::translate("pageforms", "IP адрес, октет %1").arg(4 - octet));
+        std::size_t n = 0;
+        for (; joining(at + n, F::Octet); ++n) {
+            QLineEdit *e = digitsBox(u(controls[at + n].name), controls[at + n].max);
+            e->setAccessibleName(QCoreApplication::translate("pageforms", "IP адрес, октет %1").arg(n + 1));
             if (!first) {
                 first = e;
             } else {
@@ -218,7 +166,7 @@ void addRow(QFormLayout *form, const Row &r)
         }
         h->addStretch();
         form->addRow(label(r, first), h);
-        break;
+        return n;
     }
     case F::Clock: {
         auto *b = new QPushButton(clockButtonText());
@@ -226,15 +174,24 @@ void addRow(QFormLayout *form, const Row &r)
         b->setEnabled(false);
         b->setToolTip(QCoreApplication::translate("pageforms", "Доступно при связи с модулем"));
         form->addRow(b);
-        break;
+        return 1;
+    }
+    case F::Readout:   // a readout with no number box before it
+        form->addRow(readout(u(r.name)));
+        return 1;
+    case F::RangeTo: {   // an upper box with no lower one before it
+        QSpinBox *s = spinBox(r);
+        form->addRow(label(r, s), s);
+        return 1;
     }
     }
+    return 1;
 }
 
-QWidget *page(const Row *rows, int count)
+QWidget *page(Table controls)
 {
     auto *w = new QWidget;
-    build(w, rows, count);
+    build(w, controls);
     return w;
 }
 
@@ -242,13 +199,13 @@ QWidget *page(const Row *rows, int count)
 
 QString clockButtonText() { return QCoreApplication::translate("pageforms", "Установка времени контроллера"); }
 
-void build(QWidget *page, const Row *rows, int count, std::initializer_list<const char *> secondColumn)
+void build(QWidget *page, Table controls, std::initializer_list<const char *> secondColumn)
 {
     auto *columns = secondColumn.size() == 0 ? nullptr : dynamic_cast<ColumnsForm *>(page);
     QVBoxLayout *v = columns ? nullptr : new QVBoxLayout(page);
     std::map<QString, QFormLayout *> forms;
-    for (int i = 0; i < count; ++i) {
-        const Row &r = rows[i];
+    for (std::size_t i = 0; i < controls.size();) {
+        const ControlSpec &r = controls[i];
         QFormLayout *&form = forms[u(r.group)];
         if (!form) {
             auto *box = new QGroupBox(tu(r.groupTitle).trimmed());
@@ -265,7 +222,7 @@ void build(QWidget *page, const Row *rows, int count, std::initializer_list<cons
                 v->addWidget(box);
             }
         }
-        addRow(form, r);
+        i += addRow(form, controls, i);
     }
     if (v)
         v->addStretch();
@@ -332,17 +289,17 @@ void ColumnsForm::resizeEvent(QResizeEvent *event)
     arrange(width() >= twoColumnWidth());
 }
 
-QWidget *systemBusPage() { return page(kSystemBus, int(std::size(kSystemBus))); }
-QWidget *comPortPage() { return page(kComPort, int(std::size(kComPort))); }
+QWidget *systemBusPage() { return page(systembus::controlTable()); }
+QWidget *comPortPage() { return page(comport::controlTable()); }
 QWidget *radioModemPage()
 {
     // Two columns, so the whole form shows above the retransmission table; the retransmission
     // switches that choose the table come right after the protocol.
     auto *w = new ColumnsForm;
     w->setObjectName(QStringLiteral("cxTS_Cfg_43_form"));
-    build(w, kRadioModem, int(std::size(kRadioModem)), {"gbCfg_RM_modem", "gbCfg_RM_clock"});
+    build(w, radiomodem::controlTable(), {"gbCfg_RM_modem", "gbCfg_RM_clock"});
     return w;
 }
-QWidget *networkPage() { return page(kNetwork, int(std::size(kNetwork))); }
+QWidget *networkPage() { return page(wg42::controlTable()); }
 
 } // namespace pageforms

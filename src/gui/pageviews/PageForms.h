@@ -1,4 +1,6 @@
 #pragma once
+#include "pages/ControlTable.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -7,31 +9,11 @@
 
 class QVBoxLayout;
 
-// The link and network pages are generated from tables of (group, control, label, editor):
-// one group box per group, one form row per control, each label the buddy of its field.
+// The link and network pages are laid out from the page blocks' control tables
+// (pages/ControlTable.h): one group box per group, one form row per control, each label the buddy
+// of its field; a readout sits beside its number box, the range's upper box and the IP octets on
+// the row of the first.
 namespace pageforms {
-
-enum class Field {
-    Spin,      // QSpinBox 0..max, step (PageUp/PageDown: 10 steps)
-    Digits,    // QLineEdit of up to `max` decimal digits (address boxes: padded, no range check)
-    List,      // QComboBox; the items come from the pages
-    Check,     // QCheckBox; the label is its text
-    Range,     // "Диапазон адресов:" c [name] по [second]
-    Ip,        // "IP адрес:" four octet boxes name3 . name2 . name1 . name0
-    Clock,     // the real-time clock group: a button that asks for the clock dialog
-};
-
-struct Row {
-    const char *group;        // objectName of the group box ("" = page level, no box)
-    const char *groupTitle;
-    Field kind;
-    const char *name;         // control name = objectName
-    const char *label;
-    const char *labelName;    // objectName of the label when the pages rule it, else ""
-    int max = 0;
-    int step = 1;
-    const char *second = "";  // readout beside the field, or the range's upper box
-};
 
 // Group boxes in two columns while the width holds both, else in one.
 class ColumnsForm : public QWidget {
@@ -54,9 +36,9 @@ private:
     bool m_twoColumns = true;
 };
 
-// Builds the rows into `page`: group boxes top to bottom; when `page` is a ColumnsForm, the
+// Builds the controls into `page`: group boxes top to bottom; when `page` is a ColumnsForm, the
 // groups named in `secondColumn` go into its second column.
-void build(QWidget *page, const Row *rows, int count, std::initializer_list<const char *> secondColumn = {});
+void build(QWidget *page, controltable::Table controls, std::initializer_list<const char *> secondColumn = {});
 
 // The tables of the pages.
 QWidget *systemBusPage();     // TS_System

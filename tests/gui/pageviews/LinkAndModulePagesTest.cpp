@@ -5,6 +5,8 @@
 #include <QApplication>
 
 #include "dataexchange/DataExchangePages.h"
+#include "field/ControlLabels.h"
+#include "pages/ControlTable.h"
 
 #include <QAction>
 #include <QLabel>
@@ -42,6 +44,7 @@ private slots:
     void everyTemplateRoundTripsUnchangedThroughThePages();
     void clockButtonsAskForTheDialogOnlyOnline();
     void everyFieldHasItsLabelAsBuddyAndTabsTopToBottom();
+    void formControlsAreTheCoreTablesRows();
 };
 
 void LinkAndModulePagesTest::systemBusAndNetworkPagesShowAndApplyTypedValues()
@@ -467,6 +470,48 @@ void LinkAndModulePagesTest::everyFieldHasItsLabelAsBuddyAndTabsTopToBottom()
         if (order.contains(w->objectName()) && !chain.contains(w->objectName()))
             chain << w->objectName();
     QCOMPARE(chain, order);
+}
+
+void LinkAndModulePagesTest::formControlsAreTheCoreTablesRows()
+{
+    using controltable::Field;
+    PagesGui g;
+    g.load(ModuleType::WG43, kSystem);
+    for (const controltable::BlockTable &b : controltable::blocks()) {
+        const QString page = QString::fromUtf8(b.page);
+        QWidget *p = g.find(page);
+        QVERIFY2(p, qPrintable(page));
+        // Every operator field and button the form shows is a row of its block's table …
+        QStringList shown;
+        for (QWidget *w : p->findChildren<QWidget *>()) {
+            auto *edit = qobject_cast<QLineEdit *>(w);
+            const bool field = qobject_cast<QSpinBox *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractButton *>(w) || edit;
+            if (!field || w->objectName().isEmpty() || qobject_cast<QAbstractSpinBox *>(w->parentWidget())
+                || qobject_cast<QComboBox *>(w->parentWidget()))
+                continue;
+            const controltable::ControlSpec *spec = controltable::find(w->objectName());
+            if (!spec && !w->objectName().startsWith(QLatin1String("edCfg_")) && !w->objectName().startsWith(QLatin1String("_edCfg_"))
+                && !w->objectName().startsWith(QLatin1String("btnClock_")))
+                continue;   // the page's tables and their buttons
+            QVERIFY2(spec, qPrintable(page + QLatin1Char(' ') + w->objectName()));
+            shown << w->objectName();
+            QCOMPARE(edit && edit->isReadOnly(), spec->kind == Field::Readout);
+            QVERIFY2(spec->kind == Field::Readout || spec->kind == Field::Clock || !ControlLabel(w->objectName()).isEmpty(),
+                     qPrintable(w->objectName()));
+        }
+        // … and every row is on the form, its label (where it has one) naming its field.
+        for (const controltable::ControlSpec &c : b.controls) {
+            const QString name = QString::fromUtf8(c.name);
+            QVERIFY2(shown.contains(name), qPrintable(page + QLatin1Char(' ') + name));
+            if (!*c.label || c.kind == Field::Check)
+                continue;
+            QWidget *field = g.find(name);
+            bool named = false;
+            for (QLabel *l : p->findChildren<QLabel *>())
+                named = named || (l->buddy() == field && l->text() == QCoreApplication::translate("pageforms", c.label));
+            QVERIFY2(named, qPrintable(name));
+        }
+    }
 }
 
 QTEST_MAIN(LinkAndModulePagesTest)
