@@ -34,7 +34,7 @@ const ControlSpec kControls[] = {
     {"gbCfg_COM_link", kLink, F::Digits, "edCfg_COM_RTU", QT_TRANSLATE_NOOP("pageforms", "Адрес в сети Modbus (RTU)"), "lblCfg_COM_RTU", 5, 1,
      controltable::padTo2, nullptr, -1, link(2)},
     {"gbCfg_COM_link", kLink, F::Spin, "edCfg_COM_trm", QT_TRANSLATE_NOOP("pageforms", "Таймаут в режиме Master, симв."), "", 65535, 1,
-     PropertiesValidate_65535, nullptr, -1, link(5), 0xFFFF, true, "Таймаут в режиме Master, симв"},
+     PropertiesValidate_65535, nullptr, -1, link(5), 0xFFFF, true},
     {"gbCfg_COM_gate", kGate, F::RangeFrom, "edCfg_COM_gate_from", QT_TRANSLATE_NOOP("pageforms", "Диапазон адресов:"), "lblCfg_COM_gate_range", 255, 1,
      PropertiesValidate_255, nullptr, -1, link(3), 0xFFFF, true, "Шлюз: диапазон адресов c"},
     {"gbCfg_COM_gate", kGate, F::RangeTo, "edCfg_COM_gate_to", "", "", 255, 1,

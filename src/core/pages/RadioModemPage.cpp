@@ -44,9 +44,8 @@ const ControlSpec kControls[] = {
     {"gbCfg_RM_gate", kGate, F::RangeTo, "edCfg_RM_gate_to", "", "", 255, 1,
      PropertiesValidate_255, nullptr, -1, reg(4), 0xFFFF, true, "Шлюз: диапазон адресов по"},
     {"gbCfg_RM_gate", kGate, F::Check, "_edCfg_RM_gate_f_send", QT_TRANSLATE_NOOP("pageforms", "Передача принятых пакетов")},
-    // (Reports have always named the modem's rate by its objectName.)
     {"gbCfg_RM_modem", kModem, F::List, "edCfg_RM_baudrate", QT_TRANSLATE_NOOP("pageforms", "Скорость, бит/сек"), "", 0, 1,
-     nullptr, radiomodem::rateChanged, -1, reg(11), 0x000F, false, ""},
+     nullptr, radiomodem::rateChanged, -1, reg(11), 0x000F},
     {"gbCfg_RM_modem", kModem, F::Spin, "edCfg_RM_RX_Level", QT_TRANSLATE_NOOP("pageforms", "Уровень входного сигнала, 0..255"), "", 255, 1,
      PropertiesValidate_255, radiomodem::rxLevelChanged, -1, reg(6), 0xFFFF, true},
     {"gbCfg_RM_modem", kModem, F::Readout, "edCfg_RM_RX_Level_", ""},
