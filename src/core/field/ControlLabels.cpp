@@ -1,7 +1,7 @@
 // Labels of the page controls, as the window shows them beside each control.
 #include "field/ControlLabels.h"
 
-#include "pages/ControlTable.h"
+#include "pages/FormTables.h"
 
 #include <QHash>
 

@@ -5,14 +5,14 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 class PageStore;
 
 // The controls of a parameter-page form, one table per page block: where the window lays each
 // control out (group box, kind of field, label, range), which register it shows, and what operator
-// input runs (validator, change handler). The window's forms, the input rules of ConfigPages and
-// the labels of the reports (field/ControlLabels) all read these tables.
+// input runs (validator, change handler). Each block exports its own table; pages/FormTables
+// gathers them for the window's forms, the input rules of ConfigPages and the labels of the
+// reports (field/ControlLabels).
 namespace controltable {
 
 enum class Field {
@@ -59,19 +59,6 @@ struct ControlSpec {
 };
 
 using Table = std::span<const ControlSpec>;
-
-// One page block's form: the page (tab objectName) it sits on, the register areas its controls
-// map to, and its controls in the order the form shows them.
-struct BlockTable {
-    const char *page;
-    std::vector<regmap::Area> areas;
-    Table controls;
-};
-
-// Every block that has a form: system bus, COM port, radio modem, WG-42 network.
-const std::vector<BlockTable> &blocks();
-// The control's row in any block, null when no form has it.
-const ControlSpec *find(const QString &name);
 
 // Register `address` to the plain-number control of `table` that shows it, and back; false when
 // no such control has it (the register is the block's own code's to move).

@@ -1,6 +1,6 @@
 #include "pages/InputRules.h"
 
-#include "pages/ControlTable.h"
+#include "pages/FormTables.h"
 #include "pages/IoModulePages.h"
 #include "pages/PageValues.h"
 #include "pages/PvxIoPage.h"

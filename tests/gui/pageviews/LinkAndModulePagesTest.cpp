@@ -6,7 +6,7 @@
 
 #include "dataexchange/DataExchangePages.h"
 #include "field/ControlLabels.h"
-#include "pages/ControlTable.h"
+#include "pages/FormTables.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "PagesFixture.h"
 #include "config/ConfigText.h"
 #include "field/ControlLabels.h"
-#include "pages/ControlTable.h"
+#include "pages/FormTables.h"
 #include "pages/InputRules.h"
 
 #include <set>
