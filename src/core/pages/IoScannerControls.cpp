@@ -41,11 +41,12 @@ const QString kTab = QStringLiteral("TS_Cfg_IO_Scanner");
 
 } // namespace
 
-// One control of the editor and the IoScannerEditor member it shows.
+// One control of the editor, its label and the IoScannerEditor member it shows.
 struct IoScannerControls::Field {
     enum Entry { None, Number, Hex, Text };
     QString name;
     Kind kind;
+    QString label = {};                            // as written; none for the label and the tree
     Entry entry = None;
     int max = 0;                                   // Number: the range 0..max; Text: the length
     bool IoScannerEditor::*flag = nullptr;         // Check
@@ -54,27 +55,57 @@ struct IoScannerControls::Field {
     QStringList items = {};
 };
 
+namespace {
+// The editor's labels keep the translation context the window has always given them.
+QString written(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+} // namespace
+
 const std::vector<IoScannerControls::Field> &IoScannerControls::fields()
 {
     using E = IoScannerEditor;
     static const std::vector<Field> fields = {
-        {QStringLiteral("edIONbrScanner_En"), Kind::Check, Field::None, 0, &E::scannerEn},
-        {QStringLiteral("edIONbrDescripts"), Kind::Readout, Field::None, 0, nullptr, &E::descripts},
-        {QStringLiteral("edIONbrRepeatOnErr"), Kind::Edit, Field::Number, 255, nullptr, &E::repeatOnErr},
-        {QStringLiteral("edIONbrComment"), Kind::Edit, Field::Text, ioscanner::kCommentBytes, nullptr, &E::comment},
-        {QStringLiteral("edIONbrDeviceID"), Kind::List, Field::None, 0, nullptr, nullptr, &E::deviceId, texts(kDeviceTypes)},
-        {QStringLiteral("edIONbrSlaveAdr"), Kind::Edit, Field::Number, 255, nullptr, &E::slaveAdr},
-        {QStringLiteral("edIONbrTimeOut"), Kind::Edit, Field::Number, 65535, nullptr, &E::timeOut},
-        {QStringLiteral("edIONbrDataType"), Kind::List, Field::None, 0, nullptr, nullptr, &E::dataType, dataTypes()},
-        {QStringLiteral("edIONbrMasterRef"), Kind::Edit, Field::Hex, 0xFFFF, nullptr, &E::masterRef},
-        {QStringLiteral("edIONbrSlaveRef"), Kind::Edit, Field::Hex, 0xFFFF, nullptr, &E::slaveRef},
-        {QStringLiteral("edIONbrDataLength"), Kind::Edit, Field::Number, 255, nullptr, &E::dataLength},
-        {QStringLiteral("edIONbrDescript_Dis"), Kind::Check, Field::None, 0, &E::descriptDis},
-        {QStringLiteral("edIONbrPriory"), Kind::List, Field::None, 0, nullptr, nullptr, &E::priory, texts(kPriorities)},
-        {QStringLiteral("edIONbrEn"), Kind::List, Field::None, 0, nullptr, nullptr, &E::en, texts(kActions)},
-        {QStringLiteral("edIONbrAlternative"), Kind::Check, Field::None, 0, &E::alternative},
-        {QStringLiteral("edIONbrHoldLast"), Kind::Check, Field::None, 0, &E::holdLast},
-        {QStringLiteral("edIONbrLog"), Kind::List, Field::None, 0, nullptr, nullptr, &E::log, texts(kLogModes)},
+        {QStringLiteral("edIONbrScanner_En"), Kind::Check, written(QT_TRANSLATE_NOOP("IoScannerPage", "IO Scanner включен")),
+         Field::None, 0, &E::scannerEn},
+        {QStringLiteral("edIONbrDescripts"), Kind::Readout, written(QT_TRANSLATE_NOOP("IoScannerPage", "Количество дескрипторов")),
+         Field::None, 0, nullptr, &E::descripts},
+        {QStringLiteral("edIONbrRepeatOnErr"), Kind::Edit,
+         written(QT_TRANSLATE_NOOP("IoScannerPage", "Количество повторов на чтение-запись, 0..255")), Field::Number, 255, nullptr,
+         &E::repeatOnErr},
+        {QStringLiteral("edIONbrComment"), Kind::Edit, written(QT_TRANSLATE_NOOP("IoScannerPage", "Комментарий")), Field::Text,
+         ioscanner::kCommentBytes, nullptr, &E::comment},
+        {QStringLiteral("edIONbrDeviceID"), Kind::List, written(QT_TRANSLATE_NOOP("IoScannerPage", "Тип устройства")), Field::None, 0,
+         nullptr, nullptr, &E::deviceId, texts(kDeviceTypes)},
+        {QStringLiteral("edIONbrSlaveAdr"), Kind::Edit, written(QT_TRANSLATE_NOOP("IoScannerPage", "Адрес устройства:")), Field::Number,
+         255, nullptr, &E::slaveAdr},
+        {QStringLiteral("edIONbrTimeOut"), Kind::Edit, written(QT_TRANSLATE_NOOP("IoScannerPage", "Таймаут ответа, символов:")),
+         Field::Number, 65535, nullptr, &E::timeOut},
+        {QStringLiteral("edIONbrDataType"), Kind::List, written(QT_TRANSLATE_NOOP("IoScannerPage", "Тип данных:")), Field::None, 0,
+         nullptr, nullptr, &E::dataType, dataTypes()},
+        {QStringLiteral("edIONbrMasterRef"), Kind::Edit,
+         written(QT_TRANSLATE_NOOP("IoScannerPage", "Адрес данных в Master-устройстве (hex)")), Field::Hex, 0xFFFF, nullptr,
+         &E::masterRef},
+        {QStringLiteral("edIONbrSlaveRef"), Kind::Edit,
+         written(QT_TRANSLATE_NOOP("IoScannerPage", "Адрес данных в Slave-устройстве (hex)")), Field::Hex, 0xFFFF, nullptr,
+         &E::slaveRef},
+        // Named by its count's unit, which follows the data type (lbl_edIONbrDataLength below);
+        // the label of any type but Bit names it where no type is at hand.
+        {QStringLiteral("edIONbrDataLength"), Kind::Edit, DataLogTable::lengthLabel(ioscanner::Word), Field::Number, 255, nullptr,
+         &E::dataLength},
+        {QStringLiteral("edIONbrDescript_Dis"), Kind::Check,
+         written(QT_TRANSLATE_NOOP("IoScannerPage", "Разрешить обработку дескриптора")), Field::None, 0, &E::descriptDis},
+        {QStringLiteral("edIONbrPriory"), Kind::List, written(QT_TRANSLATE_NOOP("IoScannerPage", "Приоритет обслуживания")),
+         Field::None, 0, nullptr, nullptr, &E::priory, texts(kPriorities)},
+        {QStringLiteral("edIONbrEn"), Kind::List, written(QT_TRANSLATE_NOOP("IoScannerPage", "Действие с данными")), Field::None, 0,
+         nullptr, nullptr, &E::en, texts(kActions)},
+        {QStringLiteral("edIONbrAlternative"), Kind::Check,
+         written(QT_TRANSLATE_NOOP("IoScannerPage", "Альтернативная функция получения данных")), Field::None, 0, &E::alternative},
+        {QStringLiteral("edIONbrHoldLast"), Kind::Check,
+         written(QT_TRANSLATE_NOOP("IoScannerPage", "Обнулять значение при отказе источника")), Field::None, 0, &E::holdLast},
+        {QStringLiteral("edIONbrLog"), Kind::List, written(QT_TRANSLATE_NOOP("IoScannerPage", "Регистрация данных")), Field::None, 0,
+         nullptr, nullptr, &E::log, texts(kLogModes)},
         {QStringLiteral("lbl_edIONbrDataLength"), Kind::Label},
         {QStringLiteral("TV_IO_Scanner"), Kind::View},
     };
@@ -99,6 +130,14 @@ IoScannerControls::IoScannerControls(IoScannerModel &model)
         c.items = f.items;
         m_controls.emplace(f.name, c);
     }
+}
+
+QString IoScannerControls::label(const QString &name)
+{
+    for (const Field &f : fields())
+        if (f.name == name)
+            return f.label;
+    return {};
 }
 
 int IoScannerControls::maximum(const QString &name)

@@ -24,6 +24,10 @@ public:
     void select(const QString &name, int index) override;
     void check(const QString &name, bool on) override;
 
+    // The label beside a field (a check box's own text), untranslated: the window shows it in
+    // the translation context "IoScannerPage", the data length's in the core's. Empty for names
+    // without a label of their own (the data-length label itself, the tree) and unknown names.
+    static QString label(const QString &name);
     // The largest number a numeric field takes (0 for other names).
     static int maximum(const QString &name);
 

@@ -134,9 +134,24 @@ W *named(const char *name)
     return w;
 }
 
-void addLabelled(QFormLayout *f, const QString &text, QWidget *field)
+// The editor's texts as shown: its own translated in this page's context, the rest (the data
+// length's unit label, texts from the model) as the core's texts.
+QString shownText(const QString &text)
 {
-    auto *l = new QLabel(text);
+    const QByteArray utf8 = text.toUtf8();
+    const QString own = QCoreApplication::translate("IoScannerPage", utf8.constData());
+    return own != text ? own : coretext::shown(text);
+}
+
+// A field's label as its control table gives it.
+QString labelOf(const QWidget *field)
+{
+    return shownText(IoScannerControls::label(field->objectName()));
+}
+
+void addLabelled(QFormLayout *f, QWidget *field)
+{
+    auto *l = new QLabel(labelOf(field));
     l->setObjectName(QStringLiteral("lbl_") + field->objectName());
     l->setBuddy(field);
     f->addRow(l, field);
@@ -266,12 +281,7 @@ IoScannerPage::IoScannerPage(ConfigSession &session, IoScannerModel &model, QWid
 
     m_controls = std::make_unique<IoScannerControls>(m_model);
     m_binder = new PageBinder(*m_controls, this, nullptr, this);
-    // The editor's list texts are translated in this page's context, the rest as the core's texts.
-    m_binder->setShownText([](const QString &text) {
-        const QByteArray utf8 = text.toUtf8();
-        const QString own = QCoreApplication::translate("IoScannerPage", utf8.constData());
-        return own != text ? own : coretext::shown(text);
-    });
+    m_binder->setShownText(shownText);
     connect(m_binder, &PageBinder::edited, this, &IoScannerPage::editorEdited);
     m_binder->bind();
     setTabOrder(m_usage, m_tree);
@@ -286,50 +296,50 @@ void IoScannerPage::buildEditor(QStackedWidget *stack)
     auto *scanner = named<QWidget>("TS_Tree_IOScanner");
     QFormLayout *f = formOf(scanner);
     auto *en = named<QCheckBox>("edIONbrScanner_En");
-    en->setText(tr("IO Scanner включен"));
+    en->setText(labelOf(en));
     f->addRow(en);
     auto *count = named<QLineEdit>("edIONbrDescripts");
     count->setReadOnly(true);
     count->setFixedWidth(count->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
-    addLabelled(f, tr("Количество дескрипторов"), count);
-    addLabelled(f, tr("Количество повторов на чтение-запись, 0..255"), spin("edIONbrRepeatOnErr"));
+    addLabelled(f, count);
+    addLabelled(f, spin("edIONbrRepeatOnErr"));
     auto *comment = named<QLineEdit>("edIONbrComment");
     comment->setMaxLength(ioscanner::kCommentBytes);
     comment->setMinimumWidth(220);
-    addLabelled(f, tr("Комментарий"), comment);
+    addLabelled(f, comment);
     stack->addWidget(scanner);
 
     auto *device = named<QWidget>("TS_Tree_Device");
     f = formOf(device);
-    addLabelled(f, tr("Тип устройства"), combo("edIONbrDeviceID"));
-    addLabelled(f, tr("Адрес устройства:"), spin("edIONbrSlaveAdr"));
+    addLabelled(f, combo("edIONbrDeviceID"));
+    addLabelled(f, spin("edIONbrSlaveAdr"));
     stack->addWidget(device);
 
     auto *descr = named<QWidget>("TS_Tree_Descriptor");
     f = formOf(descr);
-    addLabelled(f, tr("Таймаут ответа, символов:"), spin("edIONbrTimeOut"));
-    addLabelled(f, tr("Тип данных:"), combo("edIONbrDataType"));
-    addLabelled(f, tr("Адрес данных в Master-устройстве (hex)"), hexBox("edIONbrMasterRef"));
-    addLabelled(f, tr("Адрес данных в Slave-устройстве (hex)"), hexBox("edIONbrSlaveRef"));
-    addLabelled(f, coretext::shown(DataLogTable::lengthLabel(ioscanner::Bit)), spin("edIONbrDataLength"));
+    addLabelled(f, spin("edIONbrTimeOut"));
+    addLabelled(f, combo("edIONbrDataType"));
+    addLabelled(f, hexBox("edIONbrMasterRef"));
+    addLabelled(f, hexBox("edIONbrSlaveRef"));
+    addLabelled(f, spin("edIONbrDataLength"));
     auto *dis = named<QCheckBox>("edIONbrDescript_Dis");
-    dis->setText(tr("Разрешить обработку дескриптора"));
+    dis->setText(labelOf(dis));
     f->addRow(dis);
-    addLabelled(f, tr("Приоритет обслуживания"), combo("edIONbrPriory"));
-    addLabelled(f, tr("Действие с данными"), combo("edIONbrEn"));
+    addLabelled(f, combo("edIONbrPriory"));
+    addLabelled(f, combo("edIONbrEn"));
     auto *alt = named<QCheckBox>("edIONbrAlternative");
-    alt->setText(tr("Альтернативная функция получения данных"));
+    alt->setText(labelOf(alt));
     f->addRow(alt);
     auto *hold = named<QCheckBox>("edIONbrHoldLast");
-    hold->setText(tr("Обнулять значение при отказе источника"));
+    hold->setText(labelOf(hold));
     f->addRow(hold);
-    addLabelled(f, tr("Регистрация данных"), combo("edIONbrLog"));
+    addLabelled(f, combo("edIONbrLog"));
     m_log = plainTable(QStringLiteral("edIONBrLogData"));
     m_log->setModel(m_logModel);
     m_log->setItemDelegate(new LogDelegate(m_log));
     m_log->horizontalHeader()->setDefaultAlignment(Qt::Alignment::fromInt(int(Qt::AlignCenter) | int(Qt::TextWordWrap)));
     m_log->setMinimumHeight(m_log->fontMetrics().height() * 8);
-    m_log->setAccessibleName(tr("Регистрация данных"));
+    m_log->setAccessibleName(shownText(IoScannerControls::label(QStringLiteral("edIONbrLog"))));
     f->addRow(m_log);
     stack->addWidget(descr);
 }

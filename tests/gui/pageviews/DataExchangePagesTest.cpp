@@ -4,6 +4,7 @@
 #include "dataexchange/DataExchangePages.h"
 #include "dataexchange/IoScannerModel.h"
 #include "pageviews/IoScannerPage.h"
+#include "pages/IoScannerControls.h"
 #include "dataexchange/IossdModel.h"
 #include "pageviews/IossdPage.h"
 #include "dataexchange/UsageMapTableModel.h"
@@ -34,6 +35,7 @@ private slots:
     void usageMapColoursCollisionsAndRefresh();
     void iossdCountHeaderAndGridWriteAtOnce();
     void menuKeyOffersTheItemsOfTheCurrentNode();
+    void editorFieldsCarryTheirTableLabels();
 
 private:
     static IoScannerModel &scanner(PagesGui &g) { return g.widget->exchangePages().ioScanner(); }
@@ -269,6 +271,37 @@ void DataExchangePagesTest::menuKeyOffersTheItemsOfTheCurrentNode()
     // The group's first item added a device under "Порт".
     QCOMPARE(int(m.group(2)->children.size()), 1);
     QVERIFY(m.group(2)->children[0]->bold);
+}
+
+// Each editor field is shown with the label its table gives: a check box as its own text, any
+// other field by a label that names it as its buddy. The data length's follows the data type.
+void DataExchangePagesTest::editorFieldsCarryTheirTableLabels()
+{
+    PagesGui g;
+    g.load(ModuleType::WG41, kController + scannerText({{0x0100, 1, 0, 0x20, 0, 4}}));   // a Bit descriptor
+    page(g)->selectNode(const_cast<IoScannerNode *>(scanner(g).descriptorNodes()[0]));
+    const IoScannerControls fields(scanner(g));
+    int checked = 0;
+    for (const auto &[name, c] : fields.controls()) {
+        if (c.kind == PageControl::Kind::Label || c.kind == PageControl::Kind::View)
+            continue;
+        auto *field = g.find<QWidget>(name);
+        QVERIFY2(field, qPrintable(name));
+        const QString expected = name == QLatin1String("edIONbrDataLength") ? QStringLiteral("Длина данных, бит")
+                                                                             : IoScannerControls::label(name);
+        if (auto *box = qobject_cast<QCheckBox *>(field)) {
+            QCOMPARE(box->text(), expected);
+        } else {
+            auto *label = g.find<QLabel>(QStringLiteral("lbl_") + name);
+            QVERIFY2(label, qPrintable(name));
+            QCOMPARE(label->text(), expected);
+            QCOMPARE(label->buddy(), field);
+        }
+        ++checked;
+    }
+    QCOMPARE(checked, 17);
+    g.choose(QStringLiteral("edIONbrDataType"), QStringLiteral("Word"));
+    QCOMPARE(g.find<QLabel>(QStringLiteral("lbl_edIONbrDataLength"))->text(), IoScannerControls::label(QStringLiteral("edIONbrDataLength")));
 }
 
 QTEST_MAIN(DataExchangePagesTest)

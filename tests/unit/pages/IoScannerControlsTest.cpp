@@ -2,6 +2,7 @@
 #include "DataExchangeFixture.h"
 
 #include "dataexchange/IoScannerModel.h"
+#include "field/ControlLabels.h"
 #include "pages/IoScannerControls.h"
 #include "service/ModuleTypes.h"
 #include "service/WgError.h"
@@ -107,6 +108,27 @@ TEST(IoScannerControls, DataTypeClampsTheLengthAndRenamesItsLabel)
     e.controls.check(QStringLiteral("edIONbrHoldLast"), true);
     EXPECT_TRUE(e.descriptor()->rec.write);
     EXPECT_FALSE(e.descriptor()->rec.keepLast);
+}
+
+// Every field the operator sees has its label in the table, and the reports name it the same way.
+TEST(IoScannerControls, EveryFieldHasTheLabelTheReportsGive)
+{
+    Editor e;
+    int fields = 0;
+    for (const auto &[name, c] : e.controls.controls()) {
+        if (c.kind == PageControl::Kind::Label || c.kind == PageControl::Kind::View) {
+            EXPECT_EQ(IoScannerControls::label(name), QString()) << name.toStdString();
+            continue;
+        }
+        ++fields;
+        const QString label = IoScannerControls::label(name);
+        EXPECT_FALSE(label.isEmpty()) << name.toStdString();
+        EXPECT_EQ(ControlLabel(name), label) << name.toStdString();
+    }
+    EXPECT_EQ(fields, 17);
+    // The data length is named by its unit, as its label shows for any type but Bit.
+    EXPECT_EQ(ControlLabel(QStringLiteral("edIONbrDataLength")), "Длина данных, в ед.адресации");
+    EXPECT_EQ(IoScannerControls::label(QStringLiteral("edCfg_ZEBUS_RTU")), QString());
 }
 
 TEST(IoScannerControls, UnknownNamesAreRefused)
