@@ -1,14 +1,85 @@
 #include "exchange/Transport.h"
 
+#include "exchange/Link.h"
 #include "exchange/SerialTransport.h"
 #include "exchange/TcpTransport.h"
 
+#include <QCoreApplication>
+#include <QLibrary>
 #include <QSerialPortInfo>
+
+#include <utility>
+
+namespace {
+
+// The TCP link's module, looked for beside the program (build tree, portable copy) and in the
+// program's library folder of an installation (../lib/.../wgconf/modules); loaded once, never
+// unloaded.
+struct TcpModule {
+    WgMakeTcpTransport make = nullptr;
+    QString error;
+};
+
+const TcpModule &tcpModule()
+{
+    static const TcpModule module = [] {
+        TcpModule m;
+        QStringList dirs;
+        if (QCoreApplication::instance()) {
+            const QString exe = QCoreApplication::applicationDirPath();
+            dirs << exe;
+#ifdef WGCONF_MODULE_DIR_FROM_BIN
+            dirs << exe + QStringLiteral("/" WGCONF_MODULE_DIR_FROM_BIN);
+#endif
+        }
+        m.error = QStringLiteral("the module wgtcp was not found");
+        for (const QString &dir : std::as_const(dirs)) {
+            QLibrary lib(dir + QStringLiteral("/wgtcp"));
+            if (!lib.load()) {
+                m.error = lib.errorString();
+                continue;
+            }
+            m.make = reinterpret_cast<WgMakeTcpTransport>(lib.resolve(kMakeTcpTransportSymbol));
+            if (m.make)
+                break;
+            m.error = lib.errorString();
+        }
+        return m;
+    }();
+    return module;
+}
+
+// Stands in for the TCP link when its module cannot be loaded: opening fails with the reason.
+class MissingTcpTransport : public Transport {
+public:
+    explicit MissingTcpTransport(QString reason) : m_reason(std::move(reason)) {}
+    bool open(const TPortProperties &) override
+    {
+        setOpenError(QStringLiteral("TCP links are not available (%1)").arg(m_reason));
+        return false;
+    }
+    bool apply(const TPortProperties &) override { return false; }
+    void close() override {}
+    bool isOpen() const override { return false; }
+    qint64 write(QByteArrayView) override { return -1; }
+    QByteArray read(int, std::optional<quint32>) override { return {}; }
+    void purge(Buffer) override {}
+    bool setBreak(bool) override { return false; }
+
+private:
+    QString m_reason;
+};
+
+} // namespace
 
 std::unique_ptr<Transport> makeTransport(const QString &portName)
 {
-    if (portName.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive))
-        return std::make_unique<TcpTransport>();
+    if (portName.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive)) {
+        const TcpModule &tcp = tcpModule();
+        if (!tcp.make)
+            return std::make_unique<MissingTcpTransport>(tcp.error);
+        return std::unique_ptr<Transport>(tcp.make(&detailedLog));
+    }
     return std::make_unique<SerialTransport>();
 }
 

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace coretext {
@@ -16,37 +18,43 @@ const char *const kPatterns[] = {
     QT_TRANSLATE_NOOP("core", "Год %1 вне диапазона %2..%3"),
 };
 
+// A pattern is turned into a regular expression only once a translation of it is installed:
+// in the product's own language no text ever needs one (and the expression engine, with its
+// compiled code, stays out of the process).
 struct Pattern {
     const char *source;
-    QRegularExpression match;
+    std::optional<QRegularExpression> match;
 };
 
-std::vector<Pattern> compiledPatterns()
+QRegularExpression compiled(const char *source)
 {
-    std::vector<Pattern> out;
     static const QRegularExpression marker(QStringLiteral("%\\d"));
-    for (const char *p : kPatterns) {
-        // Each %N matches any value; the rest of the text literally.
-        const QStringList parts = QString::fromUtf8(p).split(marker);
-        QStringList escaped;
-        for (const QString &part : parts)
-            escaped << QRegularExpression::escape(part);
-        out.push_back({p, QRegularExpression(QStringLiteral("^") + escaped.join(QStringLiteral("(.*)")) + QStringLiteral("$"),
-                                             QRegularExpression::DotMatchesEverythingOption)});
-    }
-    return out;
+    // Each %N matches any value; the rest of the text literally.
+    const QStringList parts = QString::fromUtf8(source).split(marker);
+    QStringList escaped;
+    for (const QString &part : parts)
+        escaped << QRegularExpression::escape(part);
+    return QRegularExpression(QStringLiteral("^") + escaped.join(QStringLiteral("(.*)")) + QStringLiteral("$"),
+                              QRegularExpression::DotMatchesEverythingOption);
 }
 
 QString patterned(const QString &text)
 {
-    static const std::vector<Pattern> patterns = compiledPatterns();
-    for (const Pattern &p : patterns) {
-        const QRegularExpressionMatch m = p.match.match(text);
-        if (!m.hasMatch())
-            continue;
+    static std::vector<Pattern> patterns = [] {
+        std::vector<Pattern> out;
+        for (const char *p : kPatterns)
+            out.push_back({p, std::nullopt});
+        return out;
+    }();
+    for (Pattern &p : patterns) {
         QString t = QCoreApplication::translate("core", p.source);
         if (t == QString::fromUtf8(p.source))
-            return {};
+            continue;   // not translated: the text is shown as it is
+        if (!p.match)
+            p.match = compiled(p.source);
+        const QRegularExpressionMatch m = p.match->match(text);
+        if (!m.hasMatch())
+            continue;
         // The values in the order of their markers (%1, %2, ...), put in at once: a value that
         // itself holds "%2" stays as it is.
         switch (m.lastCapturedIndex()) {
@@ -56,6 +64,18 @@ QString patterned(const QString &text)
         }
     }
     return {};
+}
+
+// "Узел 3" -> {"Узел ", "3"}: the digits that end the text and what comes before them (not
+// empty); empty when the text does not end in digits.
+std::pair<QString, QString> numberedParts(const QString &text)
+{
+    qsizetype digits = text.size();
+    while (digits > 0 && text[digits - 1] >= u'0' && text[digits - 1] <= u'9')
+        --digits;
+    if (digits == text.size() || digits == 0)
+        return {};
+    return {text.left(digits), text.mid(digits)};
 }
 
 } // namespace
@@ -86,12 +106,11 @@ QString shown(const QString &text)
     if (const QString p = patterned(text); !p.isNull())
         return p;
     // A numbered caption ("Узел 3") is written with its number as an argument ("Узел %1").
-    static const QRegularExpression numbered(QStringLiteral("^(.*\\D)(\\d+)$"));
-    if (const QRegularExpressionMatch m = numbered.match(text); m.hasMatch()) {
-        const QByteArray pattern = (m.captured(1) + QStringLiteral("%1")).toUtf8();
+    if (const auto [head, number] = numberedParts(text); !number.isEmpty()) {
+        const QByteArray pattern = (head + QStringLiteral("%1")).toUtf8();
         const QString p = QCoreApplication::translate("core", pattern.constData());
-        if (p != m.captured(1) + QStringLiteral("%1"))
-            return p.arg(m.captured(2));
+        if (p != head + QStringLiteral("%1"))
+            return p.arg(number);
     }
     const auto translated = [](const QString &part) {
         const QByteArray u = part.toUtf8();

@@ -6,6 +6,7 @@
 #include "common/ErrorBox.h"
 #include "common/Prompter.h"
 #include "config/ConfigText.h"
+#include "config/Templates.h"
 #include "diagnostics/DiagnosticsPanel.h"
 #include "dialogs/TPassForm.h"
 #include "exchange/ServiceCommands.h"
@@ -38,6 +39,15 @@ static void initIcons()
 {
     Q_INIT_RESOURCE(icons);
 }
+
+namespace {
+// Two application names that choose the same template: an empty name and "none" (in any case)
+// both mean the module runs no application of its own.
+bool sameApplication(const QString &a, const QString &b)
+{
+    return a == b || (IsNoAppName(a) && IsNoAppName(b));
+}
+} // namespace
 
 TfrmMain::TfrmMain(TReadThread::TransportFactory factory, QWidget *parent) : QMainWindow(parent)
 {
@@ -195,7 +205,9 @@ void TfrmMain::edDeviceIDPropertiesEditValueChanged()
         const std::optional<ModuleType> selected = i >= 0 ? std::optional(moduleType(i)) : std::nullopt;
         if (selected == s.AppliedModuleType && s.CfgJustLoaded)
             return;
-        if (selected == s.AppliedModuleType && s.CurAppName == s.AppliedAppName)
+        // A recognised module without an application reports "none": its type's template is the
+        // one already read for the selection at the start, and is not read again.
+        if (selected == s.AppliedModuleType && sameApplication(s.CurAppName, s.AppliedAppName))
             return;
         s.CfgJustLoaded = false;
         s.CurModuleType = selected;

@@ -192,6 +192,7 @@ private slots:
         QTest::newRow("prefix") << QStringLiteral("Ошибка м/с: 1,3") << QStringLiteral("Chip error: 1,3");
         QTest::newRow("unit") << QStringLiteral("12,500 мА") << QStringLiteral("12,500 mA");
         QTest::newRow("numbered") << QStringLiteral("Узел 4") << QStringLiteral("Node 4");
+        QTest::newRow("numbered, two digits") << QStringLiteral("Узел 12") << QStringLiteral("Node 12");
         QTest::newRow("lines") << QStringLiteral("Ошибка при открытии порта: /dev/ttyS0\rВероятно порт занят другим процессом")
                                << QStringLiteral("Error opening the port: /dev/ttyS0\rThe port is probably in use by another process");
         QTest::newRow("values inside") << QStringLiteral("Значение 70000 вне диапазона 0..65535: не принято")

@@ -101,12 +101,13 @@ class TfrmMainTest : public QObject {
         return w;
     }
 
-    void startSim(ModuleType type, quint32 baud = 0)
+    void startSim(ModuleType type, quint32 baud = 0, const QString &appName = {})
     {
         wgsim::SimOptions o;
         o.moduleType = type;
         o.address = 247;
         o.baud = baud;
+        o.appName = appName;
         o.verbose = qEnvironmentVariableIsSet("WG_SIM_VERBOSE");
         m_sim = std::make_unique<wgsim::SimServer>(o);
         QString err;
@@ -217,6 +218,39 @@ private slots:
         QVERIFY(!child<QAction>("actZeroCounters")->isEnabled());
         child<QComboBox>("edDeviceID")->setCurrentIndex(0);
         QVERIFY(child<QAction>("actZeroCounters")->isEnabled());
+    }
+
+    // The stored type's template is read at the start; the module recognised as the same type
+    // reads it again only when its application has a template identity of its own.
+    void templateReadOnceWhenTheModuleMatchesTheStoredType_data()
+    {
+        QTest::addColumn<QString>("appName");
+        QTest::addColumn<int>("reads");
+        QTest::newRow("no application (reported as none)") << QString() << 1;
+        QTest::newRow("NONE") << QStringLiteral("NONE") << 1;
+        QTest::newRow("an application of its own") << QStringLiteral("Pump2") << 2;
+    }
+    void templateReadOnceWhenTheModuleMatchesTheStoredType()
+    {
+        QFETCH(QString, appName);
+        QFETCH(int, reads);
+        WriteToReg(kRegKey, QStringLiteral("Module"), 5);   // WG-43
+        startSim(ModuleType::WG43, 0, appName);
+        int templateReads = 0;
+        const QMetaObject::Connection counting = connect(
+            &LogHub::instance(), &LogHub::screenLine, this,
+            [&templateReads](const QString &l) { templateReads += l.contains(QStringLiteral("Чтение шаблона для WG-43")); },
+            Qt::DirectConnection);
+        newWindow();
+        QCOMPARE(templateReads, 1);
+        goOnline();
+        // The tick that shows the module's product code has taken its application name.
+        QCOMPARE(m_w->session().CurAppName, m_w->thread().snapshot()->deviceId[6]);
+        QTRY_COMPARE_WITH_TIMEOUT(m_w->refreshPeriod(), 1000, kWait);
+        disconnect(counting);
+        QCOMPARE(templateReads, reads);
+        QVERIFY(!m_w->session().ConfigImage.empty());
+        QVERIFY(m_w->session().AppliedModuleType == ModuleType::WG43);
     }
 
     void addressAndBusyPort()

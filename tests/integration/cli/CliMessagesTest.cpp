@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -66,6 +67,28 @@ TEST(CliMessages, PortOpenFailuresNameTheReason)
         // The day's log has the failure with the port and the address.
         EXPECT_TRUE(dayLog(cli).contains(c.port + QStringLiteral(", адрес 7"))) << dayLog(cli).toStdString();
     }
+}
+
+// The TCP link is a module of its own: a copy of the program without it says so when a tcp:// port
+// is opened, as any other reason the port cannot be opened.
+TEST(CliMessages, TcpLinkWithoutItsModuleNamesTheReason)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("wgconf-cli"));
+    ASSERT_TRUE(QFile::copy(CliRunner::binary(QStringLiteral("wgconf-cli")), copy));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("WGCONF_HOME"), dir.path() + QStringLiteral("/data"));
+    p.setProcessEnvironment(env);
+    p.start(copy, {"-p", QStringLiteral("tcp://127.0.0.1:%1").arg(closedLoopbackPort()), "identify"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("Ошибка при открытии порта"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("TCP links are not available"))) << err.toStdString();
 }
 
 TEST(CliMessages, UsageSlipsExitTwo)

@@ -168,6 +168,29 @@ TEST_F(Package, AnInstalledCommandWritesNothingBesideItselfAndFindsTheShippedTem
     EXPECT_FALSE(QFileInfo::exists(home.filePath(".config/wgconf/wgconf.conf")));
 }
 
+// The TCP link is a module of its own, installed apart from the programs: the installed command
+// finds it and talks to a module behind a device server (the installed simulator on loopback).
+TEST_F(Package, AnInstalledCommandTalksOverATcpLink)
+{
+    QTemporaryDir home;
+    const QProcessEnvironment env = cleanEnv(home.path());
+    const QString bin = root() + "/usr/bin";
+    QProcess sim;
+    sim.setProcessEnvironment(env);
+    sim.start(bin + "/wgsim", {"--type", "WG-43", "--tcp", "0"});
+    ASSERT_TRUE(sim.waitForStarted(10000));
+    QByteArray first;
+    while (!first.contains('\n') && sim.waitForReadyRead(10000))
+        first += sim.readAllStandardOutput();
+    const QString endpoint = QString::fromLatin1(first).trimmed();
+    ASSERT_TRUE(endpoint.startsWith(QStringLiteral("tcp://127.0.0.1:"))) << first.toStdString();
+    const Ran r = runProgram(bin + "/wgconf-cli", {"-p", endpoint, "-a", "247", "identify"}, home.path(), env);
+    sim.kill();
+    sim.waitForFinished(5000);
+    EXPECT_EQ(r.code, 0) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("WG-43"))) << r.out.toStdString();
+}
+
 TEST_F(Package, BashCompletionCompletesACommandAndAModuleType)
 {
     const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));

@@ -1,6 +1,7 @@
 #include "LinkFixture.h"
 
 #include "exchange/Frame.h"
+#include "exchange/SerialTransport.h"
 #include "exchange/TcpTransport.h"
 #include "exchange/Transport.h"
 #include "exchange/CheckSums.h"
@@ -101,8 +102,9 @@ TEST(PortNames, DevicePathAndTransportChoice)
     EXPECT_EQ(port, 4001);
     EXPECT_FALSE(TcpTransport::parse("tcp://host", &host, &port));
     EXPECT_FALSE(TcpTransport::parse("/dev/ttyS0", &host, &port));
-    EXPECT_NE(dynamic_cast<TcpTransport *>(makeTransport("TCP://h:1").get()), nullptr);
-    EXPECT_EQ(dynamic_cast<TcpTransport *>(makeTransport("COM1").get()), nullptr);
+    // The TCP link comes from its module; anything else is a serial port.
+    EXPECT_EQ(dynamic_cast<SerialTransport *>(makeTransport("TCP://h:1").get()), nullptr);
+    EXPECT_NE(dynamic_cast<SerialTransport *>(makeTransport("COM1").get()), nullptr);
 }
 
 TEST(CheckSums, CrcOsAndCrcConfigOverTheirTexts)

@@ -1,29 +1,21 @@
+// The TCP link, built as the module wgtcp (see TcpTransport.h).
 #include "exchange/TcpTransport.h"
 
-#include "exchange/Link.h"
 #include "exchange/TimedRead.h"
 
 #include <QTcpSocket>
-#include <QUrl>
 
 namespace {
 constexpr int kConnectTimeoutMs = 3000;
 }
 
-TcpTransport::TcpTransport() = default;
-TcpTransport::~TcpTransport() { close(); }
-
-bool TcpTransport::parse(const QString &name, QString *host, quint16 *port)
+extern "C" Q_DECL_EXPORT Transport *wgMakeTcpTransport(TcpTransport::LogFunction log)
 {
-    if (!name.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive))
-        return false;
-    const QUrl url(name, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || url.port() <= 0)
-        return false;
-    *host = url.host();
-    *port = quint16(url.port());
-    return true;
+    return new TcpTransport(log);
 }
+
+TcpTransport::TcpTransport(LogFunction detailedLog) : m_log(detailedLog) {}
+TcpTransport::~TcpTransport() { close(); }
 
 bool TcpTransport::open(const TPortProperties &p)
 {
@@ -38,7 +30,8 @@ bool TcpTransport::open(const TPortProperties &p)
     m_sock = std::make_unique<QTcpSocket>();
     m_sock->connectToHost(host, port);
     if (!m_sock->waitForConnected(kConnectTimeoutMs)) {
-        detailedLog(QStringLiteral("%1: %2").arg(p.ComPort, m_sock->errorString()));
+        if (m_log)
+            m_log(QStringLiteral("%1: %2").arg(p.ComPort, m_sock->errorString()));
         switch (m_sock->error()) {
         case QAbstractSocket::HostNotFoundError: setOpenError(QStringLiteral("host not found")); break;
         case QAbstractSocket::ConnectionRefusedError: setOpenError(QStringLiteral("connection refused")); break;
