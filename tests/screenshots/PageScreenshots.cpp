@@ -65,9 +65,9 @@ void PageScreenshots::everyPageFamily()
     if (!g.checked("edCfg_RM_Dis_Retrans"))
         g.click("edCfg_RM_Dis_Retrans");
     shoot(g, "cxTS_Cfg_43", "wg43-v1");
-    // At the window's start size (1100×760) the page is about 880×500: the whole form shows in
+    // At the window's start size (1100×760) the page is 898×534: the whole form shows in
     // two columns above the table.
-    g.widget->resize(880, 500);
+    g.widget->resize(898, 534);
     shoot(g, "cxTS_Cfg_43", "wg43-v1-start-size");
     g.widget->resize(600, 400);
     g.click("edCfg_RM_Dis_Retrans");

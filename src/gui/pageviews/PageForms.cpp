@@ -30,6 +30,10 @@ using controltable::ControlSpec;
 using controltable::Table;
 using F = controltable::Field;
 
+// Vertical margins inside the group boxes and spacing between rows of a two-column form.
+constexpr int kDenseMargin = 4;
+constexpr int kDenseSpacing = 4;
+
 QString u(const char *s) { return QString::fromUtf8(s); }
 // A label or group title of the tables, in the interface language.
 QString tu(const char *s) { return QCoreApplication::translate("pageforms", s); }
@@ -76,10 +80,12 @@ QLabel *label(const ControlSpec &r, QWidget *buddy)
     return l;
 }
 
-QHBoxLayout *inlineRow()
+QHBoxLayout *inlineRow(const QFormLayout *form)
 {
     auto *h = new QHBoxLayout;
     h->setContentsMargins(0, 0, 0, 0);
+    // A form with its own row spacing has no common one to pass on: space the row's boxes as its columns.
+    h->setSpacing(form->horizontalSpacing());
     return h;
 }
 
@@ -93,7 +99,7 @@ std::size_t addRow(QFormLayout *form, Table controls, std::size_t at)
     case F::Spin: {
         QSpinBox *s = spinBox(r);
         if (joining(at + 1, F::Readout)) {
-            auto *h = inlineRow();
+            auto *h = inlineRow(form);
             h->addWidget(s);
             h->addWidget(readout(u(controls[at + 1].name)));
             h->addStretch();
@@ -130,7 +136,7 @@ std::size_t addRow(QFormLayout *form, Table controls, std::size_t at)
         const ControlSpec &upper = controls[at + 1];
         QSpinBox *to = spinBox(upper);
         const bool zebus = QByteArray(r.name).contains("ZEBUS");
-        auto *h = inlineRow();
+        auto *h = inlineRow(form);
         // (The system bus writes a Latin "c", the other pages a Cyrillic "с"; both read "from".)
         auto *c = new QLabel(zebus ? QCoreApplication::translate("pageforms", "c") : QCoreApplication::translate("pageforms", "с"));
         c->setObjectName(QStringLiteral("lbl_") + u(r.name));
@@ -147,7 +153,7 @@ std::size_t addRow(QFormLayout *form, Table controls, std::size_t at)
         return 2;
     }
     case F::Octet: {
-        auto *h = inlineRow();
+        auto *h = inlineRow(form);
         QLineEdit *first = nullptr;
         std::size_t n = 0;
         for (; joining(at + n, F::Octet); ++n) {
@@ -215,6 +221,11 @@ void build(QWidget *page, Table controls, std::initializer_list<const char *> se
             form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
             form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             if (columns) {
+                // The two-column form shares its page with a table: rows closer together, so
+                // every group shows above the table at the window's usual size.
+                const QMargins m = form->contentsMargins();
+                form->setContentsMargins(m.left(), kDenseMargin, m.right(), kDenseMargin);
+                form->setVerticalSpacing(kDenseSpacing);
                 const bool second = std::any_of(secondColumn.begin(), secondColumn.end(),
                                                 [&r](const char *g) { return qstrcmp(g, r.group) == 0; });
                 columns->addBox(box, second ? 1 : 0);
@@ -231,6 +242,8 @@ void build(QWidget *page, Table controls, std::initializer_list<const char *> se
 ColumnsForm::ColumnsForm(QWidget *parent) : QWidget(parent)
 {
     auto *h = new QHBoxLayout(this);
+    const QMargins m = h->contentsMargins();
+    h->setContentsMargins(m.left(), kDenseMargin, m.right(), 0);
     // The form sets its own minimum (one column's): the layout must not raise it to two.
     h->setSizeConstraint(QLayout::SetNoConstraint);
     for (QVBoxLayout *&c : m_columns) {
