@@ -200,11 +200,31 @@ public:
     {
         connect(this, &QSplitter::splitterMoved, this, [this] { m_dragged = true; });
     }
+    // The form's content: when it lays itself out anew (its columns change), the share is
+    // measured again.
+    void follow(QWidget *content) { content->installEventFilter(this); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QSplitter::resizeEvent(event);
+        fit();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && !m_dragged && !m_fitPending) {
+            m_fitPending = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_fitPending = false;
+                fit();
+            }, Qt::QueuedConnection);
+        }
+        return QSplitter::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
         auto *form = qobject_cast<QScrollArea *>(widget(0));
         if (m_dragged || count() != 2 || !form || !form->widget())
             return;
@@ -216,10 +236,13 @@ protected:
         const int formHeight = std::max(form->minimumSizeHint().height(),
                                         std::min(want, total - widget(1)->minimumSizeHint().height()));
         setSizes({formHeight, total - formHeight});
+        // The scroll bars follow the content's new need even when the height stays.
+        QEvent relayout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(form, &relayout);
     }
 
-private:
     bool m_dragged = false;
+    bool m_fitPending = false;
 };
 
 // A link page: its form (scrolled) above its table, in a vertical splitter. With no stretch for
@@ -230,7 +253,14 @@ QWidget *formAboveTable(const QString &pageName, QWidget *formWidget, QWidget *t
     page->setObjectName(pageName);
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
-    QSplitter *split = formStretch == 0 ? new FormFirstSplitter : new QSplitter(Qt::Vertical);
+    QSplitter *split = nullptr;
+    if (formStretch == 0) {
+        auto *first = new FormFirstSplitter;
+        first->follow(formWidget);
+        split = first;
+    } else {
+        split = new QSplitter(Qt::Vertical);
+    }
     split->setChildrenCollapsible(false);
     auto *form = new WholeFormScroll;
     form->setWidgetResizable(true);

@@ -278,7 +278,12 @@ QSize ColumnsForm::minimumSizeHint() const
 {
     const QMargins m = layout()->contentsMargins();
     const int width = std::max(columnWidth(0), columnWidth(1)) + m.left() + m.right();
-    return {width, layout()->minimumSize().height()};
+    // The rows wrap by width: at the present width the form needs no more height than that
+    // width asks (the layout's own minimum is the height at the narrowest).
+    int height = layout()->minimumSize().height();
+    if (this->width() > 0 && layout()->hasHeightForWidth())
+        height = std::min(height, layout()->totalHeightForWidth(this->width()));
+    return {width, height};
 }
 
 void ColumnsForm::arrange(bool two)
@@ -299,7 +304,45 @@ void ColumnsForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // Two columns where they fit, one (scrolled) where they would be squeezed.
-    arrange(width() >= twoColumnWidth());
+    const bool two = width() >= twoColumnWidth();
+    arrange(two);
+    shareWidth(two);
+}
+
+int ColumnsForm::preferredWidth(int column) const
+{
+    int w = 0;
+    for (QWidget *b : m_boxes[column])
+        w = std::max(w, b->sizeHint().width());
+    return w;
+}
+
+void ColumnsForm::shareWidth(bool two)
+{
+    // The first column gets what its groups ask (as far as the second keeps its minimum) and
+    // the second the rest: the wider groups then wrap fewer rows, and the form grows less in
+    // height. The bottom spacer of a column holds its width.
+    int widths[2] = {0, 0};
+    if (two) {
+        const QMargins m = layout()->contentsMargins();
+        const int room = width() - m.left() - m.right() - layout()->spacing();
+        // Width to spare is shared evenly; the share changes smoothly with the width, so a
+        // scroll bar coming or going does not flip the form between two layouts.
+        const int spare = std::max(0, room - preferredWidth(0) - preferredWidth(1));
+        const int most = std::max(columnWidth(0), room - columnWidth(1));
+        widths[0] = std::clamp(preferredWidth(0) + spare / 2, columnWidth(0), most);
+        widths[1] = room - widths[0];
+    }
+    bool changed = false;
+    for (int c = 0; c < 2; ++c) {
+        QSpacerItem *floor = m_columns[c]->itemAt(m_columns[c]->count() - 1)->spacerItem();
+        if (!floor || floor->sizeHint().width() == widths[c])
+            continue;
+        floor->changeSize(widths[c], 0, widths[c] ? QSizePolicy::Fixed : QSizePolicy::Minimum, QSizePolicy::Expanding);
+        changed = true;
+    }
+    if (changed)
+        layout()->invalidate();
 }
 
 QWidget *systemBusPage() { return page(systembus::controlTable()); }

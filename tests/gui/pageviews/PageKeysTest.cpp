@@ -4,6 +4,7 @@
 #include "PagesGuiFixture.h"
 
 #include "dataexchange/IossdModel.h"
+#include "main/AppSetup.h"
 #include "pageviews/PageForms.h"
 
 #include <QAbstractScrollArea>
@@ -176,6 +177,27 @@ private slots:
         QTRY_VERIFY(form->twoColumns());
         QApplication::processEvents();
         QVERIFY(inSight("gbCfg_RM_clock"));
+    }
+
+    // The English labels are longer: the columns share the width so the form still shows whole.
+    void radioModemFormShowsWholeInEnglish()
+    {
+        appsetup::installTranslations(QStringLiteral("en"));
+        {
+            PagesGui g;
+            g.loadTemplate(ModuleType::WG43);
+            if (!g.checked(QStringLiteral("edCfg_RM_Dis_Retrans")))
+                g.click(QStringLiteral("edCfg_RM_Dis_Retrans"));
+            g.widget->pageControl()->setCurrentWidget(g.find(QStringLiteral("cxTS_Cfg_43")));
+            auto *form = g.find<pageforms::ColumnsForm>(QStringLiteral("cxTS_Cfg_43_form"));
+            auto *area = qobject_cast<QAbstractScrollArea *>(form->parentWidget()->parentWidget());
+            g.widget->resize(898, 534);
+            QTRY_VERIFY(form->twoColumns());
+            QApplication::processEvents();
+            QWidget *clock = g.find(QStringLiteral("gbCfg_RM_clock"));
+            QTRY_VERIFY(area->viewport()->rect().contains(QRect(clock->mapTo(area->viewport(), QPoint(0, 0)), clock->size())));
+        }
+        appsetup::installTranslations(QStringLiteral("ru"));
     }
 
     void wg46SaysWhyItsTabsAreGreyed()
