@@ -1,5 +1,6 @@
 #!/bin/sh
-# Screenshots of the parameter pages (docs/pages-*.png) at the smallest size the window gives them,
+# Screenshots of the parameter pages (docs/pages-*.png, the IOSSD page in English too:
+# docs/pages-iossd-en.png) at the smallest size the window gives them,
 # and of the diagnostics views and the HEX page (docs/diagnostics-*.png, docs/hex-wg43.png, docs/hex-wg43-en.png).
 # Usage: scripts/screenshots-pages.sh [build-dir]
 set -eu

@@ -21,6 +21,7 @@ shot() { # TYPE PAGE FILE [wgconf-shot options...]
 shot WG-43 main window-wg43.png --lang ru
 shot WG-03 main window-wg03.png --lang ru
 shot WG-43 cfg window-wg43-cfg.png --lang ru
+shot WG-43 cfg window-wg43-radio.png --lang ru --tab cxTS_Cfg_43 --check edCfg_RM_Dis_Retrans
 shot WG-43 hex window-wg43-hex.png --lang ru
 # In English, on a dark palette, at 150 % on a 1920 x 1080 screen.
 shot WG-43 main window-wg43-en.png --lang en

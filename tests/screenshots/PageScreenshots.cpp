@@ -4,6 +4,7 @@
 
 #include "dataexchange/DataExchangePages.h"
 #include "dataexchange/IoScannerModel.h"
+#include "main/AppSetup.h"
 #include "pageviews/IoScannerPage.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@ class PageScreenshots : public QObject {
     Q_OBJECT
 private slots:
     void everyPageFamily();
+    void iossdInEnglish();
 };
 
 namespace {
@@ -65,9 +67,9 @@ void PageScreenshots::everyPageFamily()
     if (!g.checked("edCfg_RM_Dis_Retrans"))
         g.click("edCfg_RM_Dis_Retrans");
     shoot(g, "cxTS_Cfg_43", "wg43-v1");
-    // At the window's start size (1100×760) the page is about 880×500: the whole form shows in
+    // At the window's start size (1100×760) the page is 898×534: the whole form shows in
     // two columns above the table.
-    g.widget->resize(880, 500);
+    g.widget->resize(898, 534);
     shoot(g, "cxTS_Cfg_43", "wg43-v1-start-size");
     g.widget->resize(600, 400);
     g.click("edCfg_RM_Dis_Retrans");
@@ -84,6 +86,24 @@ void PageScreenshots::everyPageFamily()
     shoot(g, "cxTS_Cfg_PVX_DI", "pvx-di");
     shoot(g, "cxTS_Cfg_PVX_AI", "pvx-ai");
     shoot(g, "cxTS_Cfg_PVX_DO", "pvx-do");
+}
+
+// The IOSSD page of the English interface, with a few descriptors (pages-iossd-en.png).
+void PageScreenshots::iossdInEnglish()
+{
+    if (!qEnvironmentVariableIsSet("WG_SCREENSHOT_DIR"))
+        QSKIP("WG_SCREENSHOT_DIR not set");
+    appsetup::installTranslations(QStringLiteral("en"));
+    {
+        PagesGui g;
+        g.widget->resize(600, 400);
+        // As the Russian picture: the system bus a multimaster one, three descriptors.
+        g.load(ModuleType::WG41, QStringLiteral("C001: 0000, 0064\n"));
+        g.choose("edCfg_ZEBUS_Protocol", "Multimaster Modbus");
+        g.type("IOSSD_count_deskr", "3");
+        shoot(g, "tsIOSSD", "iossd-en");
+    }
+    appsetup::installTranslations(QStringLiteral("ru"));
 }
 
 QTEST_MAIN(PageScreenshots)

@@ -1,7 +1,7 @@
 // wgconf-shot: a picture of the window for the documentation. Starts a simulated module of TYPE on a
 // pseudo-terminal, switches the exchange on, waits until the window has settled on the page asked
 // for, saves the window to FILE and quits. Boxes are recorded, never shown, so nothing stops it.
-//   wgconf-shot --simulate TYPE [--page main|cfg|hex] [--tab NAME] [--lang ru|en] [--palette dark] FILE
+//   wgconf-shot --simulate TYPE [--page main|cfg|hex] [--tab NAME] [--check NAME] [--lang ru|en] [--palette dark] FILE
 #include "main/AppSetup.h"
 #include "main/TfrmMain.h"
 
@@ -10,6 +10,7 @@
 #include "service/ModuleTypes.h"
 #include "sim/SimServer.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("simulate"), QStringLiteral("Module type to simulate."), QStringLiteral("TYPE")});
     parser.addOption({QStringLiteral("page"), QStringLiteral("main, cfg or hex."), QStringLiteral("PAGE"), QStringLiteral("main")});
     parser.addOption({QStringLiteral("tab"), QStringLiteral("On the cfg page: the configuration tab to show (its object name)."), QStringLiteral("NAME")});
+    parser.addOption({QStringLiteral("check"), QStringLiteral("On the cfg page: a check box to tick (its object name); may be repeated."), QStringLiteral("NAME")});
     parser.addOption({QStringLiteral("lang"), QStringLiteral("Interface language: ru or en."), QStringLiteral("LANG")});
     parser.addOption({QStringLiteral("palette"), QStringLiteral("dark: the Fusion style with a dark palette."), QStringLiteral("NAME")});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The picture to write (.png)."));
@@ -60,7 +62,7 @@ int main(int argc, char **argv)
         appsetup::useDarkPalette();
     const std::optional<ModuleType> type = ParseModuleType(parser.value(QStringLiteral("simulate")));
     if (parser.positionalArguments().size() != 1 || !type || *type == ModuleType::Undefined) {
-        std::fprintf(stderr, "usage: wgconf-shot --simulate TYPE [--page main|cfg|hex] [--tab NAME] [--lang ru|en] [--palette dark] FILE\n");
+        std::fprintf(stderr, "usage: wgconf-shot --simulate TYPE [--page main|cfg|hex] [--tab NAME] [--check NAME] [--lang ru|en] [--palette dark] FILE\n");
         return 2;
     }
     const QString file = parser.positionalArguments().constFirst();
@@ -109,6 +111,11 @@ int main(int argc, char **argv)
                 focusFirstValue(window);
             }
         }
+        // Once the page shows what was read (a second reading may undo an earlier click).
+        if (settle >= 4)
+            for (const QString &name : parser.values(QStringLiteral("check")))
+                if (auto *b = window.findChild<QAbstractButton *>(name); b && b->isEnabled() && !b->isChecked())
+                    b->click();
         // A few more refresh ticks so tables and the indicator show the module.
         if (++settle < 12)
             return;

@@ -1,11 +1,16 @@
 #include "main/LayoutMnemonics.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 const QString kLatin = QStringLiteral("qwertyuiop[]asdfghjkl;'zxcvbnm,.`");
@@ -63,23 +68,56 @@ void LayoutMnemonics::installOnMenu(QMenuBar *bar, QAction *a)
     });
 }
 
-void LayoutMnemonics::installOnLabels(QWidget *root)
+void LayoutMnemonics::installOnApplication()
 {
-    const auto labels = root->findChildren<QLabel *>();
+    if (!qApp || qApp->findChild<LayoutMnemonics *>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    auto *self = new LayoutMnemonics(qApp);
+    self->m_labels = true;
+    qApp->installEventFilter(self);
+}
+
+bool LayoutMnemonics::labelMnemonic(QWidget *receiver, const QKeyEvent *key) const
+{
+    // Alt alone with a key of the Latin layout: the letter keys and the punctuation keys that
+    // carry Cyrillic letters in the Russian layout.
+    if (key->modifiers() != Qt::AltModifier || key->key() <= 0x20 || key->key() >= 0x7F)
+        return false;
+    const QChar cyr = cyrillicOnKey(QChar(key->key()));
+    QWidget *window = receiver->window();
+    if (cyr.isNull() || !window)
+        return false;
+    // The labels shown in the window whose buddy can take the focus, in their order; with more
+    // than one, each press goes on to the next, as Qt does with a mnemonic used twice.
+    std::vector<QWidget *> buddies;
+    const auto labels = window->findChildren<QLabel *>();
     for (QLabel *l : labels) {
-        const QChar latin = latinOnKey(mnemonicOf(l->text()));
-        if (!l->buddy() || latin.isNull() || !latin.isLetter())
-            continue;
-        auto *sc = new QShortcut(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(latin.toUpper().unicode()))), root);
-        connect(sc, &QShortcut::activated, l, [l] {
-            if (QWidget *b = l->buddy(); b && b->isVisible() && b->isEnabled())
-                b->setFocus(Qt::ShortcutFocusReason);
-        });
+        QWidget *b = l->buddy();
+        if (b && l->isVisible() && b->isVisible() && b->isEnabled() && l->window() == window
+            && mnemonicOf(l->text()) == cyr)
+            buddies.push_back(b);
     }
+    if (buddies.empty())
+        return false;
+    QWidget *focus = QApplication::focusWidget();
+    auto at = std::find_if(buddies.begin(), buddies.end(),
+                           [focus](QWidget *b) { return focus && (b == focus || b->isAncestorOf(focus)); });
+    QWidget *next = (at == buddies.end() || ++at == buddies.end()) ? buddies.front() : *at;
+    next->setFocus(Qt::ShortcutFocusReason);
+    // A button as the buddy is pressed too, when the mnemonic is its own.
+    if (auto *button = qobject_cast<QAbstractButton *>(next); button && buddies.size() == 1)
+        button->animateClick();
+    return true;
 }
 
 bool LayoutMnemonics::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_labels) {
+        // A key no shortcut took reaches the focus widget: the label with the Cyrillic letter on
+        // that key gives the focus to its buddy.
+        auto *w = qobject_cast<QWidget *>(watched);
+        return w && event->type() == QEvent::KeyPress && labelMnemonic(w, static_cast<QKeyEvent *>(event));
+    }
     auto *menu = qobject_cast<QMenu *>(watched);
     if (!menu || event->type() != QEvent::KeyPress)
         return false;

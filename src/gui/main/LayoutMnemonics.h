@@ -2,6 +2,7 @@
 #include <QObject>
 
 class QAction;
+class QKeyEvent;
 class QMenuBar;
 class QWidget;
 
@@ -16,8 +17,10 @@ public:
     static void install(QMenuBar *bar);
     // One menu put on the bar after install().
     static void installOnMenu(QMenuBar *bar, QAction *menuAction);
-    // The same for the labels under `root` whose mnemonic moves the focus to their buddy field.
-    static void installOnLabels(QWidget *root);
+    // The same for the labels of every window and dialog of the application: Alt + the Latin
+    // letter on a label's mnemonic key moves the focus to its buddy in the window that has the
+    // key, as Alt + the Cyrillic one does (a shortcut of the window that takes the key comes first).
+    static void installOnApplication();
 
     // The Cyrillic letter on the key that types `latin` in a QWERTY layout (lower case), or a null
     // QChar.
@@ -29,4 +32,7 @@ protected:
 
 private:
     using QObject::QObject;
+    bool labelMnemonic(QWidget *receiver, const QKeyEvent *key) const;
+
+    bool m_labels = false;   // the application-wide instance: labels only
 };

@@ -118,7 +118,7 @@ void TfrmMain::buildToolBar()
     add(m_commands->actStartDevice, "But_StartDevice");
     add(m_commands->actResetDevice, "But_ResetDevice");
     add(m_commands->actStopDevice, "But_StopDevice");
-    LayoutMnemonics::installOnLabels(m_toolBar);
+    LayoutMnemonics::installOnApplication();
 }
 
 void TfrmMain::buildMenu()

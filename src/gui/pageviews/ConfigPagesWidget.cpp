@@ -28,6 +28,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QWidget *scrolled(const QString &objectName, QWidget *content)
@@ -189,14 +191,76 @@ public:
     }
 };
 
-// A link page: its form (scrolled) above its table, in a vertical splitter.
+// A splitter that, until its handle is dragged, gives the form above all the height its
+// width needs and the table the rest (never less than the table's minimum), whatever size the
+// page first had.
+class FormFirstSplitter : public QSplitter {
+public:
+    FormFirstSplitter() : QSplitter(Qt::Vertical)
+    {
+        connect(this, &QSplitter::splitterMoved, this, [this] { m_dragged = true; });
+    }
+    // The form's content: when it lays itself out anew (its columns change), the share is
+    // measured again.
+    void follow(QWidget *content) { content->installEventFilter(this); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QSplitter::resizeEvent(event);
+        fit();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && !m_dragged && !m_fitPending) {
+            m_fitPending = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_fitPending = false;
+                fit();
+            }, Qt::QueuedConnection);
+        }
+        return QSplitter::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        auto *form = qobject_cast<QScrollArea *>(widget(0));
+        if (m_dragged || count() != 2 || !form || !form->widget())
+            return;
+        const int total = height() - handleWidth();
+        QWidget *content = form->widget();
+        const int frame = 2 * form->frameWidth();
+        const int want = (content->hasHeightForWidth() ? content->heightForWidth(form->width() - frame)
+                                                       : content->sizeHint().height()) + frame;
+        const int formHeight = std::max(form->minimumSizeHint().height(),
+                                        std::min(want, total - widget(1)->minimumSizeHint().height()));
+        setSizes({formHeight, total - formHeight});
+        // The scroll bars follow the content's new need even when the height stays.
+        QEvent relayout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(form, &relayout);
+    }
+
+    bool m_dragged = false;
+    bool m_fitPending = false;
+};
+
+// A link page: its form (scrolled) above its table, in a vertical splitter. With no stretch for
+// the form, the form takes the height it needs first.
 QWidget *formAboveTable(const QString &pageName, QWidget *formWidget, QWidget *table, int formStretch, int tableStretch)
 {
     auto *page = new QWidget;
     page->setObjectName(pageName);
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
-    auto *split = new QSplitter(Qt::Vertical);
+    QSplitter *split = nullptr;
+    if (formStretch == 0) {
+        auto *first = new FormFirstSplitter;
+        first->follow(formWidget);
+        split = first;
+    } else {
+        split = new QSplitter(Qt::Vertical);
+    }
     split->setChildrenCollapsible(false);
     auto *form = new WholeFormScroll;
     form->setWidgetResizable(true);

@@ -30,6 +30,10 @@ using controltable::ControlSpec;
 using controltable::Table;
 using F = controltable::Field;
 
+// Vertical margins inside the group boxes and spacing between rows of a two-column form.
+constexpr int kDenseMargin = 4;
+constexpr int kDenseSpacing = 4;
+
 QString u(const char *s) { return QString::fromUtf8(s); }
 // A label or group title of the tables, in the interface language.
 QString tu(const char *s) { return QCoreApplication::translate("pageforms", s); }
@@ -76,10 +80,12 @@ QLabel *label(const ControlSpec &r, QWidget *buddy)
     return l;
 }
 
-QHBoxLayout *inlineRow()
+QHBoxLayout *inlineRow(const QFormLayout *form)
 {
     auto *h = new QHBoxLayout;
     h->setContentsMargins(0, 0, 0, 0);
+    // A form with its own row spacing has no common one to pass on: space the row's boxes as its columns.
+    h->setSpacing(form->horizontalSpacing());
     return h;
 }
 
@@ -93,7 +99,7 @@ std::size_t addRow(QFormLayout *form, Table controls, std::size_t at)
     case F::Spin: {
         QSpinBox *s = spinBox(r);
         if (joining(at + 1, F::Readout)) {
-            auto *h = inlineRow();
+            auto *h = inlineRow(form);
             h->addWidget(s);
             h->addWidget(readout(u(controls[at + 1].name)));
             h->addStretch();
@@ -130,7 +136,7 @@ std::size_t addRow(QFormLayout *form, Table controls, std::size_t at)
         const ControlSpec &upper = controls[at + 1];
         QSpinBox *to = spinBox(upper);
         const bool zebus = QByteArray(r.name).contains("ZEBUS");
-        auto *h = inlineRow();
+        auto *h = inlineRow(form);
         // (The system bus writes a Latin "c", the other pages a Cyrillic "с"; both read "from".)
         auto *c = new QLabel(zebus ? QCoreApplication::translate("pageforms", "c") : QCoreApplication::translate("pageforms", "с"));
         c->setObjectName(QStringLiteral("lbl_") + u(r.name));
@@ -147,7 +153,7 @@ std::size_t addRow(QFormLayout *form, Table controls, std::size_t at)
         return 2;
     }
     case F::Octet: {
-        auto *h = inlineRow();
+        auto *h = inlineRow(form);
         QLineEdit *first = nullptr;
         std::size_t n = 0;
         for (; joining(at + n, F::Octet); ++n) {
@@ -215,6 +221,11 @@ void build(QWidget *page, Table controls, std::initializer_list<const char *> se
             form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
             form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             if (columns) {
+                // The two-column form shares its page with a table: rows closer together, so
+                // every group shows above the table at the window's usual size.
+                const QMargins m = form->contentsMargins();
+                form->setContentsMargins(m.left(), kDenseMargin, m.right(), kDenseMargin);
+                form->setVerticalSpacing(kDenseSpacing);
                 const bool second = std::any_of(secondColumn.begin(), secondColumn.end(),
                                                 [&r](const char *g) { return qstrcmp(g, r.group) == 0; });
                 columns->addBox(box, second ? 1 : 0);
@@ -231,6 +242,8 @@ void build(QWidget *page, Table controls, std::initializer_list<const char *> se
 ColumnsForm::ColumnsForm(QWidget *parent) : QWidget(parent)
 {
     auto *h = new QHBoxLayout(this);
+    const QMargins m = h->contentsMargins();
+    h->setContentsMargins(m.left(), kDenseMargin, m.right(), 0);
     // The form sets its own minimum (one column's): the layout must not raise it to two.
     h->setSizeConstraint(QLayout::SetNoConstraint);
     for (QVBoxLayout *&c : m_columns) {
@@ -265,7 +278,12 @@ QSize ColumnsForm::minimumSizeHint() const
 {
     const QMargins m = layout()->contentsMargins();
     const int width = std::max(columnWidth(0), columnWidth(1)) + m.left() + m.right();
-    return {width, layout()->minimumSize().height()};
+    // The rows wrap by width: at the present width the form needs no more height than that
+    // width asks (the layout's own minimum is the height at the narrowest).
+    int height = layout()->minimumSize().height();
+    if (this->width() > 0 && layout()->hasHeightForWidth())
+        height = std::min(height, layout()->totalHeightForWidth(this->width()));
+    return {width, height};
 }
 
 void ColumnsForm::arrange(bool two)
@@ -286,7 +304,45 @@ void ColumnsForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // Two columns where they fit, one (scrolled) where they would be squeezed.
-    arrange(width() >= twoColumnWidth());
+    const bool two = width() >= twoColumnWidth();
+    arrange(two);
+    shareWidth(two);
+}
+
+int ColumnsForm::preferredWidth(int column) const
+{
+    int w = 0;
+    for (QWidget *b : m_boxes[column])
+        w = std::max(w, b->sizeHint().width());
+    return w;
+}
+
+void ColumnsForm::shareWidth(bool two)
+{
+    // The first column gets what its groups ask (as far as the second keeps its minimum) and
+    // the second the rest: the wider groups then wrap fewer rows, and the form grows less in
+    // height. The bottom spacer of a column holds its width.
+    int widths[2] = {0, 0};
+    if (two) {
+        const QMargins m = layout()->contentsMargins();
+        const int room = width() - m.left() - m.right() - layout()->spacing();
+        // Width to spare is shared evenly; the share changes smoothly with the width, so a
+        // scroll bar coming or going does not flip the form between two layouts.
+        const int spare = std::max(0, room - preferredWidth(0) - preferredWidth(1));
+        const int most = std::max(columnWidth(0), room - columnWidth(1));
+        widths[0] = std::clamp(preferredWidth(0) + spare / 2, columnWidth(0), most);
+        widths[1] = room - widths[0];
+    }
+    bool changed = false;
+    for (int c = 0; c < 2; ++c) {
+        QSpacerItem *floor = m_columns[c]->itemAt(m_columns[c]->count() - 1)->spacerItem();
+        if (!floor || floor->sizeHint().width() == widths[c])
+            continue;
+        floor->changeSize(widths[c], 0, widths[c] ? QSizePolicy::Fixed : QSizePolicy::Minimum, QSizePolicy::Expanding);
+        changed = true;
+    }
+    if (changed)
+        layout()->invalidate();
 }
 
 QWidget *systemBusPage() { return page(systembus::controlTable()); }

@@ -29,7 +29,9 @@ protected:
 private:
     int columnWidth(int column) const;
     int twoColumnWidth() const;
+    int preferredWidth(int column) const;
     void arrange(bool two);
+    void shareWidth(bool two);
 
     QVBoxLayout *m_columns[2] = {nullptr, nullptr};
     std::vector<QWidget *> m_boxes[2];

@@ -2,6 +2,9 @@
 // and save it, with key events only (against a simulated module on a pseudo-terminal).
 #include "main/TfrmMain.h"
 
+#include "field/FieldTools.h"
+#include "field/ModuleSearchDialog.h"
+
 #include "common/FilePrompter.h"
 #include "RecordingPrompter.h"
 #include "common/Prompter.h"
@@ -175,6 +178,55 @@ private slots:
         key(Qt::Key_Escape);
         for (const RecordingPrompter::Box &b : std::as_const(m_prompter.boxes))
             QVERIFY2(b.kind == QLatin1String("question"), qPrintable(b.text));
+    }
+
+    // A label's Cyrillic mnemonic reached with the key at its place in a Latin layout, in the
+    // window and in a dialog: the focus goes to the label's field in the window that has the key
+    // (the dialog's "&Порт" and the window's share the key G).
+    void latinKeysReachLabelledFields()
+    {
+        m_w = std::make_unique<TfrmMain>();
+        m_w->show();
+        m_w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_w.get()));
+        m_w->findChild<QAction *>(QStringLiteral("actFindModule"))->trigger();
+        QWidget *dialog = m_w->fieldTools().searchDialog();
+        QVERIFY(dialog && dialog->isVisible());
+
+        struct Case {
+            QWidget *window;
+            Qt::Key key;
+            const char *field;
+        };
+        const Case cases[] = {
+            {m_w.get(), Qt::Key_G, "cbSelectPort"},   // " &Порт "
+            {m_w.get(), Qt::Key_F, "edRTU"},          // " &Адрес "
+            {dialog, Qt::Key_G, "cbScanPort"},        // "&Порт"
+            {dialog, Qt::Key_C, "edScanBauds"},       // "&Скорости"
+            {dialog, Qt::Key_F, "edScanAddresses"},   // "&Адреса"
+            {dialog, Qt::Key_J, "edScanWait"},        // "&Ожидание ответа"
+        };
+        for (const Case &c : cases) {
+            c.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(c.window));
+            QWidget *field = c.window->findChild<QWidget *>(QString::fromLatin1(c.field));
+            QVERIFY2(field, c.field);
+            // Start from a field of that window that is not the one asked for.
+            const QString start = c.window == dialog ? QStringLiteral("cbScanFirst")
+                                : field->objectName() == QLatin1String("edRTU") ? QStringLiteral("cbSelectPort")
+                                                                                 : QStringLiteral("edRTU");
+            c.window->findChild<QWidget *>(start)->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), start);
+            key(c.key, Qt::AltModifier);
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY2(focus && (focus == field || field->isAncestorOf(focus)),
+                     qPrintable(QStringLiteral("%1: focus on %2").arg(QString::fromLatin1(c.field), focus ? focus->objectName() : QString())));
+        }
+        // A key with no label on it changes nothing.
+        QWidget *before = QApplication::focusWidget();
+        key(Qt::Key_Z, Qt::AltModifier);   // "я"
+        QCOMPARE(QApplication::focusWidget(), before);
+        dialog->close();
     }
 };
 

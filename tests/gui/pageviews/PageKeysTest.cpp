@@ -4,12 +4,14 @@
 #include "PagesGuiFixture.h"
 
 #include "dataexchange/IossdModel.h"
+#include "main/AppSetup.h"
 #include "pageviews/PageForms.h"
 
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QTableView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 
 class PageKeysTest : public QObject {
@@ -151,13 +153,16 @@ private slots:
         const char *const switches[] = {"edCfg_RM_Protocol", "edCfg_RM_TX_Inv", "edCfg_RM_RX_Inv", "edCfg_RM_CD_used",
                                         "edCfg_RM_Dis_Retrans", "edCfg_RM_ExtendedRetON"};
 
-        // The page at the window's start size: two columns, every switch in sight, the table
-        // below with room for rows.
-        g.widget->resize(880, 500);
+        // The page at the window's start size (1100×760 gives it 898×534): two columns, every
+        // group and switch in sight, down to the clock, the table below with room for rows.
+        g.widget->resize(898, 534);
         QTRY_VERIFY(form->twoColumns());
         QApplication::processEvents();
         for (const char *name : switches)
             QVERIFY2(inSight(name), name);
+        for (const char *group : {"gbCfg_RM_link", "gbCfg_RM_retr", "gbCfg_RM_gate", "gbCfg_RM_modem", "gbCfg_RM_clock"})
+            QVERIFY2(inSight(group), group);
+        QVERIFY(!area->verticalScrollBar()->isVisible());
         QVERIFY(table->height() >= 3 * table->fontMetrics().height());
         QVERIFY(table->y() > form->parentWidget()->y());
 
@@ -166,8 +171,33 @@ private slots:
         QTRY_VERIFY(!form->twoColumns());
         QApplication::processEvents();
         QVERIFY(form->width() <= area->viewport()->width());
-        g.widget->resize(880, 500);
+        // Back at the start size the form has its whole height again (the table does not keep
+        // what it was given while the page was small).
+        g.widget->resize(898, 534);
         QTRY_VERIFY(form->twoColumns());
+        QApplication::processEvents();
+        QVERIFY(inSight("gbCfg_RM_clock"));
+    }
+
+    // The English labels are longer: the columns share the width so the form still shows whole.
+    void radioModemFormShowsWholeInEnglish()
+    {
+        appsetup::installTranslations(QStringLiteral("en"));
+        {
+            PagesGui g;
+            g.loadTemplate(ModuleType::WG43);
+            if (!g.checked(QStringLiteral("edCfg_RM_Dis_Retrans")))
+                g.click(QStringLiteral("edCfg_RM_Dis_Retrans"));
+            g.widget->pageControl()->setCurrentWidget(g.find(QStringLiteral("cxTS_Cfg_43")));
+            auto *form = g.find<pageforms::ColumnsForm>(QStringLiteral("cxTS_Cfg_43_form"));
+            auto *area = qobject_cast<QAbstractScrollArea *>(form->parentWidget()->parentWidget());
+            g.widget->resize(898, 534);
+            QTRY_VERIFY(form->twoColumns());
+            QApplication::processEvents();
+            QWidget *clock = g.find(QStringLiteral("gbCfg_RM_clock"));
+            QTRY_VERIFY(area->viewport()->rect().contains(QRect(clock->mapTo(area->viewport(), QPoint(0, 0)), clock->size())));
+        }
+        appsetup::installTranslations(QStringLiteral("ru"));
     }
 
     void wg46SaysWhyItsTabsAreGreyed()
