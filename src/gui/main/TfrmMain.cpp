@@ -141,6 +141,10 @@ TfrmMain::~TfrmMain()
     delete findChild<ProductionPanel *>();
     // The thread stops and joins (bounded) before the session it posts into goes away.
     m_thread.reset();
+    // The parameter pages hold the session and let go of it when they close: they go while it is
+    // still here, not with the window's children after the members are gone.
+    delete m_configPages;
+    m_configPages = nullptr;
 }
 
 void TfrmMain::FormCreate()
