@@ -112,11 +112,18 @@ const std::vector<IoScannerControls::Field> &IoScannerControls::fields()
     return fields;
 }
 
-const IoScannerControls::Field &IoScannerControls::field(const QString &name)
+const IoScannerControls::Field *IoScannerControls::find(const QString &name)
 {
     for (const Field &f : fields())
         if (f.name == name)
-            return f;
+            return &f;
+    return nullptr;
+}
+
+const IoScannerControls::Field &IoScannerControls::field(const QString &name)
+{
+    if (const Field *f = find(name))
+        return *f;
     throw WgError(QStringLiteral("Нет элемента ") + name);
 }
 
@@ -134,20 +141,14 @@ IoScannerControls::IoScannerControls(IoScannerModel &model)
 
 QString IoScannerControls::label(const QString &name)
 {
-    for (const Field &f : fields())
-        if (f.name == name)
-            return f.label;
-    return {};
+    const Field *f = find(name);
+    return f ? f->label : QString();
 }
 
 int IoScannerControls::maximum(const QString &name)
 {
-    try {
-        const Field &f = field(name);
-        return f.entry == Field::Number || f.entry == Field::Hex ? f.max : 0;
-    } catch (const WgError &) {
-        return 0;
-    }
+    const Field *f = find(name);
+    return f && (f->entry == Field::Number || f->entry == Field::Hex) ? f->max : 0;
 }
 
 void IoScannerControls::update(const Field &f, PageControl &c) const

@@ -34,7 +34,8 @@ public:
 private:
     struct Field;
     static const std::vector<Field> &fields();
-    static const Field &field(const QString &name);
+    static const Field *find(const QString &name);   // null: no such field
+    static const Field &field(const QString &name);   // throws for an unknown name
     void update(const Field &f, PageControl &c) const;
     void applied();
 

@@ -115,8 +115,11 @@ bool LayoutMnemonics::eventFilter(QObject *watched, QEvent *event)
     if (m_labels) {
         // A key no shortcut took reaches the focus widget: the label with the Cyrillic letter on
         // that key gives the focus to its buddy.
+        // Every event of the application passes here: the cheap test first.
+        if (event->type() != QEvent::KeyPress)
+            return false;
         auto *w = qobject_cast<QWidget *>(watched);
-        return w && event->type() == QEvent::KeyPress && labelMnemonic(w, static_cast<QKeyEvent *>(event));
+        return w && labelMnemonic(w, static_cast<QKeyEvent *>(event));
     }
     auto *menu = qobject_cast<QMenu *>(watched);
     if (!menu || event->type() != QEvent::KeyPress)
