@@ -14,6 +14,34 @@
 #include <QScrollBar>
 #include <QTreeView>
 
+namespace {
+// The WG-43 radio-modem page with retransmission on, shown; its two-column form and the area
+// that scrolls it.
+struct RadioPage {
+    PagesGui g;
+    pageforms::ColumnsForm *form = nullptr;
+    QAbstractScrollArea *area = nullptr;
+
+    RadioPage()
+    {
+        g.loadTemplate(ModuleType::WG43);
+        if (!g.checked(QStringLiteral("edCfg_RM_Dis_Retrans")))
+            g.click(QStringLiteral("edCfg_RM_Dis_Retrans"));
+        g.widget->pageControl()->setCurrentWidget(g.find(QStringLiteral("cxTS_Cfg_43")));
+        form = g.find<pageforms::ColumnsForm>(QStringLiteral("cxTS_Cfg_43_form"));
+        if (form)
+            area = qobject_cast<QAbstractScrollArea *>(form->parentWidget()->parentWidget());
+    }
+    // A control is in sight when the whole of it lies inside the form's viewport.
+    bool inSight(const char *name)
+    {
+        QWidget *w = g.find(QString::fromLatin1(name));
+        const QRect r(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        return area->viewport()->rect().contains(r);
+    }
+};
+} // namespace
+
 class PageKeysTest : public QObject {
     Q_OBJECT
 private slots:
@@ -134,49 +162,38 @@ private slots:
 
     void radioModemFormShowsWholeAboveItsTable()
     {
-        PagesGui g;
-        g.loadTemplate(ModuleType::WG43);
-        if (!g.checked(QStringLiteral("edCfg_RM_Dis_Retrans")))
-            g.click(QStringLiteral("edCfg_RM_Dis_Retrans"));
-        g.widget->pageControl()->setCurrentWidget(g.find(QStringLiteral("cxTS_Cfg_43")));
-        auto *form = g.find<pageforms::ColumnsForm>(QStringLiteral("cxTS_Cfg_43_form"));
-        QVERIFY(form);
-        auto *table = g.find(QStringLiteral("Grid_Retr_43"));
-        auto *area = qobject_cast<QAbstractScrollArea *>(form->parentWidget()->parentWidget());
-        QVERIFY(area);
-        // A control is in sight when the whole of it lies inside the form's viewport.
-        auto inSight = [&](const char *name) {
-            QWidget *w = g.find(QString::fromLatin1(name));
-            const QRect r(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
-            return area->viewport()->rect().contains(r);
-        };
+        RadioPage p;
+        QVERIFY(p.form && p.area);
+        auto *form = p.form;
+        auto *area = p.area;
+        auto *table = p.g.find(QStringLiteral("Grid_Retr_43"));
         const char *const switches[] = {"edCfg_RM_Protocol", "edCfg_RM_TX_Inv", "edCfg_RM_RX_Inv", "edCfg_RM_CD_used",
                                         "edCfg_RM_Dis_Retrans", "edCfg_RM_ExtendedRetON"};
 
         // The page at the window's start size (1100×760 gives it 898×534): two columns, every
         // group and switch in sight, down to the clock, the table below with room for rows.
-        g.widget->resize(898, 534);
+        p.g.widget->resize(898, 534);
         QTRY_VERIFY(form->twoColumns());
         QApplication::processEvents();
         for (const char *name : switches)
-            QVERIFY2(inSight(name), name);
+            QVERIFY2(p.inSight(name), name);
         for (const char *group : {"gbCfg_RM_link", "gbCfg_RM_retr", "gbCfg_RM_gate", "gbCfg_RM_modem", "gbCfg_RM_clock"})
-            QVERIFY2(inSight(group), group);
+            QVERIFY2(p.inSight(group), group);
         QVERIFY(!area->verticalScrollBar()->isVisible());
         QVERIFY(table->height() >= 3 * table->fontMetrics().height());
         QVERIFY(table->y() > form->parentWidget()->y());
 
         // Too narrow for two: one column, nothing cut sideways.
-        g.widget->resize(600, 400);
+        p.g.widget->resize(600, 400);
         QTRY_VERIFY(!form->twoColumns());
         QApplication::processEvents();
         QVERIFY(form->width() <= area->viewport()->width());
         // Back at the start size the form has its whole height again (the table does not keep
         // what it was given while the page was small).
-        g.widget->resize(898, 534);
+        p.g.widget->resize(898, 534);
         QTRY_VERIFY(form->twoColumns());
         QApplication::processEvents();
-        QVERIFY(inSight("gbCfg_RM_clock"));
+        QVERIFY(p.inSight("gbCfg_RM_clock"));
     }
 
     // The English labels are longer: the columns share the width so the form still shows whole.
@@ -184,18 +201,12 @@ private slots:
     {
         appsetup::installTranslations(QStringLiteral("en"));
         {
-            PagesGui g;
-            g.loadTemplate(ModuleType::WG43);
-            if (!g.checked(QStringLiteral("edCfg_RM_Dis_Retrans")))
-                g.click(QStringLiteral("edCfg_RM_Dis_Retrans"));
-            g.widget->pageControl()->setCurrentWidget(g.find(QStringLiteral("cxTS_Cfg_43")));
-            auto *form = g.find<pageforms::ColumnsForm>(QStringLiteral("cxTS_Cfg_43_form"));
-            auto *area = qobject_cast<QAbstractScrollArea *>(form->parentWidget()->parentWidget());
-            g.widget->resize(898, 534);
-            QTRY_VERIFY(form->twoColumns());
+            RadioPage p;
+            QVERIFY(p.form && p.area);
+            p.g.widget->resize(898, 534);
+            QTRY_VERIFY(p.form->twoColumns());
             QApplication::processEvents();
-            QWidget *clock = g.find(QStringLiteral("gbCfg_RM_clock"));
-            QTRY_VERIFY(area->viewport()->rect().contains(QRect(clock->mapTo(area->viewport(), QPoint(0, 0)), clock->size())));
+            QTRY_VERIFY(p.inSight("gbCfg_RM_clock"));
         }
         appsetup::installTranslations(QStringLiteral("ru"));
     }
